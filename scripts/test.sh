@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build under a virtual X
+# display with real OpenGL (Mesa) and OpenAL (null output), then the unit tests
+# once more in the sanitizer build.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export SDL_VIDEODRIVER=x11
+export ALSOFT_DRIVERS=null
+export SDL_NO_SIGNAL_HANDLERS=1
+export LUMORA_MESSAGEBOX=stderr
+export LIBGL_ALWAYS_SOFTWARE=1
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_BUILD_BENCH=ON > /dev/null
+cmake --build build -j "$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF > /dev/null
+cmake --build build-asan -j "$jobs"
+
+xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
+
+status=0
+echo "== sanitizer build =="
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "${xvfb[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
+
+echo "== normal build =="
+"${xvfb[@]}" ctest --test-dir build -j "$jobs" --output-on-failure || status=1
+exit $status
