@@ -1,0 +1,72 @@
+#include "Core_Base.h"
+
+#include <lua.hpp>
+
+namespace Core
+{
+
+LuaScript* Base::GetScript()
+{
+    return nullptr;
+}
+
+void Base::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, nullptr);
+}
+
+void Base::PushPointerToScript(lua_State* state, void* object, const char* scriptName)
+{
+    if (!state)
+        return;
+    // The script holds the address only; it takes no counted reference.
+    void* userData = lua_newuserdata(state, sizeof(void*));
+    *static_cast<void**>(userData) = object;
+    if (!scriptName)
+        return;
+    lua_getfield(state, LUA_REGISTRYINDEX, scriptName);
+    if (lua_istable(state, -1))
+        lua_setmetatable(state, -2);
+    else
+        lua_pop(state, 1);
+}
+
+void* Base::operator new(std::size_t size)
+{
+    void* block;
+    {
+        MemoryLock lock;
+        block = PoolAllocate(size);
+    }
+    if (!block)
+        ThrowBadAllocation();
+    return block;
+}
+
+void* Base::operator new(std::size_t size, const char* file, int line)
+{
+    void* block = operator new(size);
+    AllocationHook(block, size, file, line);
+    return block;
+}
+
+void Base::operator delete(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    MemoryLock lock;
+    PoolFree(block, size);
+}
+
+void Base::operator delete(void* block, const char*, int) noexcept
+{
+    MemoryLock lock;
+#ifdef LUMORA_POOL_PASSTHROUGH
+    // Every block is a heap block here, so it can go back without its size.
+    PoolFree(block, 0);
+#else
+    (void)block;
+#endif
+}
+
+} // namespace Core
