@@ -7,20 +7,32 @@
 
 namespace Core
 {
-File::File() : m_LastId(0), m_Error(false)
+File::File() : m_AddressIndexed(0), m_IdIndexed(0), m_LastId(0), m_Error(false)
 {
 }
 
 File::~File() = default;
 
-void File::Record(uint32_t id, Object* object)
+const uint32_t* File::FindId(const Object* object)
 {
-    m_Table.push_back(Entry{id, object});
     // emplace keeps an existing entry: the first one recorded wins, as in a
     // front-to-back search of the table.
-    if (object != nullptr)
-        m_IdByAddress.emplace(object, id);
-    m_ObjectById.emplace(id, object);
+    for (; m_AddressIndexed < m_Table.size(); ++m_AddressIndexed)
+    {
+        const Entry& entry = m_Table[m_AddressIndexed];
+        if (entry.object != nullptr)
+            m_IdByAddress.emplace(entry.object, entry.id);
+    }
+    const auto found = m_IdByAddress.find(object);
+    return found != m_IdByAddress.end() ? &found->second : nullptr;
+}
+
+Object* const* File::FindObject(uint32_t id)
+{
+    for (; m_IdIndexed < m_Table.size(); ++m_IdIndexed)
+        m_ObjectById.emplace(m_Table[m_IdIndexed].id, m_Table[m_IdIndexed].object);
+    const auto found = m_ObjectById.find(id);
+    return found != m_ObjectById.end() ? &found->second : nullptr;
 }
 
 void File::ResetObjectTable()
@@ -28,6 +40,8 @@ void File::ResetObjectTable()
     m_Table.clear();
     m_IdByAddress.clear();
     m_ObjectById.clear();
+    m_AddressIndexed = 0;
+    m_IdIndexed = 0;
     m_LastId = 0;
 }
 
@@ -41,18 +55,17 @@ void File::WriteObject(Object* object)
     WriteValue<uint8_t>(1);
     const char* name = object->GetClassName();
 
-    const auto known = m_IdByAddress.find(object);
-    if (known != m_IdByAddress.end())
+    if (const uint32_t* known = FindId(object))
     {
         WriteString(*this, name);
-        WriteValue<uint32_t>(known->second);
+        WriteValue<uint32_t>(*known);
         return;
     }
 
     // Entered before Save runs, so a reference back to this object from
     // inside its own state (a cycle) writes only the id.
     ++m_LastId;
-    Record(m_LastId, object);
+    m_Table.push_back(Entry{m_LastId, object});
     WriteString(*this, name);
     WriteValue<uint32_t>(m_LastId);
     object->Save(this);
@@ -73,12 +86,11 @@ Object* File::ReadObject()
     if (HasError())
         return nullptr;
 
-    const auto known = m_ObjectById.find(id);
-    if (known != m_ObjectById.end())
-        return known->second;
+    if (Object* const* known = FindObject(id))
+        return *known;
 
     Object* object = CreateObject(name.c_str());
-    Record(id, object);
+    m_Table.push_back(Entry{id, object});
     if (object == nullptr)
     {
         // The unknown object's state follows in the stream and cannot be

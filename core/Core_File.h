@@ -111,7 +111,9 @@ private:
     // Objects already written to or read from this stream, in order of first
     // appearance. The two indexes beside it hold the first entry for each
     // address and each id, so look-ups answer what a front-to-back search of
-    // the table would, in constant time.
+    // the table would, in constant time. Each index catches up with the table
+    // only when it is searched, so a stream that only writes (or only reads)
+    // keeps just the index it uses.
     std::vector<Entry, PoolAllocator<Entry>> m_Table;
     std::unordered_map<const Object*, uint32_t, std::hash<const Object*>, std::equal_to<const Object*>,
                        PoolAllocator<std::pair<const Object* const, uint32_t>>>
@@ -119,10 +121,13 @@ private:
     std::unordered_map<uint32_t, Object*, std::hash<uint32_t>, std::equal_to<uint32_t>,
                        PoolAllocator<std::pair<const uint32_t, Object*>>>
         m_ObjectById;
+    size_t m_AddressIndexed; // table entries already in m_IdByAddress
+    size_t m_IdIndexed;      // table entries already in m_ObjectById
     uint32_t m_LastId;
     bool m_Error;
 
-    void Record(uint32_t id, Object* object);
+    const uint32_t* FindId(const Object* object);
+    Object* const* FindObject(uint32_t id);
 };
 
 // A string in a stream: u32 length L, then the L bytes, no terminator.

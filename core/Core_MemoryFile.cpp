@@ -8,10 +8,7 @@ namespace Core
 MemoryFile::MemoryFile(const void* data, uint32_t size)
 {
     if (data != nullptr && size != 0)
-    {
-        const uint8_t* first = static_cast<const uint8_t*>(data);
-        m_Buffer.bytes.assign(first, first + size);
-    }
+        m_Buffer.bytes.assign(static_cast<const char*>(data), size);
 }
 
 MemoryFile::~MemoryFile() = default;
@@ -20,8 +17,7 @@ void MemoryFile::Write(const void* bytes, uint32_t count)
 {
     if (count == 0)
         return;
-    const uint8_t* first = static_cast<const uint8_t*>(bytes);
-    m_Buffer.bytes.insert(m_Buffer.bytes.end(), first, first + count);
+    m_Buffer.bytes.append(static_cast<const char*>(bytes), count);
 }
 
 void MemoryFile::Read(void* bytes, uint32_t count)

@@ -5,21 +5,23 @@
 // derive from it.
 
 #include "Core_File.h"
-#include "Core_Memory.h"
+#include "Core_String.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace Core
 {
 struct ByteBuffer
 {
     uint32_t readPosition = 0;
-    std::vector<uint8_t, PoolAllocator<uint8_t>> bytes;
+    // The raw bytes (zeros included). Held in the engine string because it
+    // appends and grows with block copies; a vector over the pool allocator
+    // copies byte by byte.
+    BasicString bytes;
 
     uint32_t GetSize() const { return uint32_t(bytes.size()); }
-    const uint8_t* GetData() const { return bytes.data(); }
-    uint8_t* GetData() { return bytes.data(); }
+    const uint8_t* GetData() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+    uint8_t* GetData() { return reinterpret_cast<uint8_t*>(&bytes[0]); }
 };
 
 class MemoryFile : public File
