@@ -1,0 +1,42 @@
+#pragma once
+// Bounds that the collision loaders put on counts read from a stream. Saved
+// streams stay far below them; a malformed stream cannot make a loader
+// allocate without limit, write past a list, or grow a list by nothing.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Collision2D
+{
+
+// Largest list length a loader accepts (records of one list, shapes of one
+// frame, entries of one table or cell list).
+constexpr int32_t MaxLoadedCount = 65536;
+// Largest growth step of a record list.
+constexpr int32_t MaxGrowthStep = 1024;
+
+// A count read from a stream: negative reads as 0, beyond the limit as the limit.
+template <class Count>
+int32_t ClampLoadedCount(Count count)
+{
+    if (std::is_signed<Count>::value && count < Count(0))
+        return 0;
+    if (uint64_t(count) > uint64_t(MaxLoadedCount))
+        return MaxLoadedCount;
+    return int32_t(count);
+}
+
+// The number of records a list grows by: its delta, kept to 1..MaxGrowthStep.
+template <class Count>
+Count GrowthStep(Count delta)
+{
+    if (std::is_signed<Count>::value && delta < Count(1))
+        return Count(1);
+    if (delta == Count(0))
+        return Count(1);
+    if (uint64_t(delta) > uint64_t(MaxGrowthStep))
+        return Count(MaxGrowthStep);
+    return delta;
+}
+
+} // namespace Collision2D

@@ -1,0 +1,734 @@
+#include "Collision_Utilities.h"
+
+#include "Collision_StreamLimits.h"
+#include "Core_File.h"
+#include "Math_Matrix3x3.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Collision2D
+{
+
+// ---------------------------------------------------------------------------
+// Rectangles
+
+void LumRect::Save(Core::File& file) const
+{
+    file.WriteValue(top);
+    file.WriteValue(left);
+    file.WriteValue(right);
+    file.WriteValue(bottom);
+}
+
+void LumRect::Load(Core::File& file)
+{
+    file.ReadValue(top);
+    file.ReadValue(left);
+    file.ReadValue(right);
+    file.ReadValue(bottom);
+}
+
+namespace
+{
+bool InClosedRange(float value, float low, float high)
+{
+    return value >= low && value <= high;
+}
+} // namespace
+
+bool RectanglesOverlap(const LumRect& a, const LumRect& b)
+{
+    const bool xOverlap = InClosedRange(b.right, a.left, a.right) || InClosedRange(b.left, a.left, a.right) ||
+                          (a.left >= b.left && a.right <= b.right);
+    const bool yOverlap = InClosedRange(b.bottom, a.bottom, a.top) || InClosedRange(b.top, a.bottom, a.top) ||
+                          (a.top <= b.top && a.bottom >= b.bottom);
+    return xOverlap && yOverlap;
+}
+
+int IntersectRectangles(const LumRect& a, const LumRect& b, LumRect& out)
+{
+    LumRect intersection;
+    intersection.right = std::min(a.right, b.right);
+    intersection.bottom = std::max(a.bottom, b.bottom);
+    intersection.left = std::max(a.left, b.left);
+    intersection.top = std::min(a.top, b.top);
+    out = intersection;
+    // Width and height count in whole units with the fraction dropped: a
+    // truncated value is above 0 exactly when the value is at least 1. The
+    // comparison in floating point also answers NaN and huge values, which an
+    // integer conversion could not take.
+    const float width = intersection.right - intersection.left;
+    const float height = intersection.top - intersection.bottom;
+    return (width >= 1.0f && height >= 1.0f) ? 1 : 0;
+}
+
+void UniteRectangles(const LumRect& a, const LumRect& b, LumRect& out)
+{
+    LumRect united;
+    united.top = std::max(a.top, b.top);
+    united.bottom = std::min(a.bottom, b.bottom);
+    united.left = std::min(a.left, b.left);
+    united.right = std::max(a.right, b.right);
+    out = united;
+}
+
+void RotateBoundingRectangle(const LumRect& local, LumRect& out, float dx, float dy, float degrees)
+{
+    LumRect bounds = local;
+    if (degrees != 0.0f && degrees != 360.0f)
+    {
+        const Math::Vector2D corners[4] = {Math::Vector2D(local.right, local.top), Math::Vector2D(local.left, local.top),
+                                           Math::Vector2D(local.left, local.bottom),
+                                           Math::Vector2D(local.right, local.bottom)};
+        const Math::Matrix3x3 rotation = Math::Matrix3x3::Rotation(degrees);
+        // The running extremes start at +-99999, so corners all beyond that
+        // report the start value.
+        float minX = 99999.0f, minY = 99999.0f, maxX = -99999.0f, maxY = -99999.0f;
+        for (const Math::Vector2D& corner : corners)
+        {
+            const Math::Vector2D turned = rotation * corner;
+            if (turned.x < minX)
+                minX = turned.x;
+            if (turned.x > maxX)
+                maxX = turned.x;
+            if (turned.y < minY)
+                minY = turned.y;
+            if (turned.y > maxY)
+                maxY = turned.y;
+        }
+        bounds.top = maxY;
+        bounds.right = maxX;
+        bounds.left = minX;
+        bounds.bottom = minY;
+    }
+    bounds.bottom += dy;
+    bounds.top += dy;
+    bounds.left += dx;
+    bounds.right += dx;
+    out = bounds;
+}
+
+// ---------------------------------------------------------------------------
+// Growth of record lists
+
+namespace
+{
+// Adds the open record: the count rises by one; when it reaches the buffer
+// size the list gains `delta` default records. A delta read from a malformed
+// stream (0, or absurdly large) still grows the list by a sane step, so the
+// open record always exists.
+template <class Record, class Count>
+void AddOpenRecord(std::vector<Record>& records, Count& count, Count& buffer, Count delta)
+{
+    ++count;
+    if (count >= buffer)
+    {
+        const Count step = GrowthStep(delta);
+        records.resize(records.size() + size_t(step));
+        buffer += step;
+    }
+    if (records.size() <= size_t(count))
+        records.resize(size_t(count) + 1);
+}
+
+// Reads a signed buffer size and count pair and sizes the list so that the
+// buffer size, the counted records and the open record all exist.
+template <class Record>
+void ReadListHead(Core::File& file, std::vector<Record>& records, int32_t& buffer, int32_t& count)
+{
+    file.ReadValue(buffer);
+    file.ReadValue(count);
+    buffer = ClampLoadedCount(buffer);
+    count = ClampLoadedCount(count);
+    const size_t needed = std::max(size_t(buffer), size_t(count) + 1);
+    if (records.size() < needed)
+        records.resize(needed);
+}
+
+template <class Record>
+void ReadRecords(Core::File& file, std::vector<Record>& records, int32_t& count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        records[size_t(i)].Load(file);
+        if (file.HasError())
+        {
+            count = i;
+            return;
+        }
+    }
+}
+
+template <class Record>
+void WriteRecords(Core::File& file, const std::vector<Record>& records, int32_t count)
+{
+    for (int32_t i = 0; i < count && size_t(i) < records.size(); ++i)
+        records[size_t(i)].Save(file);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Records
+
+void COLLISION_C::Save(Core::File& file) const
+{
+    file.WriteValue(id);
+    contactPosition.Write(file);
+    file.WriteValue(contactOrientation);
+    file.WriteValue(penetrationDistance);
+}
+
+void COLLISION_C::Load(Core::File& file)
+{
+    file.ReadValue(id);
+    contactPosition.Read(file);
+    file.ReadValue(contactOrientation);
+    file.ReadValue(penetrationDistance);
+}
+
+ShapeContactRecord::ShapeContactRecord()
+{
+    std::fill(std::begin(myCircleUserId), std::end(myCircleUserId), NoUserId);
+    std::fill(std::begin(myLineSegmentUserId), std::end(myLineSegmentUserId), NoUserId);
+}
+
+void ShapeContactRecord::Save(Core::File& file) const
+{
+    COLLISION_C::Save(file);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        contactPoint[slot].Write(file);
+        normal[slot].Write(file);
+        file.WriteValue(myCircleUserId[slot]);
+        file.WriteValue(myLineSegmentUserId[slot]);
+    }
+    file.WriteValue(numberOfIntersectedPoints);
+    file.WriteValue(userId);
+}
+
+void ShapeContactRecord::Load(Core::File& file)
+{
+    otherUserData = nullptr;
+    COLLISION_C::Load(file);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        contactPoint[slot].Read(file);
+        normal[slot].Read(file);
+        file.ReadValue(myCircleUserId[slot]);
+        file.ReadValue(myLineSegmentUserId[slot]);
+    }
+    file.ReadValue(numberOfIntersectedPoints);
+    file.ReadValue(userId);
+}
+
+DGEO_C::DGEO_C() : lineSegments(5), circles(5) {}
+
+void DGEO_C::AddLineSegmentRecord()
+{
+    AddOpenRecord(lineSegments, currentLineSegmentsNumber, buffer_LineSegments, deltaBuffer);
+}
+
+void DGEO_C::AddCircleRecord()
+{
+    AddOpenRecord(circles, currentCirclesNumber, buffer_Circles, deltaBuffer);
+}
+
+void DGEO_C::Save(Core::File& file) const
+{
+    COLLISION_C::Save(file);
+    file.WriteValue(buffer_LineSegments);
+    file.WriteValue(currentLineSegmentsNumber);
+    WriteRecords(file, lineSegments, currentLineSegmentsNumber);
+    file.WriteValue(buffer_Circles);
+    file.WriteValue(currentCirclesNumber);
+    WriteRecords(file, circles, currentCirclesNumber);
+    file.WriteValue(deltaBuffer);
+}
+
+void DGEO_C::Load(Core::File& file)
+{
+    otherUserData = nullptr;
+    COLLISION_C::Load(file);
+    ReadListHead(file, lineSegments, buffer_LineSegments, currentLineSegmentsNumber);
+    ReadRecords(file, lineSegments, currentLineSegmentsNumber);
+    ReadListHead(file, circles, buffer_Circles, currentCirclesNumber);
+    ReadRecords(file, circles, currentCirclesNumber);
+    file.ReadValue(deltaBuffer);
+}
+
+void TMAP_DATA_BASE::Save(Core::File& file) const
+{
+    file.WriteValue(id);
+    file.WriteValue(cellX);
+    file.WriteValue(cellY);
+    file.WriteValue(collisionSide);
+    file.WriteValue(hotSpotIndex);
+}
+
+void TMAP_DATA_BASE::Load(Core::File& file)
+{
+    file.ReadValue(id);
+    file.ReadValue(cellX);
+    file.ReadValue(cellY);
+    file.ReadValue(collisionSide);
+    file.ReadValue(hotSpotIndex);
+}
+
+void TMAP_DATA::Save(Core::File& file) const
+{
+    TMAP_DATA_BASE::Save(file);
+    position.Write(file);
+    normal.Write(file);
+    file.WriteValue(zAngle);
+}
+
+void TMAP_DATA::Load(Core::File& file)
+{
+    TMAP_DATA_BASE::Load(file);
+    position.Read(file);
+    normal.Read(file);
+    file.ReadValue(zAngle);
+}
+
+TMAP_C::TMAP_C() : newEntries(20), staticEntries(20) {}
+
+void TMAP_C::AddNewEntry(TMAP_DATA entry)
+{
+    AddOpenRecord(newEntries, currentNewIdsNumber, buffer_NewIds, deltaBuffer);
+    newEntries[currentNewIdsNumber - 1] = entry;
+}
+
+void TMAP_C::AddStaticEntry(TMAP_DATA_BASE entry)
+{
+    AddOpenRecord(staticEntries, currentStaticIdsNumber, buffer_StaticIds, deltaBuffer);
+    staticEntries[currentStaticIdsNumber - 1] = entry;
+}
+
+void TMAP_C::Save(Core::File& file) const
+{
+    COLLISION_C::Save(file);
+    file.WriteValue(deltaBuffer);
+    file.WriteValue(currentNewIdsNumber);
+    file.WriteValue(currentStaticIdsNumber);
+    file.WriteValue(buffer_NewIds);
+    file.WriteValue(buffer_StaticIds);
+    for (uint32_t i = 0; i < currentNewIdsNumber && i < newEntries.size(); ++i)
+        newEntries[i].Save(file);
+    for (uint32_t i = 0; i < currentStaticIdsNumber && i < staticEntries.size(); ++i)
+        staticEntries[i].Save(file);
+}
+
+void TMAP_C::Load(Core::File& file)
+{
+    otherUserData = nullptr;
+    COLLISION_C::Load(file);
+    file.ReadValue(deltaBuffer);
+    file.ReadValue(currentNewIdsNumber);
+    file.ReadValue(currentStaticIdsNumber);
+    file.ReadValue(buffer_NewIds);
+    file.ReadValue(buffer_StaticIds);
+    currentNewIdsNumber = uint32_t(ClampLoadedCount(currentNewIdsNumber));
+    currentStaticIdsNumber = uint32_t(ClampLoadedCount(currentStaticIdsNumber));
+    buffer_NewIds = uint32_t(ClampLoadedCount(buffer_NewIds));
+    buffer_StaticIds = uint32_t(ClampLoadedCount(buffer_StaticIds));
+    newEntries.resize(std::max<size_t>(newEntries.size(), std::max<size_t>(buffer_NewIds, currentNewIdsNumber + 1)));
+    staticEntries.resize(
+        std::max<size_t>(staticEntries.size(), std::max<size_t>(buffer_StaticIds, currentStaticIdsNumber + 1)));
+    for (uint32_t i = 0; i < currentNewIdsNumber; ++i)
+        newEntries[i].Load(file);
+    for (uint32_t i = 0; i < currentStaticIdsNumber; ++i)
+        staticEntries[i].Load(file);
+    if (file.HasError())
+        currentNewIdsNumber = currentStaticIdsNumber = 0;
+}
+
+void BRECT_C::Save(Core::File& file) const
+{
+    file.WriteValue(id);
+    rectangleIntersection.Save(file);
+    contactPosition.Write(file);
+    file.WriteValue(contactOrientation);
+}
+
+void BRECT_C::Load(Core::File& file)
+{
+    otherUserData = nullptr;
+    file.ReadValue(id);
+    rectangleIntersection.Load(file);
+    contactPosition.Read(file);
+    file.ReadValue(contactOrientation);
+}
+
+// ---------------------------------------------------------------------------
+// Collision results
+
+CollisionResults::CollisionResults()
+    : brectContacts(5), dgeoContacts(5), circleContacts(5), lineSegmentContacts(5), tileMapContacts(20)
+{
+}
+
+void CollisionResults::AddBoundingRectangleContact()
+{
+    AddOpenRecord(brectContacts, brectCount, brectBuffer, deltaBuffer);
+}
+
+void CollisionResults::AddGeometricContact()
+{
+    AddOpenRecord(dgeoContacts, dgeoCount, dgeoBuffer, deltaBuffer);
+}
+
+void CollisionResults::AddCircleContact()
+{
+    AddOpenRecord(circleContacts, circleCount, circleBuffer, deltaBuffer);
+}
+
+void CollisionResults::AddLineSegmentContact()
+{
+    AddOpenRecord(lineSegmentContacts, lineSegmentCount, lineSegmentBuffer, deltaBuffer);
+}
+
+void CollisionResults::AddTileMapContact()
+{
+    AddOpenRecord(tileMapContacts, tileMapCount, tileMapBuffer, deltaBuffer);
+}
+
+namespace
+{
+// The first `buffer` records (never beyond the list's end).
+template <class Record>
+size_t FirstRecords(const std::vector<Record>& records, int32_t buffer)
+{
+    return std::min(records.size(), size_t(std::max(buffer, 0)));
+}
+
+template <class Record>
+void ClearFirstSlots(std::vector<Record>& records, int32_t buffer)
+{
+    for (size_t i = 0, n = FirstRecords(records, buffer); i < n; ++i)
+    {
+        records[i].myLineSegmentUserId[0] = NoUserId;
+        records[i].myCircleUserId[0] = NoUserId;
+    }
+}
+
+template <class Record>
+void ResetPointRecords(std::vector<Record>& records, int32_t buffer)
+{
+    for (size_t i = 0, n = FirstRecords(records, buffer); i < n; ++i)
+    {
+        std::fill(std::begin(records[i].myCircleUserId), std::end(records[i].myCircleUserId), NoUserId);
+        std::fill(std::begin(records[i].myLineSegmentUserId), std::end(records[i].myLineSegmentUserId), NoUserId);
+        records[i].numberOfIntersectedPoints = 0;
+    }
+}
+} // namespace
+
+void CollisionResults::Reset()
+{
+    brectCount = 0;
+
+    // Inner records of the geometric contacts only get slot 0 cleared: the
+    // readers that scan beyond the counts compare that slot first.
+    for (size_t i = 0, n = FirstRecords(dgeoContacts, dgeoBuffer); i < n; ++i)
+    {
+        DGEO_C& record = dgeoContacts[i];
+        ClearFirstSlots(record.circles, record.buffer_Circles);
+        ClearFirstSlots(record.lineSegments, record.buffer_LineSegments);
+        record.currentCirclesNumber = 0;
+        record.currentLineSegmentsNumber = 0;
+    }
+    dgeoCount = 0;
+
+    ResetPointRecords(circleContacts, circleBuffer);
+    circleCount = 0;
+
+    ResetPointRecords(lineSegmentContacts, lineSegmentBuffer);
+    lineSegmentCount = 0;
+
+    for (TMAP_C& record : tileMapContacts)
+    {
+        record.currentStaticIdsNumber = 0;
+        record.currentNewIdsNumber = 0;
+    }
+    tileMapCount = 0;
+}
+
+namespace
+{
+template <class Record>
+void SaveList(Core::File& file, const std::vector<Record>& records, int32_t buffer, int32_t count)
+{
+    file.WriteValue(buffer);
+    file.WriteValue(count);
+    WriteRecords(file, records, count);
+}
+
+// Replaces the list with buffer-size default records (more when the count
+// needs them) and reads the counted records from position 0.
+template <class Record>
+void LoadList(Core::File& file, std::vector<Record>& records, int32_t& buffer, int32_t& count)
+{
+    records.clear();
+    ReadListHead(file, records, buffer, count);
+    ReadRecords(file, records, count);
+}
+} // namespace
+
+void CollisionResults::Save(Core::File& file) const
+{
+    SaveList(file, brectContacts, brectBuffer, brectCount);
+    SaveList(file, dgeoContacts, dgeoBuffer, dgeoCount);
+    SaveList(file, circleContacts, circleBuffer, circleCount);
+    SaveList(file, lineSegmentContacts, lineSegmentBuffer, lineSegmentCount);
+    SaveList(file, tileMapContacts, tileMapBuffer, tileMapCount);
+    file.WriteValue(deltaBuffer);
+    file.WriteValue(spareDeltaBuffer);
+}
+
+void CollisionResults::Load(Core::File& file)
+{
+    LoadList(file, brectContacts, brectBuffer, brectCount);
+    LoadList(file, dgeoContacts, dgeoBuffer, dgeoCount);
+    LoadList(file, circleContacts, circleBuffer, circleCount);
+    LoadList(file, lineSegmentContacts, lineSegmentBuffer, lineSegmentCount);
+    LoadList(file, tileMapContacts, tileMapBuffer, tileMapCount);
+    file.ReadValue(deltaBuffer);
+    file.ReadValue(spareDeltaBuffer);
+}
+
+// ---------------------------------------------------------------------------
+// Collision assets
+
+namespace
+{
+// The image of a point in a flip variant.
+Math::Vector2D Mirror(const Math::Vector2D& p, FlipVariant variant)
+{
+    switch (variant)
+    {
+    case HVFlip:
+        return Math::Vector2D(-p.x, -p.y);
+    case HFlip:
+        return Math::Vector2D(-p.x, p.y);
+    case VFlip:
+        return Math::Vector2D(p.x, -p.y);
+    default:
+        return p;
+    }
+}
+
+// The i32 shape count of a frame list, limited to what a loader accepts.
+int32_t ReadShapeCount(Core::File& file)
+{
+    int32_t count = 0;
+    file.ReadValue(count);
+    return file.HasError() ? 0 : ClampLoadedCount(count);
+}
+
+template <class Shape>
+void SaveShapes(Core::File& file, const std::vector<Shape*>& shapes)
+{
+    file.WriteValue<int32_t>(int32_t(shapes.size()));
+    for (const Shape* shape : shapes)
+        shape->Save(file);
+}
+
+template <class Shape>
+void LoadShapes(Core::File& file, std::vector<Shape*>& shapes)
+{
+    const int32_t count = ReadShapeCount(file);
+    for (int32_t i = 0; i < count && !file.HasError(); ++i)
+    {
+        Shape* shape = LUMORA_NEW Shape();
+        shapes.push_back(shape);
+        shape->Load(file);
+    }
+}
+} // namespace
+
+CollisionFrame::~CollisionFrame()
+{
+    for (DynamicCollisionLineSegment* shape : collisionLineSegments)
+        delete shape;
+    for (DynamicCollisionCircle* shape : collisionCircles)
+        delete shape;
+    for (DynamicCollisionHotSpot* shape : collisionHotSpots)
+        delete shape;
+}
+
+void CollisionFrame::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "CollisionFrame");
+}
+
+void CollisionFrame::SetBoundingRectangle(const LumRect& r, bool flip)
+{
+    boundingRectangleNoFlip = r;
+    if (!flip)
+    {
+        boundingRectangleHVFlip = boundingRectangleHFlip = boundingRectangleVFlip = r;
+        return;
+    }
+    // Mirroring swaps the bounds it negates, so each variant stays well formed.
+    boundingRectangleHVFlip = LumRect(-r.bottom, -r.right, -r.left, -r.top);
+    boundingRectangleHFlip = LumRect(r.top, -r.right, -r.left, r.bottom);
+    boundingRectangleVFlip = LumRect(-r.bottom, r.left, r.right, -r.top);
+}
+
+void CollisionFrame::AddCollisionLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, int32_t userId,
+                                             bool flip)
+{
+    DynamicCollisionLineSegment* shape = LUMORA_NEW DynamicCollisionLineSegment();
+    shape->SetVariant(NoFlip, LUMORA_NEW Math::LineSegment2D(a, b));
+    for (int v = HVFlip; v < FlipVariantCount; ++v)
+    {
+        const FlipVariant variant = FlipVariant(v);
+        // A mirrored segment runs from the image of b to the image of a.
+        Math::LineSegment2D* segment = flip ? LUMORA_NEW Math::LineSegment2D(Mirror(b, variant), Mirror(a, variant))
+                                            : LUMORA_NEW Math::LineSegment2D(a, b);
+        shape->SetVariant(variant, segment);
+    }
+    shape->SetUserId(userId);
+    collisionLineSegments.push_back(shape);
+}
+
+void CollisionFrame::AddCollisionCircle(const Math::Vector2D& centre, float radius, int32_t userId, bool flip)
+{
+    DynamicCollisionCircle* shape = LUMORA_NEW DynamicCollisionCircle();
+    for (int v = NoFlip; v < FlipVariantCount; ++v)
+    {
+        const FlipVariant variant = FlipVariant(v);
+        shape->SetVariant(variant, LUMORA_NEW Math::Circle2D(flip ? Mirror(centre, variant) : centre, radius));
+    }
+    shape->SetUserId(userId);
+    collisionCircles.push_back(shape);
+}
+
+void CollisionFrame::AddCollisionHotSpot(const Math::Vector2D& point, bool flip)
+{
+    DynamicCollisionHotSpot* shape = LUMORA_NEW DynamicCollisionHotSpot();
+    for (int v = NoFlip; v < FlipVariantCount; ++v)
+    {
+        const FlipVariant variant = FlipVariant(v);
+        shape->SetVariant(variant, LUMORA_NEW Math::Vector2D(flip ? Mirror(point, variant) : point));
+    }
+    collisionHotSpots.push_back(shape);
+}
+
+const LumRect& CollisionFrame::GetBoundingRectangle(FlipVariant variant) const
+{
+    switch (variant)
+    {
+    case HVFlip:
+        return boundingRectangleHVFlip;
+    case HFlip:
+        return boundingRectangleHFlip;
+    case VFlip:
+        return boundingRectangleVFlip;
+    default:
+        return boundingRectangleNoFlip;
+    }
+}
+
+void CollisionFrame::Save(Core::File& file) const
+{
+    boundingRectangleNoFlip.Save(file);
+    boundingRectangleHVFlip.Save(file);
+    boundingRectangleHFlip.Save(file);
+    boundingRectangleVFlip.Save(file);
+    SaveShapes(file, collisionLineSegments);
+    SaveShapes(file, collisionCircles);
+    SaveShapes(file, collisionHotSpots);
+}
+
+void CollisionFrame::Load(Core::File& file)
+{
+    boundingRectangleNoFlip.Load(file);
+    boundingRectangleHVFlip.Load(file);
+    boundingRectangleHFlip.Load(file);
+    boundingRectangleVFlip.Load(file);
+    LoadShapes(file, collisionLineSegments);
+    LoadShapes(file, collisionCircles);
+    LoadShapes(file, collisionHotSpots);
+}
+
+void CollisionAnimation::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "CollisionAnimation");
+}
+
+void CollisionAnimation::AddCollisionFrame(CollisionFrame* frame)
+{
+    collisionFrames.push_back(frame);
+}
+
+void CollisionAnimation::Save(Core::File& file) const
+{
+    SaveShapes(file, collisionFrames);
+}
+
+void CollisionAnimation::Load(Core::File& file)
+{
+    LoadShapes(file, collisionFrames);
+}
+
+void CollisionActor::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "CollisionActor");
+}
+
+void CollisionActor::AddCollisionAnimation(CollisionAnimation* animation)
+{
+    collisionAnimations.push_back(animation);
+}
+
+CollisionFrame* CollisionActor::FindFrame(int32_t animationIndex, int32_t frameIndex) const
+{
+    if (animationIndex < 0 || size_t(animationIndex) >= collisionAnimations.size())
+        return nullptr;
+    const CollisionAnimation* animation = collisionAnimations[size_t(animationIndex)];
+    if (!animation || frameIndex < 0 || size_t(frameIndex) >= animation->collisionFrames.size())
+        return nullptr;
+    return animation->collisionFrames[size_t(frameIndex)];
+}
+
+void CollisionActor::Save(Core::File& file) const
+{
+    SaveShapes(file, collisionAnimations);
+}
+
+void CollisionActor::Load(Core::File& file)
+{
+    // All animations are created first, then each reads its frames.
+    const int32_t count = ReadShapeCount(file);
+    const size_t first = collisionAnimations.size();
+    for (int32_t i = 0; i < count; ++i)
+        collisionAnimations.push_back(LUMORA_NEW CollisionAnimation());
+    for (size_t i = first; i < collisionAnimations.size() && !file.HasError(); ++i)
+        collisionAnimations[i]->Load(file);
+}
+
+void DeleteActorTree(CollisionActor* actor)
+{
+    if (!actor)
+        return;
+    // A tree built as the builders build it lists every object once; the
+    // sets keep a frame or animation listed twice from being freed twice.
+    std::unordered_set<CollisionFrame*> frames;
+    std::unordered_set<CollisionAnimation*> animations;
+    for (CollisionAnimation* animation : actor->collisionAnimations)
+    {
+        if (!animation)
+            continue;
+        for (CollisionFrame* frame : animation->collisionFrames)
+            if (frame && frames.insert(frame).second)
+                delete frame;
+    }
+    for (CollisionAnimation* animation : actor->collisionAnimations)
+        if (animation && animations.insert(animation).second)
+            delete animation;
+    delete actor;
+}
+
+} // namespace Collision2D
