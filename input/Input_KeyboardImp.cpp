@@ -154,11 +154,12 @@ bool KeyboardImp::AnyKey() const
     return false;
 }
 
-bool KeyboardImp::GetPressed(int32_t& key) const
+bool KeyboardImp::FindFirstKey(uint8_t KeyRecord::*flag, int32_t& key) const
 {
+    // Engine codes 0 to 5 (mouse buttons and cancel) are not keys here.
     for (int32_t code = 6; code < KeyCodeCount; ++code)
     {
-        if (m_Keys[KeyTable[code]].held)
+        if (m_Keys[KeyTable[code]].*flag)
         {
             key = code;
             return true;
@@ -167,17 +168,14 @@ bool KeyboardImp::GetPressed(int32_t& key) const
     return false;
 }
 
+bool KeyboardImp::GetPressed(int32_t& key) const
+{
+    return FindFirstKey(&KeyRecord::held, key);
+}
+
 bool KeyboardImp::GetTriggered(int32_t& key) const
 {
-    for (int32_t code = 6; code < KeyCodeCount; ++code)
-    {
-        if (m_Keys[KeyTable[code]].triggered)
-        {
-            key = code;
-            return true;
-        }
-    }
-    return false;
+    return FindFirstKey(&KeyRecord::triggered, key);
 }
 
 char KeyboardImp::GetKeyAsChar(int32_t key) const

@@ -46,6 +46,8 @@ public:
 private:
     // The record of an engine key code, or null outside 0..195.
     const KeyRecord* FindRecord(int32_t key) const;
+    // The lowest engine code from 6 up whose record has the flag set.
+    bool FindFirstKey(uint8_t KeyRecord::*flag, int32_t& key) const;
 
     KeyRecord m_Keys[256];
     int32_t m_Mode;

@@ -7,6 +7,8 @@
 #include "PAL_InputState.h"
 #include "PAL_MessagePump.h"
 #include "PAL_Window.h"
+// The event helpers of the platform layer's own tests.
+#include "../platform/PlatformTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,25 +18,8 @@
 
 namespace
 {
-void PushKey(SDL_Scancode scancode, bool down)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    ASSERT_EQ(1, SDL_PushEvent(&event));
-}
-
-void PushButton(Uint8 button, bool down)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(1, SDL_PushEvent(&event));
-}
+using PlatformTest::PushButton;
+using PlatformTest::PushKey;
 
 void Pump()
 {

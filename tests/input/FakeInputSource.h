@@ -2,9 +2,11 @@
 // An input source the tests set up by hand: key array, toggles, cursor,
 // buttons and one window's client area.
 
+#include "Input_KeyRecord.h"
 #include "PAL_InputState.h"
 
 #include <cstring>
+#include <string>
 
 namespace InputTest
 {
@@ -66,6 +68,13 @@ struct FakeInputSource : PAL::InputSource
         return true;
     }
 };
+
+// A record as five digits: held, triggered, latched, downEvent, released.
+inline std::string RecordBytes(const Input::KeyRecord& r)
+{
+    return std::to_string(r.held) + std::to_string(r.triggered) + std::to_string(r.latched) +
+           std::to_string(r.downEvent) + std::to_string(r.released);
+}
 
 // Installs a fake source for the lifetime of the object.
 struct ScopedFakeSource

@@ -13,13 +13,7 @@ namespace
 using Input::KeyboardImp;
 using Input::KeyRecord;
 using InputTest::ScopedFakeSource;
-
-// A record as five digits: held, triggered, latched, downEvent, released.
-std::string Bytes(const KeyRecord& r)
-{
-    return std::to_string(r.held) + std::to_string(r.triggered) + std::to_string(r.latched) +
-           std::to_string(r.downEvent) + std::to_string(r.released);
-}
+using InputTest::RecordBytes;
 
 class KeyboardTest : public ::testing::Test
 {
@@ -67,7 +61,7 @@ TEST_P(KeyboardEdgeTest, UpdatesFollowTheKey)
         ++n;
         m_Source.SetKey(0x41, step.down);
         keyboard.Update();
-        EXPECT_EQ(step.record, Bytes(keyboard.GetRecord(0x41))) << "update " << n;
+        EXPECT_EQ(step.record, RecordBytes(keyboard.GetRecord(0x41))) << "update " << n;
         Input::KeyCodeVector keys;
         Input::KeyRecordVector records;
         bool changed = keyboard.GetChanges(keys, records);
@@ -76,7 +70,7 @@ TEST_P(KeyboardEdgeTest, UpdatesFollowTheKey)
         {
             ASSERT_EQ(1u, keys.size()) << "update " << n;
             EXPECT_EQ(0x41, keys[0]);
-            EXPECT_EQ(step.record, Bytes(records[0])) << "update " << n;
+            EXPECT_EQ(step.record, RecordBytes(records[0])) << "update " << n;
         }
         // The engine-code view of the same record (A is 53).
         EXPECT_EQ(step.record[0] == '1', keyboard.IsPressed(Input::Key_A));
@@ -107,7 +101,7 @@ TEST_F(KeyboardTest, PressAndReleaseBetweenUpdatesIsNeverSeen)
     m_Source.SetKey(0x41, true);
     m_Source.SetKey(0x41, false);
     keyboard.Update();
-    EXPECT_EQ("00000", Bytes(keyboard.GetRecord(0x41)));
+    EXPECT_EQ("00000", RecordBytes(keyboard.GetRecord(0x41)));
     Input::KeyCodeVector keys;
     Input::KeyRecordVector records;
     EXPECT_FALSE(keyboard.GetChanges(keys, records));
@@ -164,7 +158,7 @@ TEST_F(KeyboardTest, KeyCode255IsNeverPolled)
     m_Source.SetKey(0xFF, true);
     KeyboardImp& keyboard = Local(); // a down 255 does not hold up the wait
     EXPECT_FALSE(keyboard.IsWaitingForRelease());
-    EXPECT_EQ("00000", Bytes(keyboard.GetRecord(0xFF)));
+    EXPECT_EQ("00000", RecordBytes(keyboard.GetRecord(0xFF)));
 }
 
 TEST_F(KeyboardTest, GetPressedScansEngineCodesFrom6AndAnyKeyRecordsFrom6)
@@ -308,7 +302,7 @@ TEST_F(KeyboardTest, SetStateSkipsOutOfRangeCodesAndTrailingBytes)
     std::memset(payload + 24, 0xFF, 6); // part of a third entry
     remote.SetState(payload, sizeof(payload));
     for (int k = 0; k < 256; ++k)
-        ASSERT_EQ("00000", Bytes(remote.GetRecord(uint8_t(k)))) << k;
+        ASSERT_EQ("00000", RecordBytes(remote.GetRecord(uint8_t(k)))) << k;
 
     entry.virtualKey = 0x41;
     entry.Write(payload + 12);
@@ -354,7 +348,7 @@ TEST_F(KeyboardTest, ApplyChangesReplacesTheStateWithTheRecordedPairs)
     EXPECT_FALSE(keyboard.IsPressed(Input::Key_A + 1)); // cleared first
     EXPECT_TRUE(keyboard.IsTriggered(Input::Key_A));
     EXPECT_TRUE(keyboard.IsUp(Input::Key_Space));
-    EXPECT_EQ("00000", Bytes(keyboard.GetRecord(0x25)));
+    EXPECT_EQ("00000", RecordBytes(keyboard.GetRecord(0x25)));
 
     keys.resize(1);
     records.push_back({1, 0, 1, 0, 0});
@@ -379,7 +373,7 @@ TEST_F(KeyboardTest, RecordedChangesReplayIntoAnotherKeyboard)
         ASSERT_TRUE(keyboard.GetChanges(keys, records));
         replay.ApplyChanges(keys, records);
         for (int k = 0; k < 256; ++k)
-            ASSERT_EQ(Bytes(keyboard.GetRecord(uint8_t(k))), Bytes(replay.GetRecord(uint8_t(k)))) << i << " " << k;
+            ASSERT_EQ(RecordBytes(keyboard.GetRecord(uint8_t(k))), RecordBytes(replay.GetRecord(uint8_t(k)))) << i << " " << k;
     }
 }
 

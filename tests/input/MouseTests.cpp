@@ -12,12 +12,7 @@ namespace
 using Input::KeyRecord;
 using Input::MouseImp;
 using InputTest::ScopedFakeSource;
-
-std::string Bytes(const KeyRecord& r)
-{
-    return std::to_string(r.held) + std::to_string(r.triggered) + std::to_string(r.latched) +
-           std::to_string(r.downEvent) + std::to_string(r.released);
-}
+using InputTest::RecordBytes;
 
 // The fake's window: client area at (100, 50), 800 by 600.
 class MouseTest : public ::testing::Test
@@ -152,7 +147,7 @@ TEST_F(MouseTest, ButtonHeldTwoUpdatesThenReleased)
         {
             ASSERT_EQ(1u, buttons.size());
             EXPECT_EQ(0, buttons[0]);
-            EXPECT_EQ(expected[i], Bytes(records[0]));
+            EXPECT_EQ(expected[i], RecordBytes(records[0]));
         }
     }
 }
