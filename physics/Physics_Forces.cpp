@@ -1,0 +1,110 @@
+#include "Physics_Forces.h"
+
+#include "Physics_StreamIO.h"
+
+namespace Physics2D
+{
+
+Forces::Forces() : m_Body(nullptr) {}
+
+Forces::~Forces() = default;
+
+int Forces::AddForce(const Core::SmartPointer<Force>& force)
+{
+    if (!force)
+        return -1;
+    force->SetBody(m_Body);
+    if (!m_FreeIndices.empty())
+    {
+        const std::int32_t index = m_FreeIndices.back();
+        m_FreeIndices.pop_back();
+        m_Forces[static_cast<std::size_t>(index)] = force;
+        return index;
+    }
+    m_Forces.push_back(force);
+    return static_cast<int>(m_Forces.size() - 1);
+}
+
+bool Forces::RemoveForce(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Forces.size() || !m_Forces[static_cast<std::size_t>(index)])
+        return false;
+    m_Forces[static_cast<std::size_t>(index)] = nullptr;
+    m_FreeIndices.push_back(index);
+    return true;
+}
+
+bool Forces::RemoveAllForces()
+{
+    for (std::size_t i = 0; i < m_Forces.size(); ++i)
+    {
+        if (m_Forces[i])
+        {
+            m_Forces[i] = nullptr;
+            m_FreeIndices.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+    return true;
+}
+
+Force* Forces::GetForce(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Forces.size())
+        return nullptr;
+    return m_Forces[static_cast<std::size_t>(index)].Get();
+}
+
+void Forces::Accumulate(float dt, Math::Vector2D& force, float& torque)
+{
+    for (std::size_t i = 0; i < m_Forces.size(); ++i)
+    {
+        Force* current = m_Forces[i].Get();
+        if (!current)
+            continue;
+        const bool alive = current->Update(dt);
+        force += current->GetEvaluatedForce();
+        torque += current->GetEvaluatedTorque();
+        if (!alive)
+            RemoveForce(static_cast<int>(i));
+    }
+}
+
+void Forces::BindBody(RigidBody* body)
+{
+    m_Body = body;
+    for (const Core::SmartPointer<Force>& force : m_Forces)
+        if (force)
+            force->BindBody(body);
+}
+
+void Forces::Save(Core::File* file)
+{
+    Stream::WriteU32(file, static_cast<std::uint32_t>(m_FreeIndices.size()));
+    for (auto it = m_FreeIndices.rbegin(); it != m_FreeIndices.rend(); ++it)
+        Stream::WriteU32(file, static_cast<std::uint32_t>(*it));
+    Stream::WriteU32(file, static_cast<std::uint32_t>(m_Forces.size()));
+    for (const Core::SmartPointer<Force>& force : m_Forces)
+        Stream::WriteObject(file, force.Get());
+}
+
+void Forces::Load(Core::File* file)
+{
+    m_FreeIndices.clear();
+    const std::uint32_t freeCount = Stream::ReadU32(file);
+    for (std::uint32_t i = 0; i < freeCount && !Stream::Failed(file); ++i)
+        m_FreeIndices.push_front(static_cast<std::int32_t>(Stream::ReadU32(file)));
+    Core::StreamReadObjectVector(*file, m_Forces);
+
+    // Only an emptied slot can be reused: an index that names no empty slot
+    // (a damaged stream) would overwrite a live force or write past the end.
+    for (auto it = m_FreeIndices.begin(); it != m_FreeIndices.end();)
+    {
+        const std::int32_t index = *it;
+        if (index < 0 || static_cast<std::size_t>(index) >= m_Forces.size() || m_Forces[static_cast<std::size_t>(index)])
+            it = m_FreeIndices.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace Physics2D
