@@ -1,0 +1,72 @@
+#include "Renderer_GLExtensions.h"
+#include "PAL_GLContext.h"
+
+#include <cstring>
+
+Renderer::GLEntryPoints Renderer::g_GLEntryPoints = {};
+void* Renderer::g_SwapIntervalEXT = nullptr;
+void* Renderer::g_ChoosePixelFormatARB = nullptr;
+void* Renderer::g_GetPixelFormatAttribivARB = nullptr;
+
+namespace
+{
+    template <typename Proc>
+    void Load(Proc& entry, const char* name)
+    {
+        entry = reinterpret_cast<Proc>(PAL::GetGLProcAddress(name));
+    }
+
+    const std::size_t MaxTokenLength = 255;
+}
+
+void Renderer::LoadExtensionEntryPoints()
+{
+    GLEntryPoints& e = g_GLEntryPoints;
+    Load(e.activeTextureARB, "glActiveTextureARB");
+    Load(e.clientActiveTextureARB, "glClientActiveTextureARB");
+    Load(e.secondaryColorPointer, "glSecondaryColorPointer");
+    Load(e.fogCoordPointer, "glFogCoordPointer");
+    Load(e.secondaryColorPointerEXT, "glSecondaryColorPointerEXT");
+    Load(e.bindBufferARB, "glBindBufferARB");
+    Load(e.bufferDataARB, "glBufferDataARB");
+    Load(e.bufferSubDataARB, "glBufferSubDataARB");
+    Load(e.deleteBuffersARB, "glDeleteBuffersARB");
+    Load(e.genBuffersARB, "glGenBuffersARB");
+    Load(e.mapBufferARB, "glMapBufferARB");
+    Load(e.unmapBufferARB, "glUnmapBufferARB");
+    // GLX has one extension-string query; it stands for both window-system ones.
+    e.getExtensionsStringEXT = PAL::GetGLProcAddress("glXQueryExtensionsString");
+    e.getExtensionsStringARB = e.getExtensionsStringEXT;
+    g_SwapIntervalEXT = PAL::GetGLProcAddress("glXSwapIntervalEXT");
+    g_ChoosePixelFormatARB = PAL::GetGLProcAddress("glXChooseFBConfig");
+    g_GetPixelFormatAttribivARB = PAL::GetGLProcAddress("glXGetFBConfigAttrib");
+}
+
+void Renderer::SplitExtensionString(const char* text, Core::StringVector& list)
+{
+    list.clear();
+    if (text == nullptr)
+        return;
+    const char* cursor = text;
+    while (*cursor != '\0')
+    {
+        const char* end = std::strchr(cursor, ' ');
+        if (end == nullptr)
+            end = cursor + std::strlen(cursor);
+        std::size_t length = static_cast<std::size_t>(end - cursor);
+        // Names are kept to 255 characters; the rest of an overlong token is
+        // skipped, not read as the next name.
+        list.push_back(Core::String(cursor, length < MaxTokenLength ? length : MaxTokenLength));
+        if (*end == '\0')
+            break;
+        cursor = end + 1;
+    }
+}
+
+bool Renderer::ListHasExtension(const Core::StringVector& list, const char* name)
+{
+    for (const Core::String& entry : list)
+        if (entry == name)
+            return true;
+    return false;
+}

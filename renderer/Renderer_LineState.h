@@ -1,0 +1,24 @@
+#ifndef RENDERER_LINESTATE_H
+#define RENDERER_LINESTATE_H
+
+#include "Renderer_State.h"
+
+#include <cstdint>
+
+namespace Renderer
+{
+    class LineState : public State
+    {
+    public:
+        LineState();
+
+        Core::Object* Clone() const override;
+        void Apply(IRenderer& renderer) override;
+        void Fetch(IRenderer& renderer) override;
+        void ResetToDefaults() override;
+
+        float width; // line width in pixels
+    };
+}
+
+#endif

@@ -1,0 +1,32 @@
+#include "Renderer_MaterialState.h"
+#include "Renderer_IRenderer.h"
+
+Renderer::Material::Material(const Math::Color& ambient_, const Math::Color& diffuse_, const Math::Color& specular_,
+                             const Math::Color& emission_, float shininess_)
+    : ambient(ambient_), diffuse(diffuse_), specular(specular_), emission(emission_), shininess(shininess_)
+{
+}
+
+Core::Object* Renderer::Material::Clone() const
+{
+    return LUMORA_NEW Material(*this);
+}
+
+void Renderer::Material::Apply(IRenderer& renderer)
+{
+    renderer.SetMaterial(*this);
+}
+
+void Renderer::Material::Fetch(IRenderer& renderer)
+{
+    renderer.GetMaterial(*this);
+}
+
+void Renderer::Material::ResetToDefaults()
+{
+    ambient = Math::Color(0.2f, 0.2f, 0.2f, 1.0f);
+    diffuse = Math::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    specular = Math::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    emission = Math::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    shininess = 0.0f;
+}

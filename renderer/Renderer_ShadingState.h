@@ -1,0 +1,24 @@
+#ifndef RENDERER_SHADINGSTATE_H
+#define RENDERER_SHADINGSTATE_H
+
+#include "Renderer_State.h"
+
+#include <cstdint>
+
+namespace Renderer
+{
+    class ShadingState : public State
+    {
+    public:
+        ShadingState();
+
+        Core::Object* Clone() const override;
+        void Apply(IRenderer& renderer) override;
+        void Fetch(IRenderer& renderer) override;
+        void ResetToDefaults() override;
+
+        std::int32_t shading; // 1: smooth, any other value: flat
+    };
+}
+
+#endif
