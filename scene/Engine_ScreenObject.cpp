@@ -1,0 +1,5 @@
+#include "Engine_ScreenObject.h"
+
+Engine::ScreenObject::~ScreenObject()
+{
+}
