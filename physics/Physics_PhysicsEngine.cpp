@@ -1,0 +1,687 @@
+#include "Physics_PhysicsEngine.h"
+
+#include <algorithm>
+
+#include "Core_Memory.h"
+#include "Physics_EngineValues.h"
+#include "Physics_StreamIO.h"
+
+namespace Physics2D
+{
+
+LUMORA_IMPLEMENT_CLASS(PhysicsEngine, "Physics2D::PhysicsEngine")
+
+namespace
+{
+Core::SmartPointer<RigidBody> MakeStaticBody()
+{
+    return Core::SmartPointer<RigidBody>(
+        LUMORA_NEW RigidBody(MassProperties(0.0f, 0.0f, Math::Vector2D()), RigidBody::Euler, nullptr, nullptr, nullptr));
+}
+} // namespace
+
+PhysicsEngine::PhysicsEngine()
+    : m_ContactListUpdate(nullptr), m_ContactListUpdateData(nullptr), m_CarryOverTotalLimit(500),
+      m_CarryOverPerContactLimit(25)
+{
+    g_PlusInfinity = 3.4028235e38f;
+    m_StaticBody = MakeStaticBody();
+    g_StaticBody = m_StaticBody.Get();
+}
+
+PhysicsEngine::~PhysicsEngine()
+{
+    // No body may keep pointing into the solver's buffers.
+    for (const Core::SmartPointer<RigidBody>& body : m_WorkingBodies)
+        if (body)
+            body->SetConstraintAcceleration(nullptr);
+    m_Solver.Release();
+    if (g_StaticBody == m_StaticBody.Get())
+        g_StaticBody = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Bodies
+
+Core::SmartPointer<RigidBody> PhysicsEngine::GetRigidBody(std::uint32_t handle) const
+{
+    if (handle == 0 || handle > m_Bodies.size())
+        return Core::SmartPointer<RigidBody>();
+    return m_Bodies[handle - 1];
+}
+
+RigidBody* PhysicsEngine::BodyOrStatic(std::uint32_t handle) const
+{
+    RigidBody* body = GetRigidBody(handle).Get();
+    return body ? body : m_StaticBody.Get();
+}
+
+std::uint32_t PhysicsEngine::AddRigidBody(const Core::SmartPointer<RigidBody>& body)
+{
+    if (!body)
+        return 0;
+    body->UpdateTransform(false);
+    if (!m_FreeHandles.empty())
+    {
+        const std::uint32_t handle = m_FreeHandles.back();
+        m_FreeHandles.pop_back();
+        m_Bodies[handle - 1] = body;
+        return handle;
+    }
+    m_Bodies.push_back(body);
+    return static_cast<std::uint32_t>(m_Bodies.size());
+}
+
+bool PhysicsEngine::RemoveRigidBody(std::uint32_t handle)
+{
+    Core::SmartPointer<RigidBody> removed = GetRigidBody(handle);
+    if (!removed)
+        return false;
+    m_Bodies[handle - 1] = nullptr;
+
+    for (const Core::SmartPointer<Joint>& joint : m_Joints)
+    {
+        bool changed = false;
+        if (joint->GetBody1() == removed.Get())
+        {
+            joint->SetBody1(m_StaticBody.Get());
+            changed = true;
+        }
+        else if (joint->GetBody2() == removed.Get())
+        {
+            joint->SetBody2(m_StaticBody.Get());
+            changed = true;
+        }
+        if (changed)
+            joint->Initialize();
+    }
+
+    m_CurrentContacts.erase(std::remove_if(m_CurrentContacts.begin(), m_CurrentContacts.end(),
+                                           [&](const Core::SmartPointer<Contact>& contact) {
+                                               return contact->GetBody1() == removed.Get() ||
+                                                      contact->GetBody2() == removed.Get();
+                                           }),
+                            m_CurrentContacts.end());
+
+    m_FreeHandles.push_back(handle);
+    return true;
+}
+
+std::uint32_t PhysicsEngine::CloneRigidBody(std::uint32_t handle, void* userData)
+{
+    Core::SmartPointer<RigidBody> source = GetRigidBody(handle);
+    if (!source)
+        return 0;
+    return AddRigidBody(Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(*source, userData)));
+}
+
+bool PhysicsEngine::SetMassProperties(std::uint32_t handle, const MassProperties& massProperties)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    body->SetMassProperties(massProperties);
+    return true;
+}
+
+bool PhysicsEngine::GetMassProperties(std::uint32_t handle, MassProperties& massProperties) const
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    massProperties = body->GetMassProperties();
+    return true;
+}
+
+bool PhysicsEngine::SetRigidBodyPosition(std::uint32_t handle, const Math::Vector2D& position)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    body->SetPosition(position);
+    return true;
+}
+
+bool PhysicsEngine::SetRigidBodyOrientation(std::uint32_t handle, float degrees)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    body->SetOrientation(degrees);
+    return true;
+}
+
+bool PhysicsEngine::SetRigidBodyVelocity(std::uint32_t handle, const Math::Vector2D& velocity)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    body->SetVelocity(velocity * g_Scale);
+    return true;
+}
+
+bool PhysicsEngine::GetRigidBodyVelocity(std::uint32_t handle, Math::Vector2D& velocity) const
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    velocity = body->GetVelocity() / g_Scale;
+    return true;
+}
+
+bool PhysicsEngine::SetRigidBodyAngularVelocity(std::uint32_t handle, float degreesPerSecond)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    body->SetAngularVelocity(degreesPerSecond);
+    return true;
+}
+
+bool PhysicsEngine::GetRigidBodyAngularVelocity(std::uint32_t handle, float& degreesPerSecond) const
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    degreesPerSecond = body->GetAngularVelocity();
+    return true;
+}
+
+bool PhysicsEngine::GetRigidBodyCenterOfMass(std::uint32_t handle, Math::Vector2D& center) const
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    center = body->GetCenterOfMass();
+    return true;
+}
+
+bool PhysicsEngine::AddRigidBodyForce(std::uint32_t handle, const Core::SmartPointer<Force>& force,
+                                      std::int32_t* index)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    const std::int32_t added = body->AddForce(force);
+    if (index)
+        *index = added;
+    return true;
+}
+
+bool PhysicsEngine::RemoveRigidBodyForce(std::uint32_t handle, std::int32_t index)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    return body->RemoveForce(index);
+}
+
+bool PhysicsEngine::RemoveAllRigidBodyForces(std::uint32_t handle)
+{
+    Core::SmartPointer<RigidBody> body = GetRigidBody(handle);
+    if (!body)
+        return false;
+    body->RemoveAllForces();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Constraints
+
+Joint* PhysicsEngine::AddJoint(std::uint32_t handle1, std::uint32_t handle2, const Core::SmartPointer<Joint>& joint)
+{
+    if (!joint)
+        return nullptr;
+    RigidBody* body1 = BodyOrStatic(handle1);
+    RigidBody* body2 = BodyOrStatic(handle2);
+    joint->SetBody1(body1);
+    joint->SetBody2(body2);
+    if (body1 == m_StaticBody.Get() && body2 == m_StaticBody.Get())
+        return nullptr;
+    body1->UpdateTransform(false);
+    body2->UpdateTransform(false);
+    joint->Initialize();
+    m_Joints.push_back(joint);
+    return joint.Get();
+}
+
+void PhysicsEngine::RemoveJoint(Joint* joint)
+{
+    auto it = std::find_if(m_Joints.begin(), m_Joints.end(),
+                           [joint](const Core::SmartPointer<Joint>& entry) { return entry.Get() == joint; });
+    if (it != m_Joints.end())
+        m_Joints.erase(it);
+}
+
+Contact* PhysicsEngine::AddContact(std::uint32_t handle1, std::uint32_t handle2,
+                                   const Core::SmartPointer<Contact>& contact)
+{
+    if (!contact)
+        return nullptr;
+    RigidBody* body1 = GetRigidBody(handle1).Get();
+    RigidBody* body2 = GetRigidBody(handle2).Get();
+    if (!body1)
+    {
+        body1 = m_StaticBody.Get();
+        contact->SetReferencePosition1(Math::Vector2D(0.0f, 0.0f));
+    }
+    if (!body2)
+    {
+        body2 = m_StaticBody.Get();
+        contact->SetReferencePosition2(Math::Vector2D(0.0f, 0.0f));
+    }
+    contact->SetBody1(body1);
+    contact->SetBody2(body2);
+    if (body1 == m_StaticBody.Get() && body2 == m_StaticBody.Get())
+        return nullptr;
+    contact->Initialize();
+    m_CurrentContacts.push_back(contact);
+    return contact.Get();
+}
+
+void PhysicsEngine::RemoveContact(Contact* contact)
+{
+    m_CurrentContacts.erase(std::remove_if(m_CurrentContacts.begin(), m_CurrentContacts.end(),
+                                           [contact](const Core::SmartPointer<Contact>& entry) {
+                                               return entry.Get() == contact;
+                                           }),
+                            m_CurrentContacts.end());
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+void PhysicsEngine::SetStep(float dt)
+{
+    g_SimulationStep = dt > g_MaximumSimulationStep ? g_MaximumSimulationStep : dt;
+    g_SimulationInverseStep = dt == 0.0f ? 0.0f : 1.0f / g_SimulationStep;
+}
+
+void PhysicsEngine::AddTouched(RigidBody* body, bool& added)
+{
+    if (body && m_TouchedIndex.insert(body).second)
+    {
+        m_TouchedBodies.push_back(body);
+        added = true;
+    }
+}
+
+void PhysicsEngine::GatherConstraints(bool positionStep)
+{
+    m_Constraints.clear();
+    m_ConstraintIndex.clear();
+    if (!positionStep)
+    {
+        for (const Core::SmartPointer<Joint>& joint : m_Joints)
+            if (joint->IsActive())
+                m_Constraints.push_back(joint);
+        for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)
+            if (contact->IsActive())
+                m_Constraints.push_back(contact);
+        return;
+    }
+
+    m_TouchedBodies.clear();
+    m_TouchedIndex.clear();
+    bool added = false;
+    for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)
+    {
+        if (!contact->IsActive())
+            continue;
+        m_Constraints.push_back(contact);
+        m_ConstraintIndex.insert(contact.Get());
+        AddTouched(contact->GetBody1(), added);
+        AddTouched(contact->GetBody2(), added);
+    }
+
+    // Joints reached from the touched bodies, and through them further
+    // bodies: whenever a body joins, the scan starts again from the first
+    // joint, until a pass adds no body.
+    for (std::size_t i = 0; i < m_Joints.size();)
+    {
+        Joint* joint = m_Joints[i].Get();
+        if (joint->IsActive() &&
+            (m_TouchedIndex.count(joint->GetBody1()) != 0 || m_TouchedIndex.count(joint->GetBody2()) != 0))
+        {
+            if (m_ConstraintIndex.insert(joint).second)
+                m_Constraints.push_back(m_Joints[i]);
+            added = false;
+            AddTouched(joint->GetBody1(), added);
+            AddTouched(joint->GetBody2(), added);
+            if (added)
+            {
+                i = 0;
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+std::uint32_t PhysicsEngine::CollectBodies()
+{
+    m_WorkingBodies.clear();
+    m_WorkingIndex.clear();
+    for (const Core::SmartPointer<Joint>& constraint : m_Constraints)
+    {
+        for (RigidBody* body : {constraint->GetBody1(), constraint->GetBody2()})
+        {
+            if (body && m_WorkingIndex.insert(body).second)
+                m_WorkingBodies.push_back(body);
+        }
+    }
+    return static_cast<std::uint32_t>(m_WorkingBodies.size());
+}
+
+void PhysicsEngine::PrepareAndSolve(bool positionStep)
+{
+    std::uint32_t totalRows = 0;
+    for (const Core::SmartPointer<Joint>& constraint : m_Constraints)
+    {
+        constraint->ComputeRowCount();
+        if (constraint->GetActiveRowCount() > 0)
+            totalRows += static_cast<std::uint32_t>(constraint->GetActiveRowCount());
+    }
+    m_Solver.Resize(totalRows, static_cast<std::uint32_t>(m_WorkingBodies.size()));
+
+    std::uint32_t row = 0;
+    for (const Core::SmartPointer<Joint>& constraint : m_Constraints)
+    {
+        for (std::int32_t r = 0; r < constraint->GetActiveRowCount(); ++r, ++row)
+        {
+            ConstraintRowLink* link = m_Solver.GetRowLink(row);
+            link->SetBodies(constraint->GetBody1(), constraint->GetBody2());
+            link->SetLinkedRow(-1);
+        }
+    }
+
+    if (!positionStep)
+    {
+        for (std::size_t i = 0; i < m_Bodies.size(); ++i)
+        {
+            Core::SmartPointer<RigidBody> body = m_Bodies[i];
+            if (body)
+                body->ApplyForces(g_SimulationStep);
+        }
+    }
+    else
+    {
+        for (const Core::SmartPointer<RigidBody>& body : m_Bodies)
+            if (body)
+                body->ClearForceAccumulators();
+    }
+
+    row = 0;
+    for (const Core::SmartPointer<Joint>& constraint : m_Constraints)
+    {
+        const std::int32_t rows = constraint->GetActiveRowCount();
+        if (rows <= 0)
+            continue;
+        constraint->SetRowViews(m_Solver, row);
+        constraint->BuildRows();
+        constraint->ClearRowViews();
+        // The rows name linked rows by their index within the constraint.
+        for (std::int32_t r = 0; r < rows; ++r)
+        {
+            ConstraintRowLink* link = m_Solver.GetRowLink(row + static_cast<std::uint32_t>(r));
+            const std::int32_t local = link->GetLinkedRow();
+            link->SetLinkedRow(local < 0 || local >= rows ? -1 : static_cast<std::int32_t>(row) + local);
+        }
+        row += static_cast<std::uint32_t>(rows);
+    }
+
+    for (std::uint32_t i = 0; i < m_WorkingBodies.size(); ++i)
+        m_WorkingBodies[i]->SetConstraintAcceleration(m_Solver.GetBodyAccumulator(i));
+
+    m_Solver.Solve();
+}
+
+void PhysicsEngine::Update(float dt)
+{
+    SetStep(dt);
+    GatherConstraints(false);
+    CollectBodies();
+    PrepareAndSolve(false);
+
+    for (std::size_t i = 0; i < m_Bodies.size(); ++i)
+    {
+        Core::SmartPointer<RigidBody> body = m_Bodies[i];
+        if (!body)
+            continue;
+        body->Integrate(g_SimulationStep);
+        body->SetConstraintAcceleration(nullptr);
+    }
+    // The static body is a working body too, but not in the body list.
+    for (const Core::SmartPointer<RigidBody>& body : m_WorkingBodies)
+        body->SetConstraintAcceleration(nullptr);
+    m_WorkingBodies.clear();
+    m_WorkingIndex.clear();
+}
+
+void PhysicsEngine::CarryOverContacts()
+{
+    m_CarriedContacts.clear();
+    std::uint32_t total = 0;
+    RigidBody* staticBody = m_StaticBody.Get();
+    for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)
+    {
+        // The total is tested only before each new contact.
+        if (total >= m_CarryOverTotalLimit)
+            break;
+        RigidBody* body1 = contact->GetBody1();
+        RigidBody* body2 = contact->GetBody2();
+        std::uint32_t carried = 0;
+        for (auto it = m_PreviousContacts.begin(); it != m_PreviousContacts.end() && carried < m_CarryOverPerContactLimit;)
+        {
+            Contact* previous = it->Get();
+            const bool sharesBody1 = previous->GetBody1() == body1 && body1 != staticBody;
+            const bool sharesBody2 = previous->GetBody2() == body2 && body2 != staticBody;
+            if (sharesBody1 || sharesBody2)
+            {
+                previous->Initialize();
+                m_CarriedContacts.push_back(*it);
+                it = m_PreviousContacts.erase(it);
+                ++carried;
+                ++total;
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+}
+
+void PhysicsEngine::PostCollisionUpdate(float dt)
+{
+    SetStep(dt);
+    m_Solver.SetPositionCorrection(true);
+
+    m_PreviousContacts.assign(m_CurrentContacts.begin(), m_CurrentContacts.end());
+    m_CurrentContacts.clear();
+    if (m_ContactListUpdate)
+        m_ContactListUpdate(this, m_ContactListUpdateData);
+
+    CarryOverContacts();
+    m_CurrentContacts.insert(m_CurrentContacts.end(), m_CarriedContacts.begin(), m_CarriedContacts.end());
+    m_PreviousContacts.clear();
+
+    GatherConstraints(true);
+    CollectBodies();
+    PrepareAndSolve(true);
+
+    const float q = g_SimulationStep * g_SimulationStep;
+    for (std::size_t i = 0; i < m_WorkingBodies.size(); ++i)
+    {
+        Core::SmartPointer<RigidBody> body = m_WorkingBodies[i];
+        const float* correction = body->GetConstraintAcceleration();
+        if (!correction)
+            continue;
+        // The pose integrator moves as well, so that the next velocity step
+        // starts from the corrected pose whether or not the owner writes it
+        // back.
+        body->MovePose(correction[0] * q, correction[1] * q, correction[2] * q);
+        body->SetConstraintAcceleration(nullptr);
+        body->UpdateTransform(true);
+    }
+
+    for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)
+    {
+        contact->Initialize();
+        contact->SetPenetrationDepth(contact->UpdatePenetration());
+    }
+    m_Solver.SetPositionCorrection(false);
+}
+
+void PhysicsEngine::Clear()
+{
+    for (const Core::SmartPointer<RigidBody>& body : m_WorkingBodies)
+        body->SetConstraintAcceleration(nullptr);
+    m_Bodies.clear();
+    m_FreeHandles.clear();
+    m_WorkingBodies.clear();
+    m_WorkingIndex.clear();
+    m_Joints.clear();
+    m_CurrentContacts.clear();
+    m_TouchedBodies.clear();
+    m_TouchedIndex.clear();
+    m_CarriedContacts.clear();
+    m_PreviousContacts.clear();
+    m_Constraints.clear();
+    m_ConstraintIndex.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void PhysicsEngine::SetAccuracy(std::uint32_t iterations)
+{
+    m_Solver.SetIterations(iterations < MinimumAccuracy ? MinimumAccuracy : iterations);
+}
+
+void PhysicsEngine::SetScale(float scale)
+{
+    if (scale != 0.0f)
+        g_Scale = scale;
+}
+
+float PhysicsEngine::GetScale() const
+{
+    return g_Scale;
+}
+
+float PhysicsEngine::GetEpsilon() const
+{
+    return g_Epsilon;
+}
+
+float PhysicsEngine::GetPlusInfinity() const
+{
+    return g_PlusInfinity;
+}
+
+float PhysicsEngine::GetMinusInfinity() const
+{
+    return -g_PlusInfinity;
+}
+
+float PhysicsEngine::GetSimulationStep() const
+{
+    return g_SimulationStep;
+}
+
+float PhysicsEngine::GetSimulationInverseStep() const
+{
+    return g_SimulationInverseStep;
+}
+
+float PhysicsEngine::GetMaximumSimulationStep() const
+{
+    return g_MaximumSimulationStep;
+}
+
+void PhysicsEngine::SetMaximumSimulationStep(float step)
+{
+    if (step > 0.0f)
+        g_MaximumSimulationStep = step;
+}
+
+RigidBody* PhysicsEngine::GetStaticBody() const
+{
+    return g_StaticBody;
+}
+
+// ---------------------------------------------------------------------------
+// Stream form
+
+void PhysicsEngine::Save(Core::File* file)
+{
+    Stream::WriteU32(file, FormatMarker);
+    Stream::WriteObject(file, m_StaticBody.Get());
+    Stream::WriteU32(file, static_cast<std::uint32_t>(m_FreeHandles.size()));
+    for (auto it = m_FreeHandles.rbegin(); it != m_FreeHandles.rend(); ++it)
+        Stream::WriteU32(file, *it);
+    Core::StreamWriteObjectVector(*file, m_Bodies);
+    Core::StreamWriteObjectVector(*file, m_WorkingBodies);
+    Core::StreamWriteObjectVector(*file, m_Joints);
+    m_Solver.Save(file);
+    Stream::WriteU32(file, m_CarryOverTotalLimit);
+    Stream::WriteU32(file, m_CarryOverPerContactLimit);
+    Stream::WriteFloat(file, g_PlusInfinity);
+    Stream::WriteFloat(file, g_SimulationStep);
+    Stream::WriteFloat(file, g_SimulationInverseStep);
+    Stream::WriteFloat(file, g_MaximumSimulationStep);
+    Stream::WriteFloat(file, g_Scale);
+    Stream::WriteFloat(file, g_Epsilon);
+}
+
+void PhysicsEngine::Load(Core::File* file)
+{
+    Stream::ReadU32(file); // format marker
+
+    Core::SmartPointer<RigidBody> staticBody;
+    Stream::ReadObject(file, staticBody);
+    m_StaticBody = staticBody ? staticBody : MakeStaticBody();
+    // Joints compare their bodies with the process-wide static body: it must
+    // name the static body this engine now holds, not the one just released.
+    g_StaticBody = m_StaticBody.Get();
+
+    m_FreeHandles.clear();
+    const std::uint32_t freeCount = Stream::ReadU32(file);
+    for (std::uint32_t i = 0; i < freeCount && !Stream::Failed(file); ++i)
+        m_FreeHandles.push_front(Stream::ReadU32(file));
+    Core::StreamReadObjectVector(*file, m_Bodies);
+
+    // Only an emptied slot can be handed out again.
+    for (auto it = m_FreeHandles.begin(); it != m_FreeHandles.end();)
+    {
+        const std::uint32_t handle = *it;
+        if (handle == 0 || handle > m_Bodies.size() || m_Bodies[handle - 1])
+            it = m_FreeHandles.erase(it);
+        else
+            ++it;
+    }
+
+    BodyList workingBodies;
+    Core::StreamReadObjectVector(*file, workingBodies);
+    for (const Core::SmartPointer<RigidBody>& body : workingBodies)
+        if (body && m_WorkingIndex.insert(body.Get()).second)
+            m_WorkingBodies.push_back(body);
+    JointList joints;
+    Core::StreamReadObjectVector(*file, joints);
+    for (const Core::SmartPointer<Joint>& joint : joints)
+        if (joint)
+            m_Joints.push_back(joint);
+
+    m_Solver.Load(file);
+    m_CarryOverTotalLimit = Stream::ReadU32(file);
+    m_CarryOverPerContactLimit = Stream::ReadU32(file);
+    g_PlusInfinity = Stream::ReadFloat(file);
+    g_SimulationStep = Stream::ReadFloat(file);
+    g_SimulationInverseStep = Stream::ReadFloat(file);
+    g_MaximumSimulationStep = Stream::ReadFloat(file);
+    g_Scale = Stream::ReadFloat(file);
+    g_Epsilon = Stream::ReadFloat(file);
+}
+
+} // namespace Physics2D

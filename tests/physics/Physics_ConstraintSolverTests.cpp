@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "Physics_ConstraintSolver.h"
+#include "Physics_EngineValues.h"
+#include "Physics_RigidBody.h"
+#include "PhysicsTestSupport.h"
+
+using namespace Physics2D;
+using PhysicsTest::Mass;
+
+namespace
+{
+
+// Two unit-mass bodies and a solver whose rows the test writes by hand, in
+// the position-step form (eta = inverse step x right-hand side) with an
+// inverse step of 1, so that eta is the right-hand side itself.
+class SolverTest : public PhysicsTest::PhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsFixture::SetUp();
+        g_SimulationInverseStep = 1.0f;
+        body1 = Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(Mass(1.0f, 1.0f), 0, nullptr, nullptr, nullptr));
+        body2 = Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(Mass(1.0f, 1.0f), 0, nullptr, nullptr, nullptr));
+        solver.SetPositionCorrection(true);
+    }
+
+    void TearDown() override
+    {
+        body1->SetConstraintAcceleration(nullptr);
+        body2->SetConstraintAcceleration(nullptr);
+        PhysicsFixture::TearDown();
+    }
+
+    void Prepare(std::uint32_t rows)
+    {
+        solver.Resize(rows, 2);
+        for (std::uint32_t i = 0; i < rows; ++i)
+            solver.GetRowLink(i)->SetBodies(body1.Get(), body2.Get());
+        body1->SetConstraintAcceleration(solver.GetBodyAccumulator(0));
+        body2->SetConstraintAcceleration(solver.GetBodyAccumulator(1));
+    }
+
+    // Row i along x between the bodies: diagonal 1/m1 + 1/m2 = 2.
+    void SetRow(std::uint32_t i, float rightHandSide, float lower, float upper, float jx = 1.0f, float jy = 0.0f)
+    {
+        float* J = solver.GetJacobianRow(i);
+        J[0] = jx;
+        J[1] = jy;
+        J[3] = -jx;
+        J[4] = -jy;
+        *solver.GetRightHandSide(i) = rightHandSide;
+        *solver.GetLowerBound(i) = lower;
+        *solver.GetUpperBound(i) = upper;
+    }
+
+    float Infinity() const { return g_PlusInfinity; }
+
+    ConstraintSolver solver;
+    Core::SmartPointer<RigidBody> body1;
+    Core::SmartPointer<RigidBody> body2;
+};
+
+void LoadSolverSettings(ConstraintSolver& solver, std::uint32_t iterations, std::uint8_t warmStart, float relaxation)
+{
+    Core::MemoryFile file;
+    file.WriteValue(iterations);
+    file.WriteValue(warmStart);
+    file.WriteValue(relaxation);
+    Core::MemoryFile in(file.GetData(), file.GetSize());
+    solver.Load(&in);
+}
+
+} // namespace
+
+TEST_F(SolverTest, DefaultsAndStreamForm)
+{
+    ConstraintSolver fresh;
+    EXPECT_EQ(fresh.GetIterations(), 75u);
+    EXPECT_FALSE(fresh.GetWarmStart());
+    EXPECT_EQ(fresh.GetRelaxation(), 1.0f);
+    const std::vector<std::uint8_t> bytes = [&] {
+        Core::MemoryFile file;
+        fresh.Save(&file);
+        return PhysicsTest::Bytes(file);
+    }();
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{75, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3f}));
+}
+
+TEST_F(SolverTest, OneRowReachesItsTargetInTheFirstSweep)
+{
+    for (std::uint32_t iterations : {1u, 10u})
+    {
+        solver.SetIterations(iterations);
+        Prepare(1);
+        SetRow(0, 4.0f, -Infinity(), Infinity());
+        solver.Solve();
+        EXPECT_FLOAT_EQ(*solver.GetMultiplier(0), 2.0f) << iterations;
+        EXPECT_FLOAT_EQ(solver.GetBodyAccumulator(0)[0], 2.0f);
+        EXPECT_FLOAT_EQ(solver.GetBodyAccumulator(1)[0], -2.0f);
+    }
+}
+
+TEST_F(SolverTest, ZeroRowsLeaveAccumulatorsAndMultipliers)
+{
+    Prepare(1);
+    SetRow(0, 4.0f, -Infinity(), Infinity());
+    solver.Solve();
+    Prepare(0);
+    solver.Solve();
+    for (std::uint32_t body = 0; body < 2; ++body)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(solver.GetBodyAccumulator(body)[k], 0.0f);
+    EXPECT_FLOAT_EQ(*solver.GetMultiplier(0), 2.0f);
+}
+
+TEST_F(SolverTest, LowerBoundZeroNeverGoesNegative)
+{
+    Prepare(1);
+    SetRow(0, -4.0f, 0.0f, Infinity());
+    solver.Solve();
+    EXPECT_EQ(*solver.GetMultiplier(0), 0.0f);
+    EXPECT_EQ(solver.GetBodyAccumulator(0)[0], 0.0f);
+}
+
+TEST_F(SolverTest, ZeroDiagonalRowOnlyMovesWithItsBounds)
+{
+    Prepare(2);
+    SetRow(0, 4.0f, -Infinity(), Infinity(), 0.0f, 0.0f); // no Jacobian: diagonal 0
+    SetRow(1, 8.0f, 1.0f, 3.0f, 0.0f, 0.0f);
+    solver.Solve();
+    EXPECT_EQ(*solver.GetMultiplier(0), 0.0f);
+    EXPECT_EQ(*solver.GetMultiplier(1), 1.0f) << "pushed up to its lower bound";
+}
+
+TEST_F(SolverTest, FrictionLinkedToAZeroNormalIsExactlyZero)
+{
+    Prepare(2);
+    SetRow(0, -4.0f, 0.0f, Infinity());                    // separating: normal multiplier 0
+    SetRow(1, 6.0f, -Infinity(), Infinity(), 0.0f, 1.0f); // friction along y
+    solver.GetRowLink(1)->SetLinkedRow(0);
+    solver.GetRowLink(1)->SetFrictionCoefficient(0.5f);
+    solver.Solve();
+    EXPECT_EQ(*solver.GetMultiplier(0), 0.0f);
+    EXPECT_EQ(*solver.GetMultiplier(1), 0.0f);
+    EXPECT_EQ(solver.GetBodyAccumulator(0)[1], 0.0f);
+}
+
+TEST_F(SolverTest, FrictionIsBoundedByTheNormalMultiplier)
+{
+    Prepare(2);
+    SetRow(0, 4.0f, 0.0f, Infinity());                     // normal multiplier 2
+    SetRow(1, 6.0f, -Infinity(), Infinity(), 0.0f, 1.0f); // wants 3
+    solver.GetRowLink(1)->SetLinkedRow(0);
+    solver.GetRowLink(1)->SetFrictionCoefficient(0.5f);
+    solver.Solve();
+    EXPECT_FLOAT_EQ(*solver.GetMultiplier(0), 2.0f);
+    EXPECT_FLOAT_EQ(*solver.GetMultiplier(1), 1.0f);
+    EXPECT_FLOAT_EQ(*solver.GetUpperBound(1), 1.0f);
+    EXPECT_FLOAT_EQ(*solver.GetLowerBound(1), -1.0f);
+}
+
+TEST_F(SolverTest, GrowingReallocatesAndZeroesMultipliersShrinkingKeepsThem)
+{
+    LoadSolverSettings(solver, 10, 1, 1.0f); // warm start keeps multipliers visible
+    Prepare(5);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        SetRow(i, 0.0f, static_cast<float>(i + 1), Infinity(), 0.0f, 0.0f); // each held at its lower bound
+    solver.Solve();
+    for (std::uint32_t i = 0; i < 5; ++i)
+        ASSERT_EQ(*solver.GetMultiplier(i), static_cast<float>(i + 1));
+    EXPECT_EQ(solver.GetRowCapacity(), 5u);
+
+    Prepare(5);
+    EXPECT_EQ(*solver.GetMultiplier(4), 5.0f) << "same size: kept";
+    Prepare(6);
+    EXPECT_EQ(solver.GetRowCapacity(), 6u) << "grown to exactly the rows asked for";
+    for (std::uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(*solver.GetMultiplier(i), 0.0f) << i;
+
+    for (std::uint32_t i = 0; i < 6; ++i)
+        SetRow(i, 0.0f, static_cast<float>(10 + i), Infinity(), 0.0f, 0.0f);
+    solver.Solve();
+    Prepare(5);
+    EXPECT_EQ(solver.GetRowCapacity(), 6u);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(*solver.GetMultiplier(i), static_cast<float>(10 + i)) << i;
+    // The rows in use are cleared for the constraints to fill.
+    EXPECT_EQ(*solver.GetLowerBound(0), 0.0f);
+    EXPECT_EQ(solver.GetRowLink(0)->GetLinkedRow(), -1);
+}
+
+TEST_F(SolverTest, WarmStartBeginsFromNineTenthsAndAppliesThem)
+{
+    LoadSolverSettings(solver, 10, 1, 1.0f);
+    EXPECT_TRUE(solver.GetWarmStart());
+    Prepare(1);
+    SetRow(0, 4.0f, -Infinity(), Infinity());
+    solver.Solve();
+    ASSERT_FLOAT_EQ(*solver.GetMultiplier(0), 2.0f);
+
+    // No sweeps: what is left is the warm start alone.
+    solver.SetIterations(0);
+    Prepare(1);
+    SetRow(0, 4.0f, -Infinity(), Infinity());
+    solver.Solve();
+    EXPECT_FLOAT_EQ(*solver.GetMultiplier(0), 1.8f);
+    EXPECT_FLOAT_EQ(solver.GetBodyAccumulator(0)[0], 1.8f);
+    EXPECT_FLOAT_EQ(solver.GetBodyAccumulator(1)[0], -1.8f);
+
+    // Without warm start every solve starts from 0.
+    LoadSolverSettings(solver, 0, 0, 1.0f);
+    Prepare(1);
+    SetRow(0, 4.0f, -Infinity(), Infinity());
+    solver.Solve();
+    EXPECT_EQ(*solver.GetMultiplier(0), 0.0f);
+}
+
+TEST_F(SolverTest, VelocityFormSubtractsTheBodiesMotion)
+{
+    solver.SetPositionCorrection(false);
+    g_SimulationInverseStep = 50.0f;
+    body1->SetVelocity(Math::Vector2D(1.0f, 0.0f));
+    Prepare(1);
+    SetRow(0, 0.0f, -Infinity(), Infinity()); // keep the relative x velocity at 0
+    solver.Solve();
+    // eta = -(50 x 1) = -50, diagonal 2: lambda -25, body 1 slows by 25 x h = 0.5.
+    EXPECT_FLOAT_EQ(*solver.GetMultiplier(0), -25.0f);
+    EXPECT_FLOAT_EQ(solver.GetBodyAccumulator(0)[0], -25.0f);
+    EXPECT_FLOAT_EQ(solver.GetBodyAccumulator(1)[0], 25.0f);
+}
+
+TEST_F(SolverTest, PositionCorrectionFlagHasAProcessWideCopy)
+{
+    solver.SetPositionCorrection(true);
+    EXPECT_EQ(g_PositionCorrection, 1);
+    solver.SetPositionCorrection(false);
+    EXPECT_EQ(g_PositionCorrection, 0);
+    EXPECT_FALSE(solver.GetPositionCorrection());
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "Core_ClassRegistry.h"
+#include "Physics_EngineValues.h"
+#include "Physics_JointAngularMotor.h"
+#include "Physics_JointFixed.h"
+#include "Physics_JointNail.h"
+#include "Physics_JointSlider.h"
+#include "Physics_PhysicsEngine.h"
+#include "PhysicsTestSupport.h"
+
+using namespace Physics2D;
+using PhysicsTest::Mass;
+
+namespace
+{
+
+class EngineStream : public PhysicsTest::PhysicsFixture
+{
+protected:
+    // Bodies of the three integrator kinds with forces, a removed body and
+    // one joint of each kind, after a few frames.
+    static void Populate(PhysicsEngine& engine)
+    {
+        engine.SetScale(15.0f);
+        engine.SetAccuracy(150);
+        std::uint32_t handles[4];
+        for (int kind = 0; kind < 4; ++kind)
+        {
+            Core::SmartPointer<RigidBody> body(
+                LUMORA_NEW RigidBody(Mass(1.0f + kind, 2.0f), kind, nullptr, nullptr, nullptr));
+            body->SetPosition(Math::Vector2D(10.0f * kind, 5.0f));
+            body->AddForce(Core::SmartPointer<Force>(LUMORA_NEW GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f)));
+            body->AddForce(Core::SmartPointer<Force>(LUMORA_NEW DragForce(0.1f, 0.01f)));
+            handles[kind] = engine.AddRigidBody(body);
+        }
+        engine.RemoveRigidBody(handles[3]);
+        const std::uint32_t a = handles[0], b = handles[1], c = handles[2];
+        const Math::Vector2D pa = engine.GetRigidBody(a)->GetPosition(), pb = engine.GetRigidBody(b)->GetPosition();
+        engine.AddJoint(a, b, Core::SmartPointer<Joint>(LUMORA_NEW JointNail(pa, pb, Math::Vector2D(1.0f, 0.0f), 0.3f)));
+        engine.AddJoint(b, c, Core::SmartPointer<Joint>(LUMORA_NEW JointHinge(pb, pb, Math::Vector2D(0.0f, 1.0f), 0.3f)));
+        engine.AddJoint(c, 0, Core::SmartPointer<Joint>(LUMORA_NEW JointSpring(pb, pb, Math::Vector2D(0.0f, 1.0f), 0.3f,
+                                                                               40.0f, 2.0f, 45.0f)));
+        engine.AddJoint(a, c, Core::SmartPointer<Joint>(LUMORA_NEW JointSlider(Math::Vector2D(1.0f, 0.0f), 0.2f)));
+        engine.AddJoint(0, b, Core::SmartPointer<Joint>(LUMORA_NEW JointFixed(0.5f)));
+        engine.AddJoint(a, b, Core::SmartPointer<Joint>(LUMORA_NEW JointAngularMotor(1.0f, 3.0f)));
+        for (int i = 0; i < 5; ++i)
+        {
+            engine.Update(1.0f / 60.0f);
+            engine.PostCollisionUpdate(1.0f / 60.0f);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(EngineStream, SaveLoadSaveIsIdenticalAndTheLoadedStaticBodyIsLive)
+{
+    std::vector<std::uint8_t> first;
+    {
+        Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
+        Populate(*engine);
+        first = PhysicsTest::GraphBytes(engine.Get());
+        std::uint32_t marker = 0;
+        // Present byte, class name (length + text), id, then the marker.
+        std::memcpy(&marker, &first[1 + 4 + std::strlen("Physics2D::PhysicsEngine") + 4], 4);
+        EXPECT_EQ(marker, 245u);
+    }
+    EXPECT_EQ(g_StaticBody, nullptr) << "a destroyed engine unpublishes its static body";
+
+    PhysicsFixture::Restore();
+    Core::MemoryFile in(first.data(), static_cast<std::uint32_t>(first.size()));
+    Core::SmartPointer<PhysicsEngine> loaded(dynamic_cast<PhysicsEngine*>(in.ReadObject()));
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(in.HasError());
+    EXPECT_EQ(PhysicsTest::GraphBytes(loaded.Get()), first);
+    EXPECT_EQ(loaded->GetScale(), 15.0f);
+    EXPECT_EQ(loaded->GetAccuracy(), 150u);
+    EXPECT_EQ(loaded->GetJoints().size(), 6u);
+    EXPECT_EQ(loaded->GetFreeHandles().size(), 1u);
+
+    // The published static body is the one the loaded joints hold.
+    RigidBody* staticBody = loaded->GetStaticBody();
+    ASSERT_NE(staticBody, nullptr);
+    EXPECT_EQ(staticBody, loaded->GetOwnStaticBody());
+    EXPECT_EQ(loaded->GetJoints()[4]->GetBody1(), staticBody);
+    EXPECT_EQ(staticBody->GetMassProperties().GetInverseMass(), 0.0f);
+
+    // A new joint against handle 0, and the world keeps running.
+    EXPECT_EQ(loaded->AddRigidBody(Core::SmartPointer<RigidBody>(
+                  LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr))),
+              4u);
+    ASSERT_TRUE(loaded->AddJoint(1, 0, Core::SmartPointer<Joint>(LUMORA_NEW JointFixed(0.5f))));
+    for (int i = 0; i < 5; ++i)
+    {
+        loaded->Update(1.0f / 60.0f);
+        loaded->PostCollisionUpdate(1.0f / 60.0f);
+    }
+}
+
+TEST_F(EngineStream, FreeHandlesComeBackInTheirOrder)
+{
+    PhysicsEngine engine;
+    for (int i = 0; i < 5; ++i)
+        engine.AddRigidBody(Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr)));
+    engine.RemoveRigidBody(2);
+    engine.RemoveRigidBody(5);
+    engine.RemoveRigidBody(4);
+    Core::SmartPointer<PhysicsEngine> loaded = PhysicsTest::RoundTrip(&engine);
+    ASSERT_TRUE(loaded);
+    for (std::uint32_t expected : {4u, 5u, 2u, 6u})
+        EXPECT_EQ(loaded->AddRigidBody(Core::SmartPointer<RigidBody>(
+                      LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr))),
+                  expected);
+}
+
+TEST_F(EngineStream, DamagedFreeHandlesNeverOverwriteALiveBody)
+{
+    PhysicsEngine engine;
+    engine.AddRigidBody(Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr)));
+    std::vector<std::uint8_t> bytes = PhysicsTest::GraphBytes(&engine);
+    // Find the free-handle count (0) after the static body and make the
+    // stream claim handle 1, which is occupied, and 77, which is beyond.
+    const std::size_t header = 1 + 4 + std::strlen("Physics2D::PhysicsEngine") + 4 + 4;
+    PhysicsEngine probe;
+    Core::MemoryFile staticOnly;
+    staticOnly.WriteObject(probe.GetOwnStaticBody());
+    const std::size_t countAt = header + staticOnly.GetSize();
+    std::uint32_t zero = 1;
+    std::memcpy(&zero, &bytes[countAt], 4);
+    ASSERT_EQ(zero, 0u);
+    const std::uint32_t damaged[3] = {2, 1, 77};
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 4));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), reinterpret_cast<const std::uint8_t*>(damaged),
+                 reinterpret_cast<const std::uint8_t*>(damaged) + sizeof(damaged));
+
+    Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    Core::SmartPointer<PhysicsEngine> loaded(dynamic_cast<PhysicsEngine*>(in.ReadObject()));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->GetFreeHandles().empty());
+    RigidBody* first = loaded->GetRigidBody(1).Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(loaded->AddRigidBody(Core::SmartPointer<RigidBody>(
+                  LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr))),
+              2u);
+    EXPECT_EQ(loaded->GetRigidBody(1).Get(), first);
+}
+
+TEST_F(EngineStream, TruncatedEngineStreamsLoadWithoutFaults)
+{
+    PhysicsEngine engine;
+    Populate(engine);
+    const std::vector<std::uint8_t> bytes = PhysicsTest::GraphBytes(&engine);
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 7)
+    {
+        Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(cut));
+        Core::SmartPointer<Core::Object> object(in.ReadObject());
+        PhysicsFixture::Restore();
+        if (PhysicsEngine* loaded = dynamic_cast<PhysicsEngine*>(object.Get()))
+        {
+            loaded->SetScale(15.0f);
+            loaded->Update(1.0f / 60.0f);
+            loaded->PostCollisionUpdate(1.0f / 60.0f);
+        }
+    }
+}
