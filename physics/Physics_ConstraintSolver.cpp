@@ -205,43 +205,53 @@ void ConstraintSolver::Solve()
         m_InverseDiagonal[i] = m_Softness[i] * r;
     }
 
-    // Projected Gauss-Seidel sweeps.
+    // Projected Gauss-Seidel sweeps. The buffers are reached through local
+    // pointers: the accumulator stores could otherwise alias the vectors'
+    // own bookkeeping, and every row would reload it.
+    const float* const jacobian = m_Jacobian.data();
+    const float* const inverseMass = m_InverseMass.data();
+    const float* const eta = m_EffectiveRightHandSide.data();
+    const float* const softness = m_InverseDiagonal.data();
+    float* const lambdas = m_Multipliers.data();
+    float* const lower = m_LowerBounds.data();
+    float* const upper = m_UpperBounds.data();
+    float* const* const accumulators = m_RowAccumulators.data();
+    const ConstraintRowLink* const links = m_RowLinks.data();
     for (std::uint32_t iteration = 0; iteration < m_Iterations; ++iteration)
     {
         for (std::uint32_t i = 0; i < n; ++i)
         {
-            const float* J = &m_Jacobian[6u * i];
-            const float* B = &m_InverseMass[6u * i];
-            float* a1 = m_RowAccumulators[2 * i];
-            float* a2 = m_RowAccumulators[2 * i + 1];
-            float lambda = m_Multipliers[i];
-            float delta = m_EffectiveRightHandSide[i] - lambda * m_InverseDiagonal[i] -
-                          (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) - (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
+            const float* J = jacobian + 6u * i;
+            const float* B = inverseMass + 6u * i;
+            float* a1 = accumulators[2 * i];
+            float* a2 = accumulators[2 * i + 1];
+            float lambda = lambdas[i];
+            float delta = eta[i] - lambda * softness[i] - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
+                          (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
 
-            const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
+            const std::int32_t linked = links[i].GetLinkedRow();
             if (linked >= 0 && static_cast<std::uint32_t>(linked) < n)
             {
-                m_UpperBounds[i] = m_Multipliers[static_cast<std::uint32_t>(linked)] *
-                                   m_RowLinks[i].GetFrictionCoefficient();
-                m_LowerBounds[i] = -m_UpperBounds[i];
+                upper[i] = lambdas[linked] * links[i].GetFrictionCoefficient();
+                lower[i] = -upper[i];
             }
 
             const float t = lambda + delta;
-            if (t < m_LowerBounds[i])
+            if (t < lower[i])
             {
-                delta = m_LowerBounds[i] - lambda;
-                lambda = m_LowerBounds[i];
+                delta = lower[i] - lambda;
+                lambda = lower[i];
             }
-            else if (t > m_UpperBounds[i])
+            else if (t > upper[i])
             {
-                delta = m_UpperBounds[i] - lambda;
-                lambda = m_UpperBounds[i];
+                delta = upper[i] - lambda;
+                lambda = upper[i];
             }
             else
             {
                 lambda = t;
             }
-            m_Multipliers[i] = lambda;
+            lambdas[i] = lambda;
             for (int k = 0; k < 3; ++k)
             {
                 a1[k] += delta * B[k];

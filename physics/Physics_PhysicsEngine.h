@@ -129,6 +129,8 @@ public:
 
     const JointList& GetJoints() const { return m_Joints; }
     const ContactList& GetContacts() const { return m_CurrentContacts; }
+    // Last frame's contacts while a position step runs (empty otherwise).
+    std::list<Core::SmartPointer<Contact>>& GetPreviousContacts() { return m_PreviousContacts; }
     const JointList& GetConstraints() const { return m_Constraints; }
     const BodyList& GetWorkingBodies() const { return m_WorkingBodies; }
     const std::deque<std::uint32_t>& GetFreeHandles() const { return m_FreeHandles; }
