@@ -521,8 +521,8 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
         // starts from the corrected pose whether or not the owner writes it
         // back.
         body->MovePose(correction[0] * q, correction[1] * q, correction[2] * q);
-        body->SetConstraintAcceleration(nullptr);
         body->UpdateTransform(true);
+        body->SetConstraintAcceleration(nullptr);
     }
 
     for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)

@@ -178,6 +178,8 @@ TEST_F(EngineTest, AddContactBindsMissingSidesToTheStaticBody)
     EXPECT_EQ(contact->GetReferencePosition1(), Math::Vector2D(1.0f, 1.0f));
     EXPECT_EQ(contact->GetReferencePosition2(), Math::Vector2D(0.0f, 0.0f));
     EXPECT_EQ(engine.GetContacts().size(), 1u);
+    engine.RemoveContact(contact.Get());
+    EXPECT_TRUE(engine.GetContacts().empty());
 }
 
 TEST_F(EngineTest, RemovingABodyRebindsItsJointsAndDropsItsContacts)
