@@ -3,6 +3,7 @@
 // back to their start values, stream helpers over memory files, point
 // comparisons and a few asset builders.
 
+#include "Collision_DynamicObject.h"
 #include "Collision_GeometricCollision.h"
 #include "Collision_Utilities.h"
 #include "Core_MemoryFile.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -127,5 +129,38 @@ struct SingleFrameActor
 // left, top, right.
 void AddOutwardBox(Collision2D::CollisionFrame& frame, float left, float bottom, float right, float top,
                    bool flip = true);
+
+// A moving object with an actor of its own (one animation, one frame). Shapes
+// go into Frame() before Attach(), which sizes the world lists.
+class Body
+{
+public:
+    explicit Body(const Collision2D::LumRect& rectangle = Collision2D::LumRect(10, -10, 10, -10));
+    Collision2D::CollisionFrame& Frame() { return *m_Actor.frame; }
+    Collision2D::CollisionActor& Actor() { return *m_Actor.actor; }
+    Collision2D::DynamicObject& Object() { return m_Object; }
+    Collision2D::DynamicObject* operator->() { return &m_Object; }
+    void Attach() { m_Object.AddCollisionData(m_Actor.actor, 0, 0); }
+    // Sets the previous and the current pose (world positions), then runs the
+    // step preparation.
+    void Move(const Math::Vector2D& from, const Math::Vector2D& to, float fromDegrees = 0, float toDegrees = 0);
+
+private:
+    SingleFrameActor m_Actor; // outlives the object, which points into it
+    Collision2D::DynamicObject m_Object;
+};
+
+std::unique_ptr<Collision2D::StaticCollisionLineSegment> MakeStaticSegment(const Math::Vector2D& a,
+                                                                          const Math::Vector2D& b,
+                                                                          int32_t userId = 0, uint8_t plane = 0);
+std::unique_ptr<Collision2D::StaticCollisionCircle> MakeStaticCircle(const Math::Vector2D& centre, float radius,
+                                                                    int32_t userId = 0, uint8_t plane = 0);
+
+// The fraction of the step at which a record puts the object, read back from
+// its contact position (translation only).
+float FractionOf(const Collision2D::DynamicObject& object, const Collision2D::COLLISION_C& record);
+
+// Every number of a point record is finite and its point count in 0..4.
+::testing::AssertionResult RecordIsFinite(const Collision2D::ShapeContactRecord& record);
 
 } // namespace CollisionTest
