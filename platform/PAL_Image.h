@@ -29,8 +29,9 @@ namespace PAL
         unsigned char* m_Pixels;
     };
 
-    // Scales RGBA pixels (tightly packed rows) to another size with a
-    // high-quality filter that weighs colours by their alpha.
+    // Scales RGBA pixels (tightly packed rows) to another size, colours
+    // weighted by their alpha: an exact block average where the sizes divide
+    // by whole factors, a high-quality (Mitchell) filter otherwise.
     bool ResizeImageRGBA(const unsigned char* source, int sourceWidth, int sourceHeight,
                          unsigned char* target, int targetWidth, int targetHeight);
 }

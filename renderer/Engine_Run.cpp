@@ -1,0 +1,49 @@
+#include "Engine_Run.h"
+
+#include "Core_Initializer.h"
+#include "Math_Scratch.h"
+#include "PAL_MessagePump.h"
+
+namespace
+{
+    // Frees the math library's scratch storage also when an exception unwinds
+    // past it.
+    class ScratchGuard
+    {
+    public:
+        ScratchGuard() : m_Active(true) { Math::InitializeScratch(); }
+        ~ScratchGuard() { Release(); }
+        void Release()
+        {
+            if (m_Active)
+                Math::ShutdownScratch();
+            m_Active = false;
+        }
+
+    private:
+        bool m_Active;
+    };
+}
+
+int Engine::Run(const char* commandLine)
+{
+    Core::Initializer core;
+    ScratchGuard scratch;
+    {
+        Core::SmartPointer<Application> application;
+        CreateGame(application, commandLine);
+        if (application.Get() != nullptr)
+        {
+            while (PAL::PumpMessages())
+            {
+                application->BeginFrame();
+                application->Tick();
+                application->EndFrame();
+            }
+            application->Shutdown();
+        }
+        // The last reference goes here, and with it the game.
+    }
+    scratch.Release();
+    return 0;
+}

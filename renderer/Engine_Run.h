@@ -1,0 +1,21 @@
+#ifndef ENGINE_RUN_H
+#define ENGINE_RUN_H
+
+#include "Engine_Application.h"
+
+#include "Core_SmartPointer.h"
+
+// Made by the game: fills its display settings, creates the game application
+// and hands it over with one counted reference. The command line is passed on
+// and read by nobody.
+void CreateGame(Core::SmartPointer<Engine::Application>& application, const char* commandLine);
+
+namespace Engine
+{
+    // The program body: core start-up, the game's creation, the frame loop
+    // while no quit request is pending, the game's shut-down and release, and
+    // the core's shut-down. Returns 0.
+    int Run(const char* commandLine);
+}
+
+#endif

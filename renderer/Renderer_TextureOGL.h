@@ -1,0 +1,53 @@
+#ifndef RENDERER_TEXTUREOGL_H
+#define RENDERER_TEXTUREOGL_H
+
+#include "Renderer_ITexture.h"
+
+#include "Core_SmartPointer.h"
+
+namespace Renderer
+{
+    class Surface;
+
+    // An OpenGL texture made from an image file. PNG, BMP and JPEG files are
+    // decoded and uploaded level by level (resized to powers of two when the
+    // context needs them, limited to its largest size, every mipmap level
+    // scaled from the full image); any other file becomes a surface (raw
+    // surface file or the test pattern) uploaded through GLU.
+    class TextureOGL : public ITexture
+    {
+    public:
+        TextureOGL(const Core::String& path, bool mipmaps);
+        ~TextureOGL() override;
+
+        int GetWidth() override { return m_Width; }
+        int GetHeight() override { return m_Height; }
+        int GetPixelFormat() override { return m_Format; }
+        int GetDimension() override { return 1; }
+        unsigned int GetHandle() override { return m_Handle; }
+        void Reload() override;
+        void ReleaseHandle() override;
+        bool HasMipmaps() override { return m_HasMipmaps; }
+        const Core::String& GetFileName() override { return m_FileName; }
+
+    private:
+        void Load(const Core::String& path, bool mipmaps);
+        bool LoadDecoded(const Core::String& path, bool mipmaps, bool nonPowerOfTwo, int limit);
+        void Upload(Surface& surface, bool mipmaps);
+
+        int m_Width;
+        int m_Height;
+        unsigned int m_Handle;
+        int m_Format;
+        Core::String m_FileName;
+        bool m_MipmapsRequested;
+        bool m_HasMipmaps;
+    };
+
+    // The texture for the path: the one already made for exactly this path
+    // (with the mipmap choice of its first creation), else a new one. Never
+    // fails: an unreadable file gives the test pattern.
+    Core::SmartPointer<ITexture> CreateTexture(const Core::String& path, bool mipmaps);
+}
+
+#endif

@@ -1,0 +1,224 @@
+// Surfaces from image files, raw surface files and the test pattern.
+
+#include "ImageFixtures.h"
+#include "RendererTestSupport.h"
+
+#include "Renderer_Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using Renderer::Surface;
+
+namespace
+{
+    const std::uint8_t* Stored(const Surface& surface, int x, int storedRow)
+    {
+        return surface.GetPixels() + (static_cast<std::size_t>(storedRow) * surface.GetWidth() + x) * 4u;
+    }
+
+    void ExpectPixel(const Surface& surface, int x, int storedRow, int r, int g, int b, int a)
+    {
+        const std::uint8_t* p = Stored(surface, x, storedRow);
+        EXPECT_EQ(r, p[0]) << "x " << x << " row " << storedRow;
+        EXPECT_EQ(g, p[1]) << "x " << x << " row " << storedRow;
+        EXPECT_EQ(b, p[2]) << "x " << x << " row " << storedRow;
+        EXPECT_EQ(a, p[3]) << "x " << x << " row " << storedRow;
+    }
+
+    bool IsPattern(const Surface& surface)
+    {
+        if (surface.GetWidth() != 256 || surface.GetHeight() != 256 || surface.GetPitch() != 1024)
+            return false;
+        const std::uint8_t* p = Stored(surface, 5, 3);
+        return p[0] == 6 && p[1] == 6 && p[2] == 6 && p[3] == 255;
+    }
+}
+
+class SurfaceFiles : public ::testing::Test
+{
+protected:
+    std::string Path(const char* name)
+    {
+        std::string path = RendererTest::TemporaryPath(name);
+        made.push_back(path);
+        return path;
+    }
+
+    ~SurfaceFiles() override
+    {
+        for (const std::string& path : made)
+            std::remove(path.c_str());
+    }
+
+    std::vector<std::string> made;
+};
+
+TEST_F(SurfaceFiles, PngRowsAreStoredBottomUp)
+{
+    RendererTest::Image image(2, 2);
+    image.Set(0, 0, 10, 20, 30, 255);
+    image.Set(1, 0, 40, 50, 60, 255);
+    image.Set(0, 1, 70, 80, 90, 255);
+    image.Set(1, 1, 1, 2, 3, 255);
+    const std::string path = Path("rows.png");
+    ASSERT_TRUE(RendererTest::WritePng(path, image));
+
+    Surface surface(path.c_str());
+    ASSERT_EQ(2, surface.GetWidth());
+    ASSERT_EQ(2, surface.GetHeight());
+    EXPECT_EQ(8, surface.GetPitch());
+    EXPECT_EQ(0, surface.GetFormat());
+    // The image's top-left pixel is the third one stored.
+    const std::uint8_t* third = surface.GetPixels() + 8;
+    EXPECT_EQ(10, third[0]);
+    EXPECT_EQ(20, third[1]);
+    EXPECT_EQ(30, third[2]);
+    EXPECT_EQ(255, third[3]);
+    ExpectPixel(surface, 0, 0, 70, 80, 90, 255);
+    ExpectPixel(surface, 1, 0, 1, 2, 3, 255);
+}
+
+TEST_F(SurfaceFiles, TransparentPixelsTakeTheirNeighboursColour)
+{
+    RendererTest::Image image(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            image.Set(x, y, 200, 200, 200, 0);
+    image.Set(0, 0, 100, 0, 0, 255);   // up-left of the centre
+    image.Set(2, 1, 0, 50, 0, 255);    // right of the centre
+    image.Set(1, 1, 7, 8, 9, 0);       // the centre, transparent
+    const std::string path = Path("fill.png");
+    ASSERT_TRUE(RendererTest::WritePng(path, image));
+
+    Surface surface(path.c_str());
+    // Stored row 1 is the middle row.
+    ExpectPixel(surface, 1, 1, 50, 25, 0, 0);
+    // The bottom-right pixel sees only the green one among its neighbours.
+    ExpectPixel(surface, 2, 0, 0, 50, 0, 0);
+    // Opaque pixels are untouched.
+    ExpectPixel(surface, 0, 2, 100, 0, 0, 255);
+    ExpectPixel(surface, 2, 1, 0, 50, 0, 255);
+}
+
+TEST_F(SurfaceFiles, TransparentPixelAmongTransparentOnesKeepsItsColour)
+{
+    RendererTest::Image image(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            image.Set(x, y, 11, 22, 33, 0);
+    const std::string path = Path("clear.png");
+    ASSERT_TRUE(RendererTest::WritePng(path, image));
+    Surface surface(path.c_str());
+    ExpectPixel(surface, 1, 1, 11, 22, 33, 0);
+}
+
+TEST_F(SurfaceFiles, DecoderGateIsTheUpperCasedExtension)
+{
+    EXPECT_TRUE(Surface::IsDecodableImagePath("a\\b.png"));
+    EXPECT_TRUE(Surface::IsDecodableImagePath("B.PnG"));
+    EXPECT_TRUE(Surface::IsDecodableImagePath("c.bmp"));
+    EXPECT_TRUE(Surface::IsDecodableImagePath("d.JPG"));
+    EXPECT_FALSE(Surface::IsDecodableImagePath("e.jpeg"));
+    EXPECT_FALSE(Surface::IsDecodableImagePath("f.tga"));
+    EXPECT_FALSE(Surface::IsDecodableImagePath("png"));
+    EXPECT_FALSE(Surface::IsDecodableImagePath(""));
+
+    // A PNG named .tga is read as a raw surface file, which it is not.
+    RendererTest::Image image(2, 2);
+    const std::string png = Path("x.png");
+    const std::string tga = Path("x.tga");
+    ASSERT_TRUE(RendererTest::WritePng(png, image));
+    ASSERT_TRUE(RendererTest::WritePng(tga, image));
+    EXPECT_EQ(2, Surface(png.c_str()).GetWidth());
+    EXPECT_TRUE(IsPattern(Surface(tga.c_str())));
+}
+
+TEST_F(SurfaceFiles, BmpAndJpgAreDecoded)
+{
+    RendererTest::Image image(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.Set(x, y, 0, 128, 255, 255);
+    const std::string bmp = Path("x.bmp");
+    const std::string jpg = Path("x.jpg");
+    ASSERT_TRUE(RendererTest::WriteBmp(bmp, image));
+    ASSERT_TRUE(RendererTest::WriteJpg(jpg, image));
+    for (const std::string& path : {bmp, jpg})
+    {
+        Surface surface(path.c_str());
+        EXPECT_EQ(4, surface.GetWidth()) << path;
+        EXPECT_EQ(2, surface.GetHeight()) << path;
+        const std::uint8_t* p = Stored(surface, 3, 1);
+        EXPECT_NEAR(128, p[1], 4) << path;
+        EXPECT_EQ(255, p[3]) << path;
+    }
+}
+
+TEST_F(SurfaceFiles, RawFileRoundTripKeepsRowsAndHeader)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 3 * 2 * 4; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i));
+    const std::string path = Path("raw.tga");
+    ASSERT_TRUE(RendererTest::WriteRaw(path, 7, 3, 2, 99, bytes));
+    Surface surface(path.c_str());
+    EXPECT_EQ(7, surface.GetFormat());
+    EXPECT_EQ(3, surface.GetWidth());
+    EXPECT_EQ(2, surface.GetHeight());
+    EXPECT_EQ(99, surface.GetPitch());
+    // Bottom row first, as stored in the file.
+    ExpectPixel(surface, 0, 0, 0, 1, 2, 3);
+    ExpectPixel(surface, 2, 1, 20, 21, 22, 23);
+}
+
+TEST_F(SurfaceFiles, MalformedRawHeadersGiveThePattern)
+{
+    struct RawCase
+    {
+        const char* name;
+        std::int32_t width;
+        std::int32_t height;
+        std::size_t bytes;
+    };
+    const RawCase cases[] = {{"negative-width.raw", -3, 2, 64},
+                             {"negative-height.raw", 3, -2, 64},
+                             {"short.raw", 3, 2, 23},
+                             {"overflow.raw", 0x7FFFFFFF, 0x7FFFFFFF, 16},
+                             {"huge.raw", 65536, 65536, 16}};
+    for (const RawCase& c : cases)
+    {
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(RendererTest::WriteRaw(path, 0, c.width, c.height, 0,
+                                           std::vector<std::uint8_t>(c.bytes, 1)));
+        EXPECT_TRUE(IsPattern(Surface(path.c_str()))) << c.name;
+    }
+    // Shorter than the header itself.
+    const std::string stub = Path("stub.raw");
+    std::FILE* file = std::fopen(stub.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite("abc", 1, 3, file);
+    std::fclose(file);
+    EXPECT_TRUE(IsPattern(Surface(stub.c_str())));
+}
+
+TEST(SurfacePattern, EmptyOrMissingPathGivesThePattern)
+{
+    Surface empty("");
+    EXPECT_TRUE(IsPattern(empty));
+    ExpectPixel(empty, 0, 0, 0, 0, 0, 255);
+    ExpectPixel(empty, 255, 1, 254, 254, 254, 255);
+    EXPECT_TRUE(IsPattern(Surface("/no/such/folder/picture.png")));
+    EXPECT_TRUE(IsPattern(Surface("\\no\\such\\file.dat")));
+}
+
+TEST(SurfaceBlank, SizedSurfaceIsZeroFilled)
+{
+    Surface surface(5, 3, 0);
+    EXPECT_EQ(5, surface.GetWidth());
+    EXPECT_EQ(3, surface.GetHeight());
+    EXPECT_EQ(20, surface.GetPitch());
+    for (int i = 0; i < 5 * 3 * 4; ++i)
+        ASSERT_EQ(0, surface.GetPixels()[i]);
+}
