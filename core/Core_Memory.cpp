@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "PAL_ThreadManager.h"
 
@@ -233,8 +234,7 @@ PAL::Mutex* DetachAllocationMutex()
 
 // ---------------------------------------------------------------------------
 // The replaced global allocation family: heap blocks under the allocation
-// mutex. The sized, nothrow and aligned forms of the standard library forward
-// to these or use malloc/free directly, which stays consistent.
+// mutex, in every form (plain, sized, nothrow, aligned).
 
 namespace
 {
@@ -285,6 +285,102 @@ void operator delete(void* block, std::size_t) noexcept
 }
 
 void operator delete[](void* block, std::size_t) noexcept
+{
+    HeapFree(block);
+}
+
+// The nothrow and aligned forms must come from this same family: code that
+// allocates with one form and frees with another (system libraries do) would
+// otherwise mix the sanitizer's heap with ours.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    Core::MemoryLock lock;
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    Core::MemoryLock lock;
+    return std::malloc(size ? size : 1);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    HeapFree(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    HeapFree(block);
+}
+
+namespace
+{
+void* HeapAllocateAligned(std::size_t size, std::align_val_t alignment) noexcept
+{
+    std::size_t align = static_cast<std::size_t>(alignment);
+    if (align < sizeof(void*))
+        align = sizeof(void*);
+    void* block = nullptr;
+    Core::MemoryLock lock;
+    if (posix_memalign(&block, align, size ? size : 1) != 0)
+        return nullptr;
+    return block;
+}
+} // namespace
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    void* block = HeapAllocateAligned(size, alignment);
+    if (!block)
+        Core::ThrowBadAllocation();
+    return block;
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    void* block = HeapAllocateAligned(size, alignment);
+    if (!block)
+        Core::ThrowBadAllocation();
+    return block;
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return HeapAllocateAligned(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return HeapAllocateAligned(size, alignment);
+}
+
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    HeapFree(block);
+}
+
+void operator delete[](void* block, std::align_val_t) noexcept
+{
+    HeapFree(block);
+}
+
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    HeapFree(block);
+}
+
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
+{
+    HeapFree(block);
+}
+
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    HeapFree(block);
+}
+
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept
 {
     HeapFree(block);
 }

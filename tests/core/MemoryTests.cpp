@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -319,6 +320,35 @@ TEST(EngineAllocation, FileAndLineFormsOfGlobalNew)
     std::string* text = LUMORA_NEW std::string(100, 'x');
     EXPECT_EQ(text->size(), 100u);
     delete text;
+}
+
+// System libraries allocate with one form of the global family and free with
+// another (a nothrow new released by a plain delete); under the sanitizer a
+// form left unreplaced shows up as an allocation/deallocation mismatch.
+TEST(EngineAllocation, NothrowAndAlignedFormsPairWithEveryDelete)
+{
+    int* single = new (std::nothrow) int(7);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(*single, 7);
+    delete single;
+
+    int* many = new (std::nothrow) int[32];
+    ASSERT_NE(many, nullptr);
+    many[31] = 1;
+    delete[] many;
+
+    struct alignas(64) Wide
+    {
+        float lanes[16];
+    };
+    Wide* wide = new Wide();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
+    delete wide;
+    Wide* wideArray = new (std::nothrow) Wide[3];
+    ASSERT_NE(wideArray, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wideArray) % 64, 0u);
+    delete[] wideArray;
+    EXPECT_TRUE(AllocationMutexIsFree());
 }
 
 // ---------------------------------------------------------------------------
