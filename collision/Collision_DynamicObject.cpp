@@ -594,9 +594,11 @@ void DynamicObject::Load(Core::File& file)
     file.ReadValue(m_FrameIndex);
     int32_t maximum = 0;
     file.ReadValue(maximum);
-    // The stream carries the engine-wide value; the setter's rule keeps a
-    // malformed one from leaving no sub-step at all.
-    SetMaximumInterpolationValue(maximum);
+    // The stream carries the engine-wide value. The setter's rule keeps a
+    // malformed one from leaving no sub-step at all, the upper bound from
+    // turning every sweep into an endless walk.
+    if (maximum <= MaxLoadedInterpolationValue)
+        SetMaximumInterpolationValue(maximum);
     file.ReadValue(m_LayerIndex);
     file.ReadValue(m_Plane);
     m_PreviousPosition.Read(file);

@@ -12,6 +12,11 @@ namespace Collision2D
 // Largest list length a loader accepts (records of one list, shapes of one
 // frame, entries of one table or cell list).
 constexpr int32_t MaxLoadedCount = 65536;
+// Largest record list a loader accepts (contacts of one kind in one step,
+// entries of one tile-map contact).
+constexpr int32_t MaxLoadedRecords = 4096;
+// Largest maximum interpolation value a stream may set.
+constexpr int32_t MaxLoadedInterpolationValue = 1000;
 // Largest growth step of a record list.
 constexpr int32_t MaxGrowthStep = 1024;
 
@@ -24,6 +29,14 @@ int32_t ClampLoadedCount(Count count)
     if (uint64_t(count) > uint64_t(MaxLoadedCount))
         return MaxLoadedCount;
     return int32_t(count);
+}
+
+// A record-list length read from a stream, kept to 0..MaxLoadedRecords.
+template <class Count>
+int32_t ClampLoadedRecords(Count count)
+{
+    const int32_t clamped = ClampLoadedCount(count);
+    return clamped > MaxLoadedRecords ? MaxLoadedRecords : clamped;
 }
 
 // The number of records a list grows by: its delta, kept to 1..MaxGrowthStep.

@@ -139,8 +139,8 @@ void ReadListHead(Core::File& file, std::vector<Record>& records, int32_t& buffe
 {
     file.ReadValue(buffer);
     file.ReadValue(count);
-    buffer = ClampLoadedCount(buffer);
-    count = ClampLoadedCount(count);
+    buffer = ClampLoadedRecords(buffer);
+    count = ClampLoadedRecords(count);
     const size_t needed = std::max(size_t(buffer), size_t(count) + 1);
     if (records.size() < needed)
         records.resize(needed);
@@ -328,10 +328,10 @@ void TMAP_C::Load(Core::File& file)
     file.ReadValue(currentStaticIdsNumber);
     file.ReadValue(buffer_NewIds);
     file.ReadValue(buffer_StaticIds);
-    currentNewIdsNumber = uint32_t(ClampLoadedCount(currentNewIdsNumber));
-    currentStaticIdsNumber = uint32_t(ClampLoadedCount(currentStaticIdsNumber));
-    buffer_NewIds = uint32_t(ClampLoadedCount(buffer_NewIds));
-    buffer_StaticIds = uint32_t(ClampLoadedCount(buffer_StaticIds));
+    currentNewIdsNumber = uint32_t(ClampLoadedRecords(currentNewIdsNumber));
+    currentStaticIdsNumber = uint32_t(ClampLoadedRecords(currentStaticIdsNumber));
+    buffer_NewIds = uint32_t(ClampLoadedRecords(buffer_NewIds));
+    buffer_StaticIds = uint32_t(ClampLoadedRecords(buffer_StaticIds));
     newEntries.resize(std::max<size_t>(newEntries.size(), std::max<size_t>(buffer_NewIds, currentNewIdsNumber + 1)));
     staticEntries.resize(
         std::max<size_t>(staticEntries.size(), std::max<size_t>(buffer_StaticIds, currentStaticIdsNumber + 1)));
