@@ -183,9 +183,10 @@ namespace Testing
             m_Viewport = Renderer::Viewport{0, 0, std::int32_t(width), std::int32_t(height), 0.0f, 1.0f};
         }
 
-        // The log.
+        // The log. Benchmarks turn logging off and keep only the records.
         std::vector<Call> calls;
         std::vector<Draw> draws;
+        bool logging = true;
 
         void ClearLog()
         {
@@ -343,19 +344,22 @@ namespace Testing
         // Textures and lights.
         void SetTexture(int unit, const Core::SmartPointer<Renderer::ITexture>& texture) override
         {
-            Log("SetTexture", Join(unit, texture ? PointerName(texture.Get()) : std::string("null")));
+            if (logging)
+                Log("SetTexture", Join(unit, texture ? PointerName(texture.Get()) : std::string("null")));
             if (unit >= 0 && unit < Renderer::MaxTextureSlots)
                 m_Textures[unit] = texture;
         }
         Core::SmartPointer<Renderer::ITexture> GetTexture(int unit) override
         {
-            Log("GetTexture", Join(unit));
+            if (logging)
+                Log("GetTexture", Join(unit));
             return unit >= 0 && unit < Renderer::MaxTextureSlots ? m_Textures[unit]
                                                                  : Core::SmartPointer<Renderer::ITexture>();
         }
         void SetLight(int index, const Core::SmartPointer<Renderer::Light>& light) override
         {
-            Log("SetLight", Join(index));
+            if (logging)
+                Log("SetLight", Join(index));
             if (index >= 0 && index < Renderer::MaxLights)
                 m_Lights[index] = light;
         }
@@ -365,16 +369,19 @@ namespace Testing
         }
         void SetTextureGenerationPlane(float a, float b, float c, float d) override
         {
-            Log("SetTextureGenerationPlane", Join(a, b, c, d));
+            if (logging)
+                Log("SetTextureGenerationPlane", Join(a, b, c, d));
         }
         void SetColor(const Math::Color& color) override
         {
-            Log("SetColor", Values(color));
+            if (logging)
+                Log("SetColor", Values(color));
             m_Color = color;
         }
         Math::Color GetColor() override
         {
-            Log("GetColor", Values(m_Color));
+            if (logging)
+                Log("GetColor", Values(m_Color));
             return m_Color;
         }
 
@@ -385,7 +392,8 @@ namespace Testing
         void SetSecondaryColorArray(const float* p) override { LogPointer("SetSecondaryColorArray", m_SecondaryColors = p); }
         void SetTextureCoordinateArray(int unit, const float* p) override
         {
-            Log("SetTextureCoordinateArray", Join(unit, p ? "set" : "null"));
+            if (logging)
+                Log("SetTextureCoordinateArray", Join(unit, p ? "set" : "null"));
             if (unit == 0)
                 m_TexCoords0 = p;
         }
@@ -403,46 +411,55 @@ namespace Testing
         }
         void SetPrimitiveType(int type) override
         {
-            Log("SetPrimitiveType", Join(type));
+            if (logging)
+                Log("SetPrimitiveType", Join(type));
             m_PrimitiveType = type;
         }
         int GetPrimitiveType() override { return m_PrimitiveType; }
         void DrawIndexRange(int first, int last) override
         {
-            Log("DrawIndexRange", Join(first, last));
+            if (logging)
+                Log("DrawIndexRange", Join(first, last));
             RecordDraw("DrawIndexRange", m_PrimitiveType, first, last, last - first + 1);
         }
         void DrawPrimitives(int count) override
         {
-            Log("DrawPrimitives", Join(count));
+            if (logging)
+                Log("DrawPrimitives", Join(count));
             RecordDraw("DrawPrimitives", m_PrimitiveType, 0, -1, count);
         }
         void DrawArrays(int type, int firstVertex, int primitiveCount) override
         {
-            Log("DrawArrays", Join(type, firstVertex, primitiveCount));
+            if (logging)
+                Log("DrawArrays", Join(type, firstVertex, primitiveCount));
             RecordDraw("DrawArrays", type, firstVertex, -1, primitiveCount);
         }
         void DrawIndexedPrimitives(int type, int firstIndex, int primitiveCount) override
         {
-            Log("DrawIndexedPrimitives", Join(type, firstIndex, primitiveCount));
+            if (logging)
+                Log("DrawIndexedPrimitives", Join(type, firstIndex, primitiveCount));
             RecordDraw("DrawIndexedPrimitives", type, firstIndex, -1, primitiveCount);
         }
         void SetVertexBuffer(int stream, const Core::SmartPointer<Renderer::VertexBuffer>& buffer) override
         {
-            Log("SetVertexBuffer", Join(stream, buffer ? "set" : "null"));
+            if (logging)
+                Log("SetVertexBuffer", Join(stream, buffer ? "set" : "null"));
         }
         void SetIndexBuffer(const Core::SmartPointer<Renderer::IndexBuffer>& buffer) override
         {
-            Log("SetIndexBuffer", buffer ? "set" : "null");
+            if (logging)
+                Log("SetIndexBuffer", buffer ? "set" : "null");
         }
         void DrawSurface(const Core::SmartPointer<Renderer::Surface>&, int x, int y, int sourceX, int sourceY, int width,
                          int height, bool flipH, bool flipV) override
         {
-            Log("DrawSurface", Join(x, y, sourceX, sourceY, width, height, flipH, flipV));
+            if (logging)
+                Log("DrawSurface", Join(x, y, sourceX, sourceY, width, height, flipH, flipV));
         }
         void DrawRectangle(float x1, float y1, float x2, float y2) override
         {
-            Log("DrawRectangle", Join(x1, y1, x2, y2));
+            if (logging)
+                Log("DrawRectangle", Join(x1, y1, x2, y2));
         }
         void SetLineStipple(bool enabled) override { m_Stipple = enabled; }
         bool IsLineStipple() override { return m_Stipple; }
@@ -452,19 +469,22 @@ namespace Testing
         int GetLineStippleFactor() override { return m_StippleFactor; }
         int Present() override
         {
-            Log("Present", "");
+            if (logging)
+                Log("Present", "");
             return 1;
         }
 
         // Viewport and matrices.
         void SetViewport(const Renderer::Viewport& viewport) override
         {
-            Log("SetViewport", Values(viewport));
+            if (logging)
+                Log("SetViewport", Values(viewport));
             m_Viewport = viewport;
         }
         Renderer::Viewport GetViewport() override
         {
-            Log("GetViewport", Values(m_Viewport));
+            if (logging)
+                Log("GetViewport", Values(m_Viewport));
             return m_Viewport;
         }
         void SetWorldMatrix(const Math::Matrix4x4& m) override { SetMatrix("SetWorldMatrix", m_World, m); }
@@ -472,13 +492,15 @@ namespace Testing
         void SetViewMatrix(const Math::Matrix4x4& m) override { SetMatrix("SetViewMatrix", m_View, m); }
         Math::Matrix4x4 GetViewMatrix() override
         {
-            Log("GetViewMatrix", "");
+            if (logging)
+                Log("GetViewMatrix", "");
             return m_View;
         }
         void SetProjectionMatrix(const Math::Matrix4x4& m) override { SetMatrix("SetProjectionMatrix", m_Projection, m); }
         Math::Matrix4x4 GetProjectionMatrix() override
         {
-            Log("GetProjectionMatrix", "");
+            if (logging)
+                Log("GetProjectionMatrix", "");
             return m_Projection;
         }
         void SetTextureMatrix(int unit, const Math::Matrix4x4& m) override
@@ -492,12 +514,13 @@ namespace Testing
         }
         bool Project(Math::Vector3D&, const Math::Vector3D&) override { return false; }
         bool Unproject(Math::Vector3D&, const Math::Vector3D&) override { return false; }
-        void ClearColorBuffer(const Math::Color& color) override { Log("ClearColorBuffer", Values(color)); }
-        void ClearDepthBuffer(float depth) override { Log("ClearDepthBuffer", Join(depth)); }
-        void ClearStencilBuffer(int value) override { Log("ClearStencilBuffer", Join(value)); }
+        void ClearColorBuffer(const Math::Color& color) override { if (logging) Log("ClearColorBuffer", Values(color)); }
+        void ClearDepthBuffer(float depth) override { if (logging) Log("ClearDepthBuffer", Join(depth)); }
+        void ClearStencilBuffer(int value) override { if (logging) Log("ClearStencilBuffer", Join(value)); }
         void ClearBuffers(const Math::Color& color, float depth, int stencil) override
         {
-            Log("ClearBuffers", Join(Values(color), depth, stencil));
+            if (logging)
+                Log("ClearBuffers", Join(Values(color), depth, stencil));
         }
         void ReadPixels(Renderer::ByteVector& pixels) override { pixels.clear(); }
         void SetDisplayMode(const Renderer::DisplayMode& mode) override { m_Mode = mode; }
@@ -514,27 +537,39 @@ namespace Testing
             out << p;
             return out.str();
         }
-        void Log(const std::string& name, const std::string& values) { calls.push_back(Call{name, values}); }
-        void LogPointer(const std::string& name, const void* p) { Log(name, p ? "set" : "null"); }
+        void Log(const std::string& name, const std::string& values)
+        {
+            if (logging)
+                calls.push_back(Call{name, values});
+        }
+        void LogPointer(const char* name, const void* p)
+        {
+            if (logging)
+                Log(name, p ? "set" : "null");
+        }
         template <class S>
         void Set(const char* name, S& record, const S& state)
         {
-            Log(name, Values(state));
+            if (logging)
+                Log(name, Values(state));
             record = state;
         }
         template <class S>
         void Get(const char* name, const S& record, S& state)
         {
-            Log(name, Values(record));
+            if (logging)
+                Log(name, Values(record));
             state = record;
         }
         void SetMatrix(const char* name, Math::Matrix4x4& record, const Math::Matrix4x4& m)
         {
+            record = m;
+            if (!logging)
+                return;
             std::ostringstream out;
             for (int i = 0; i < 16; ++i)
                 out << (i ? " " : "") << m.m[i];
             Log(name, out.str());
-            record = m;
         }
         const Renderer::TexturingState* Unit(int unit) const
         {
@@ -544,6 +579,8 @@ namespace Testing
         }
         void RecordDraw(const char* call, int type, int first, int last, int count)
         {
+            if (!logging)
+                return;
             Draw d;
             d.call = call;
             d.primitiveType = type;

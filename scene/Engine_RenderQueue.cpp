@@ -1,0 +1,478 @@
+#include "Engine_RenderQueue.h"
+#include "Engine_Camera.h"
+#include "Engine_SceneGraph.h"
+#include "Engine_StableSort.h"
+#include "Renderer_EffectFactories.h"
+#include "Renderer_ScissorState.h"
+#include <cmath>
+
+namespace
+{
+    Engine::RenderQueue* s_RenderQueue = nullptr;
+
+    // The unit square centred on the origin as two counter-clockwise
+    // triangles; a sprite scales it to its frame with its world matrix.
+    Core::SmartPointer<Engine::Mesh> BuildQuadMesh()
+    {
+        Core::SmartPointer<Engine::Mesh> mesh(LUMORA_NEW Engine::Mesh);
+        mesh->AddPart(Engine::MeshPart(0, 5, true));
+        const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                     {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+        for (int i = 0; i < 6; ++i)
+        {
+            mesh->AddVertex(Math::Vector3D(corners[i][0], corners[i][1], 0.0f));
+            mesh->AddIndex(std::uint32_t(i));
+            mesh->AddTexCoord(Engine::TexCoord(corners[i][0] + 0.5f, corners[i][1] + 0.5f));
+        }
+        return mesh;
+    }
+
+    // The current scissor state, read into a local copy.
+    Renderer::ScissorState FetchScissor(Renderer::IRenderer& renderer)
+    {
+        Renderer::ScissorState scissor;
+        renderer.GetScissorState(scissor);
+        return scissor;
+    }
+
+    // The display width or height as the projections use it; a size below 1
+    // counts as 1 so that no projection divides by zero.
+    float DisplaySize(std::uint32_t size)
+    {
+        return size < 1 ? 1.0f : float(size);
+    }
+
+    // The whole display, scissor test off / depth range 0 to 1.
+    void CoverDisplay(Renderer::IRenderer& renderer, std::int32_t width, std::int32_t height)
+    {
+        Renderer::ScissorState scissor;
+        scissor.x = 0;
+        scissor.y = 0;
+        scissor.width = width;
+        scissor.height = height;
+        scissor.enabled = false;
+        renderer.SetScissorState(scissor);
+        renderer.SetViewport(Renderer::Viewport{0, 0, width, height, 0.0f, 1.0f});
+    }
+
+    // Screen objects' technique 0 and its pass 0, or empty.
+    void TechniqueAndPass(const Core::SmartPointer<Renderer::Effect>& effect,
+                          Core::SmartPointer<Renderer::Technique>& technique, Core::SmartPointer<Renderer::Pass>& pass)
+    {
+        technique = effect ? effect->GetTechnique(0) : Core::SmartPointer<Renderer::Technique>();
+        pass = technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
+    }
+}
+
+Engine::RenderQueue* Engine::GetRenderQueue()
+{
+    return s_RenderQueue;
+}
+
+void Engine::SubmitToRenderQueue(const RenderEntry& entry)
+{
+    if (s_RenderQueue)
+        s_RenderQueue->Add(entry);
+}
+
+Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr)
+{
+    s_RenderQueue = this;
+    m_LinesEffect = Renderer::CreateLinesEffect();
+    m_PointsEffect = Renderer::CreatePointsEffect();
+    m_SpriteEffect = Renderer::CreateSpriteEffect();
+    m_ScreenObjectEffect = Renderer::CreateScreenObjectEffect();
+    m_ParticleEffect = Renderer::CreateParticleEffect();
+    m_QuadMesh = BuildQuadMesh();
+}
+
+Engine::RenderQueue::~RenderQueue()
+{
+}
+
+void Engine::RenderQueue::SetCamera(const Core::SmartPointer<Camera>& camera)
+{
+    m_Camera = camera;
+}
+
+Core::SmartPointer<Engine::Camera> Engine::RenderQueue::GetCamera() const
+{
+    return m_Camera;
+}
+
+bool Engine::RenderQueue::IsLastViewport()
+{
+    const SceneGraph* sceneGraph = GetCurrentSceneGraph();
+    return sceneGraph && sceneGraph->currentViewportIndex == sceneGraph->viewportCount - 1;
+}
+
+void Engine::RenderQueue::Add(const RenderEntry& entry)
+{
+    if (entry.sprite)
+    {
+        PoolVector<RenderEntry>* list = &m_Blended;
+        if (entry.screenSpace)
+        {
+            if (!IsLastViewport())
+                return;
+            list = &m_ScreenSpace;
+        }
+        list->push_back(entry);
+        list->back().effect = m_SpriteEffect;
+        list->back().mesh = m_QuadMesh;
+        return;
+    }
+
+    // A mesh entry must name a part of its mesh.
+    const MeshPart* part = entry.mesh ? entry.mesh->GetPart(entry.meshPart) : nullptr;
+    if (entry.mesh && !part)
+        return;
+
+    PoolVector<RenderEntry>* list = nullptr;
+    if (entry.screenSpace)
+    {
+        if (!IsLastViewport())
+            return;
+        list = &m_ScreenSpace;
+    }
+    else if (entry.mesh)
+    {
+        const bool transparent = entry.effect && entry.effect->transparent;
+        list = part->blended || transparent ? &m_Blended : &m_Opaque;
+    }
+    else if (entry.primitiveType == Renderer::PrimitiveLines || entry.primitiveType == Renderer::PrimitivePoints)
+    {
+        list = &m_Blended;
+    }
+    else
+    {
+        return;
+    }
+    list->push_back(entry);
+    if (entry.effectOverride)
+        list->back().effect = m_ParticleEffect;
+}
+
+void Engine::RenderQueue::Flush()
+{
+    if (!m_Renderer)
+        return;
+    DrawBackgrounds();
+    SortOpaque();
+    DrawEntries(m_Opaque, m_Order);
+    SortByDepth(m_Blended);
+    DrawEntries(m_Blended, m_Order);
+    if (IsLastViewport())
+        DrawScreenSpace();
+}
+
+void Engine::RenderQueue::Clear()
+{
+    // clear() keeps the storage for the next viewport.
+    m_Opaque.clear();
+    m_Blended.clear();
+    m_Backgrounds.clear();
+    if (IsLastViewport())
+        m_ScreenSpace.clear();
+}
+
+void Engine::RenderQueue::SortByDepth(PoolVector<RenderEntry>& list)
+{
+    m_DepthKeys.clear();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        // The z of the world translation: the world matrix applied to the origin.
+        list[i].depth = list[i].worldMatrix.m[14];
+        m_DepthKeys.push_back(DepthKey{OrderedBits(list[i].depth), std::uint32_t(i)});
+    }
+    RadixSort(m_DepthKeys, m_DepthScratch, [](const DepthKey& key) { return key.depth; });
+    m_Order.clear();
+    for (const DepthKey& key : m_DepthKeys)
+        m_Order.push_back(key.index);
+}
+
+void Engine::RenderQueue::SortOpaque()
+{
+    // By effect, mesh and part, so that entries sharing effect and mesh come
+    // together. Effects and meshes compare by address; none (0) comes first.
+    m_BatchKeys.clear();
+    for (std::size_t i = 0; i < m_Opaque.size(); ++i)
+    {
+        const RenderEntry& entry = m_Opaque[i];
+        m_BatchKeys.push_back(BatchKey{reinterpret_cast<std::uintptr_t>(entry.effect.Get()),
+                                       reinterpret_cast<std::uintptr_t>(entry.mesh.Get()),
+                                       std::uint32_t(entry.meshPart), std::uint32_t(i)});
+    }
+    StableSort(m_BatchKeys, m_BatchScratch,
+               [](const BatchKey& a, const BatchKey& b)
+               {
+                   if (a.effect != b.effect)
+                       return a.effect < b.effect;
+                   if (a.mesh != b.mesh)
+                       return a.mesh < b.mesh;
+                   return a.part < b.part;
+               });
+    m_Order.clear();
+    for (const BatchKey& key : m_BatchKeys)
+        m_Order.push_back(key.index);
+}
+
+void Engine::RenderQueue::DrawEntries(const PoolVector<RenderEntry>& list, const PoolVector<std::uint32_t>& order)
+{
+    const Math::Matrix4x4 view = m_Renderer->GetViewMatrix();
+    for (std::uint32_t index : order)
+        DrawEntry(list[index], view);
+}
+
+void Engine::RenderQueue::DrawEntry(const RenderEntry& entry, const Math::Matrix4x4& view)
+{
+    Renderer::IRenderer& renderer = *m_Renderer;
+
+    Core::SmartPointer<Renderer::Effect> effect = entry.effect;
+    if (entry.primitiveType == Renderer::PrimitiveLines)
+        effect = m_LinesEffect;
+    else if (entry.primitiveType == Renderer::PrimitivePoints)
+        effect = m_PointsEffect;
+    Core::SmartPointer<Renderer::Technique> technique;
+    Core::SmartPointer<Renderer::Pass> pass;
+    TechniqueAndPass(effect, technique, pass);
+    // An entry without an effect to draw with is skipped.
+    if (!pass)
+        return;
+
+    if (entry.identityView)
+        renderer.SetViewMatrix(Math::Matrix4x4());
+    // The shared sprite and particle effects get this entry's texture.
+    if ((entry.sprite || entry.effectOverride) && entry.effect)
+        entry.effect->SetTexture(Renderer::Effect::DiffuseTextureSlot, entry.texture);
+
+    renderer.SetPrimitiveType(entry.primitiveType);
+    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::DiffuseTextureSlot));
+    if (entry.effectOverride && effect.Get() == m_ParticleEffect.Get())
+    {
+        m_ParticleEffect->sourceFactor = entry.sourceBlend;
+        m_ParticleEffect->destinationFactor = entry.destinationBlend;
+        m_ParticleEffect->UpdateStates();
+    }
+    technique->SaveStates(renderer);
+    pass->Apply(renderer);
+
+    if (entry.mesh && entry.mesh->GetVertexBuffer())
+    {
+        entry.mesh->BindBuffers(renderer);
+        renderer.SetColor(entry.color);
+        renderer.SetWorldMatrix(entry.worldMatrix);
+        renderer.SetTextureMatrix(0, entry.textureMatrix);
+        entry.mesh->DrawPartBuffered(renderer, entry.meshPart);
+        entry.mesh->UnbindBuffers(renderer);
+    }
+    else if (entry.mesh)
+    {
+        entry.mesh->SetupArrays(renderer);
+        renderer.SetColor(entry.color);
+        renderer.SetWorldMatrix(entry.worldMatrix);
+        renderer.SetTextureMatrix(0, entry.textureMatrix);
+        entry.mesh->DrawPart(renderer, entry.meshPart);
+        entry.mesh->ResetArrays(renderer);
+    }
+    else
+    {
+        renderer.SetWorldMatrix(entry.worldMatrix);
+        renderer.SetVertexArray(entry.vertexArray);
+        renderer.SetColor(entry.color);
+        renderer.DrawPrimitives(entry.elementCount);
+        renderer.SetVertexArray(nullptr);
+        renderer.SetColorArray(nullptr);
+    }
+
+    technique->RestoreStates(renderer);
+    renderer.SetTexture(0, Core::SmartPointer<Renderer::ITexture>());
+    if (entry.identityView)
+        renderer.SetViewMatrix(view);
+}
+
+void Engine::RenderQueue::DrawScreenSpace()
+{
+    Renderer::IRenderer& renderer = *m_Renderer;
+    const Renderer::DisplayMode mode = renderer.GetDisplayMode();
+    const float width = DisplaySize(mode.width);
+    const float height = DisplaySize(mode.height);
+
+    const Renderer::ScissorState scissor = FetchScissor(renderer);
+    const Renderer::Viewport viewport = renderer.GetViewport();
+    CoverDisplay(renderer, std::int32_t(mode.width), std::int32_t(mode.height));
+    SortByDepth(m_ScreenSpace);
+
+    // A 45 degree field of view seen from H / (2 tan 22.5°) shows exactly W by
+    // H units of the plane z = 0: one unit per pixel, origin at the centre.
+    const Math::Matrix4x4 view = renderer.GetViewMatrix();
+    const Math::Matrix4x4 projection = renderer.GetProjectionMatrix();
+    renderer.SetProjectionMatrix(Math::Matrix4x4::Perspective(45.0f, width / height, 1.0f, 10000.0f));
+    const double distance = double(height) / (2.0 * std::tan(0.39269908169872414));
+    renderer.SetViewMatrix(Math::Matrix4x4::Translation(0.0f, 0.0f, -float(distance)));
+
+    DrawEntries(m_ScreenSpace, m_Order);
+
+    renderer.SetViewMatrix(view);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewport(viewport);
+    renderer.SetScissorState(scissor);
+}
+
+void Engine::RenderQueue::AddBackground(TextRenderContext context)
+{
+    if (!context.texture)
+        return;
+    context.effect = m_ScreenObjectEffect;
+    m_Backgrounds.push_back(context);
+}
+
+void Engine::RenderQueue::AddScreenObject(const Core::SmartPointer<ScreenObject>& object)
+{
+    if (object && object->IsDrawable())
+        m_ScreenObjects.push_back(object);
+}
+
+void Engine::RenderQueue::ClearScreenObjects()
+{
+    m_ScreenObjects.clear();
+}
+
+void Engine::RenderQueue::DrawScreenObject(ScreenObject& object, std::int32_t primitiveType)
+{
+    Renderer::IRenderer& renderer = *m_Renderer;
+    renderer.SetWorldMatrix(*object.GetTransformation());
+    renderer.SetTextureMatrix(0, *object.GetTextureMatrix());
+    renderer.SetColorArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetVertexArray(object.GetVertices());
+    renderer.SetIndexArray16(object.GetIndices());
+    renderer.SetTextureCoordinateArray(0, object.GetTexCoords());
+    renderer.SetColor(object.GetColor());
+    renderer.SetPrimitiveType(primitiveType);
+    const std::int32_t count = object.GetIndexCount();
+    if (count > 0)
+        renderer.DrawIndexRange(0, count - 1);
+    renderer.SetColorArray(nullptr);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetVertexArray(nullptr);
+    renderer.SetIndexArray16(nullptr);
+    renderer.SetTextureCoordinateArray(0, nullptr);
+}
+
+void Engine::RenderQueue::DrawBackgrounds()
+{
+    if (!m_Renderer || m_Backgrounds.empty())
+        return;
+    Renderer::IRenderer& renderer = *m_Renderer;
+
+    // A background whose corners are the viewport's rectangle in pixels fills
+    // the viewport exactly.
+    const Renderer::Viewport viewport = renderer.GetViewport();
+    const Math::Matrix4x4 view = renderer.GetViewMatrix();
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    const Math::Matrix4x4 projection = renderer.GetProjectionMatrix();
+    renderer.SetProjectionMatrix(Math::Matrix4x4::Orthographic(float(viewport.x), float(viewport.x + viewport.width),
+                                                               float(viewport.y),
+                                                               float(viewport.y + viewport.height)));
+
+    // Runs of backgrounds sharing texture, technique and pass are bound,
+    // saved and restored once.
+    struct Binding
+    {
+        Core::SmartPointer<Renderer::ITexture> texture;
+        Core::SmartPointer<Renderer::Technique> technique;
+        Core::SmartPointer<Renderer::Pass> pass;
+    };
+    auto bindingOf = [](TextRenderContext& background)
+    {
+        Binding binding;
+        binding.texture = background.GetTexture();
+        TechniqueAndPass(background.GetEffect(), binding.technique, binding.pass);
+        return binding;
+    };
+    Binding previous;
+    Binding current = bindingOf(m_Backgrounds[0]);
+    for (std::size_t i = 0; i < m_Backgrounds.size(); ++i)
+    {
+        const Binding next = i + 1 < m_Backgrounds.size() ? bindingOf(m_Backgrounds[i + 1]) : Binding();
+        if (current.texture && current.texture.Get() != previous.texture.Get())
+            renderer.SetTexture(0, current.texture);
+        if (current.technique && current.technique.Get() != previous.technique.Get())
+            current.technique->SaveStates(renderer);
+        if (current.pass && current.pass.Get() != previous.pass.Get())
+            current.pass->Apply(renderer);
+        DrawScreenObject(m_Backgrounds[i], Renderer::PrimitiveTriangles);
+        if (current.technique && current.technique.Get() != next.technique.Get())
+            current.technique->RestoreStates(renderer);
+        if (current.texture && current.texture.Get() != next.texture.Get())
+            renderer.SetTexture(0, Core::SmartPointer<Renderer::ITexture>());
+        previous = current;
+        current = next;
+    }
+
+    renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(view);
+}
+
+void Engine::RenderQueue::RenderHUD()
+{
+    if (!m_Renderer)
+    {
+        m_ScreenObjects.clear();
+        return;
+    }
+    Renderer::IRenderer& renderer = *m_Renderer;
+
+    m_DepthKeys.clear();
+    for (std::size_t i = 0; i < m_ScreenObjects.size(); ++i)
+        m_DepthKeys.push_back(DepthKey{OrderedBits(m_ScreenObjects[i]->GetDepth()), std::uint32_t(i)});
+    RadixSort(m_DepthKeys, m_DepthScratch, [](const DepthKey& key) { return key.depth; });
+    m_SortedObjects.clear();
+    for (const DepthKey& key : m_DepthKeys)
+        m_SortedObjects.push_back(m_ScreenObjects[key.index]);
+    m_ScreenObjects.swap(m_SortedObjects);
+    m_SortedObjects.clear();
+
+    // One unit is one pixel, origin at the bottom left of the display.
+    const Renderer::DisplayMode mode = renderer.GetDisplayMode();
+    const Renderer::ScissorState scissor = FetchScissor(renderer);
+    const Renderer::Viewport viewport = renderer.GetViewport();
+    CoverDisplay(renderer, std::int32_t(mode.width), std::int32_t(mode.height));
+    const Math::Matrix4x4 view = renderer.GetViewMatrix();
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    const Math::Matrix4x4 projection = renderer.GetProjectionMatrix();
+    renderer.SetProjectionMatrix(
+        Math::Matrix4x4::Orthographic(0.0f, DisplaySize(mode.width), 0.0f, DisplaySize(mode.height)));
+
+    // Every object is bound, saved and restored on its own.
+    for (const Core::SmartPointer<ScreenObject>& object : m_ScreenObjects)
+    {
+        object->BeforeDraw();
+        Core::SmartPointer<Renderer::ITexture> texture = object->GetTexture();
+        if (texture)
+            renderer.SetTexture(0, texture);
+        Core::SmartPointer<Renderer::Technique> technique;
+        Core::SmartPointer<Renderer::Pass> pass;
+        TechniqueAndPass(object->GetEffect(), technique, pass);
+        if (technique)
+            technique->SaveStates(renderer);
+        if (pass)
+            pass->Apply(renderer);
+        DrawScreenObject(*object, object->GetPrimitiveKind());
+        if (technique)
+            technique->RestoreStates(renderer);
+        if (texture)
+            renderer.SetTexture(0, Core::SmartPointer<Renderer::ITexture>());
+    }
+
+    renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(view);
+    renderer.SetViewport(viewport);
+    renderer.SetScissorState(scissor);
+    m_ScreenObjects.clear();
+}
