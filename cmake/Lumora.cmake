@@ -29,11 +29,13 @@ function(lumora_library name)
   endif()
 endfunction()
 
-# lumora_tests(<folder> [DEPS <targets...>])
+# lumora_tests(<folder> [DEPS <targets...>] [TEST_INCLUDE <file>] [RESOURCE_LOCK <name>])
 # One test executable per folder, built from tests/<folder>/*.cpp and the
-# shared test main, registered with CTest test by test.
+# shared test main, registered with CTest test by test. TEST_INCLUDE names a
+# file of per-test properties; RESOURCE_LOCK is what the whole executable
+# holds when it runs as one test (the sanitizer build).
 function(lumora_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_INCLUDE;RESOURCE_LOCK" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -42,8 +44,22 @@ function(lumora_tests folder)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${LUMORA_WARNINGS})
   target_link_libraries(${exe} PRIVATE lumora_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${exe}
-    NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 LABELS ${folder})
+  if(LUMORA_SANITIZE)
+    # Under the sanitizers every process start (a window, an OpenGL context)
+    # costs seconds: the whole executable runs as one test.
+    add_test(NAME ${exe} COMMAND ${exe})
+    set_tests_properties(${exe} PROPERTIES TIMEOUT 1500 LABELS ${folder})
+    if(ARG_RESOURCE_LOCK)
+      set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+  else()
+    gtest_discover_tests(${exe}
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 LABELS ${folder})
+    if(ARG_TEST_INCLUDE)
+      # Per-test properties, read by CTest after discovery.
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ARG_TEST_INCLUDE})
+    endif()
+  endif()
 endfunction()
