@@ -540,44 +540,39 @@ uint32_t CollisionLayer::CloneObject(int32_t code, const Math::Vector2D& positio
     return PackCollisionId(code, m_LayerIndex, 0);
 }
 
+namespace
+{
+// Deletes the object a slot holds and lists the slot as free; an empty slot
+// (or an index outside the table) changes nothing, so it is listed once.
+template <class T>
+void EmptySlot(std::vector<T*>& table, int32_t count, int32_t index, std::vector<int32_t>& free)
+{
+    if (index < 1 || index >= count || size_t(index) >= table.size() || !table[size_t(index)])
+        return;
+    delete table[size_t(index)];
+    table[size_t(index)] = nullptr;
+    free.push_back(index);
+}
+} // namespace
+
 void CollisionLayer::RemoveStaticCircle(int32_t index)
 {
-    if (StaticCollisionCircle* circle = GetStaticCircle(index))
-    {
-        delete circle;
-        m_StaticCircles[size_t(index)] = nullptr;
-        m_FreeStaticCircles.push_back(index);
-    }
+    EmptySlot(m_StaticCircles, m_StaticCircleCount, index, m_FreeStaticCircles);
 }
 
 void CollisionLayer::RemoveStaticLineSegment(int32_t index)
 {
-    if (StaticCollisionLineSegment* segment = GetStaticLineSegment(index))
-    {
-        delete segment;
-        m_StaticLineSegments[size_t(index)] = nullptr;
-        m_FreeStaticLineSegments.push_back(index);
-    }
+    EmptySlot(m_StaticLineSegments, m_StaticLineSegmentCount, index, m_FreeStaticLineSegments);
 }
 
 void CollisionLayer::RemoveTileMap(int32_t index)
 {
-    if (TileMap* tileMap = GetTileMap(index))
-    {
-        delete tileMap;
-        m_TileMaps[size_t(index)] = nullptr;
-        m_FreeTileMaps.push_back(index);
-    }
+    EmptySlot(m_TileMaps, m_TileMapCount, index, m_FreeTileMaps);
 }
 
 void CollisionLayer::RemoveDynamicObject(int32_t index)
 {
-    if (DynamicObject* object = GetDynamicObject(index))
-    {
-        delete object;
-        m_DynamicObjects[size_t(index)] = nullptr;
-        m_FreeDynamicObjects.push_back(index);
-    }
+    EmptySlot(m_DynamicObjects, m_DynamicObjectCount, index, m_FreeDynamicObjects);
 }
 
 void CollisionLayer::DeleteStaticCircles()

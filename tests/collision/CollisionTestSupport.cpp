@@ -49,6 +49,38 @@ void Body::Move(const Math::Vector2D& from, const Math::Vector2D& to, float from
     m_Object.PrepareStep();
 }
 
+ActorShelf::~ActorShelf()
+{
+    for (Collision2D::CollisionActor* actor : m_Actors)
+        Collision2D::DeleteActorTree(actor);
+}
+
+Collision2D::CollisionActor* ActorShelf::Shelve(Collision2D::CollisionFrame* frame)
+{
+    Collision2D::CollisionActor* actor = LUMORA_NEW Collision2D::CollisionActor();
+    Collision2D::CollisionAnimation* animation = LUMORA_NEW Collision2D::CollisionAnimation();
+    animation->AddCollisionFrame(frame);
+    actor->AddCollisionAnimation(animation);
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+Collision2D::CollisionActor* ActorShelf::Box(float halfWidth, float halfHeight)
+{
+    Collision2D::CollisionFrame* frame = LUMORA_NEW Collision2D::CollisionFrame();
+    frame->SetBoundingRectangle(Collision2D::LumRect(halfHeight, -halfWidth, halfWidth, -halfHeight), true);
+    AddOutwardBox(*frame, -halfWidth, -halfHeight, halfWidth, halfHeight);
+    return Shelve(frame);
+}
+
+Collision2D::CollisionActor* ActorShelf::Ball(float radius)
+{
+    Collision2D::CollisionFrame* frame = LUMORA_NEW Collision2D::CollisionFrame();
+    frame->SetBoundingRectangle(Collision2D::LumRect(radius, -radius, radius, -radius), true);
+    frame->AddCollisionCircle(Math::Vector2D(), radius, 1, true);
+    return Shelve(frame);
+}
+
 std::unique_ptr<Collision2D::StaticCollisionLineSegment> MakeStaticSegment(const Math::Vector2D& a,
                                                                           const Math::Vector2D& b, int32_t userId,
                                                                           uint8_t plane)

@@ -150,6 +150,25 @@ private:
     Collision2D::DynamicObject m_Object;
 };
 
+// Actors for the moving objects of a test, deleted with the shelf; declare
+// the shelf before the layers and engines that use its actors.
+class ActorShelf
+{
+public:
+    ActorShelf() = default;
+    ActorShelf(const ActorShelf&) = delete;
+    ActorShelf& operator=(const ActorShelf&) = delete;
+    ~ActorShelf();
+    // One frame: a box of outward segments (user ids 1 to 4) in its rectangle.
+    Collision2D::CollisionActor* Box(float halfWidth, float halfHeight);
+    // One frame: a circle at the origin (user id 1) in its rectangle.
+    Collision2D::CollisionActor* Ball(float radius);
+
+private:
+    Collision2D::CollisionActor* Shelve(Collision2D::CollisionFrame* frame);
+    std::vector<Collision2D::CollisionActor*> m_Actors;
+};
+
 std::unique_ptr<Collision2D::StaticCollisionLineSegment> MakeStaticSegment(const Math::Vector2D& a,
                                                                           const Math::Vector2D& b,
                                                                           int32_t userId = 0, uint8_t plane = 0);

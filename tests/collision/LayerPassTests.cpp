@@ -21,40 +21,6 @@ using Math::Vector2D;
 
 namespace
 {
-// Actors for the moving objects of a test; declared before the layers so
-// that they outlive them.
-class Actors
-{
-public:
-    ~Actors()
-    {
-        for (CollisionActor* actor : m_Actors)
-            DeleteActorTree(actor);
-    }
-    CollisionActor* Box(float halfWidth, float halfHeight)
-    {
-        SingleFrameActor built(LumRect(halfHeight, -halfWidth, halfWidth, -halfHeight));
-        AddOutwardBox(*built.frame, -halfWidth, -halfHeight, halfWidth, halfHeight);
-        return Keep(built);
-    }
-    CollisionActor* Ball(float radius)
-    {
-        SingleFrameActor built(LumRect(radius, -radius, radius, -radius));
-        built.frame->AddCollisionCircle(Vector2D(), radius, 1, true);
-        return Keep(built);
-    }
-
-private:
-    CollisionActor* Keep(SingleFrameActor& built)
-    {
-        CollisionActor* actor = built.actor;
-        built.actor = nullptr;
-        m_Actors.push_back(actor);
-        return actor;
-    }
-    std::vector<CollisionActor*> m_Actors;
-};
-
 struct MoverSpec
 {
     CollisionActor* actor;
@@ -101,7 +67,7 @@ const CollisionResults& ResultsOf(const CollisionLayer& layer, int32_t index)
 class LayerPassTest : public CollisionFixture
 {
 protected:
-    Actors actors;
+    ActorShelf actors;
 };
 
 // --- pair filter ------------------------------------------------------------------
@@ -136,7 +102,7 @@ struct FilterCase
 class PairFilterTest : public CollisionFixture, public ::testing::WithParamInterface<FilterCase>
 {
 protected:
-    Actors actors;
+    ActorShelf actors;
 };
 
 TEST_P(PairFilterTest, HolderAndTest)
@@ -403,7 +369,7 @@ RandomLayerSpec MakeRandomLayerSpec(std::mt19937& random)
 }
 
 // Builds the spec into a fresh layer (index 0, running ids from 1).
-std::unique_ptr<CollisionLayer> BuildLayer(const RandomLayerSpec& spec, Actors& actors)
+std::unique_ptr<CollisionLayer> BuildLayer(const RandomLayerSpec& spec, ActorShelf& actors)
 {
     ResetCollisionCounters();
     std::unique_ptr<CollisionLayer> layer(LUMORA_NEW CollisionLayer());

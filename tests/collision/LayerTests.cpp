@@ -42,30 +42,6 @@ StaticCollisionCircle* NewCircle(const Vector2D& centre, float radius, uint8_t p
     return MakeStaticCircle(centre, radius, userId, plane).release();
 }
 
-// Actors for the moving objects of a test; they outlive the layers.
-class ActorShelf
-{
-public:
-    ~ActorShelf()
-    {
-        for (CollisionActor* actor : m_Actors)
-            DeleteActorTree(actor);
-    }
-    // An actor of one frame: a box of outward segments with its rectangle.
-    CollisionActor* Box(float halfWidth, float halfHeight)
-    {
-        SingleFrameActor built(LumRect(halfHeight, -halfWidth, halfWidth, -halfHeight));
-        AddOutwardBox(*built.frame, -halfWidth, -halfHeight, halfWidth, halfHeight);
-        CollisionActor* actor = built.actor;
-        built.actor = nullptr; // the shelf keeps it
-        m_Actors.push_back(actor);
-        return actor;
-    }
-
-private:
-    std::vector<CollisionActor*> m_Actors;
-};
-
 DynamicObject* NewMover(CollisionActor* actor, uint8_t type = 0, uint8_t plane = 0, bool idle = false)
 {
     DynamicObject* object = LUMORA_NEW DynamicObject();
