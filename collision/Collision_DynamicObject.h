@@ -198,6 +198,45 @@ public:
     // open DGEO_C of both objects. See Collision_DynamicObjectPairs.cpp.
     void TestGeometry(DynamicObject& other, uint8_t* layerIndex);
 
+    // --- shape tests of a pair -----------------------------------------------
+    //
+    // The steps TestGeometry runs on a pair, one family per motion case, in
+    // calling order. Each writes LNS_C and CIR_C records into the open DGEO_C
+    // of both objects (this object's first); TestGeometry then completes and
+    // adds the two DGEO_C. They are public so that one sub-step can be driven
+    // on its own. The layer index is not read; it keeps the signatures alike.
+    //
+    // Neither object moved: the shapes where they stand. True when any pair
+    // of shapes touched.
+    bool TestLineSegmentsIdle(DynamicObject& other, uint8_t* layerIndex);
+    bool TestLineSegmentsCirclesIdle(DynamicObject& other, uint8_t* layerIndex);
+    bool TestCirclesLineSegmentsIdle(DynamicObject& other, uint8_t* layerIndex);
+    bool TestCirclesIdle(DynamicObject& other, uint8_t* layerIndex);
+
+    // Only this object moved: sub-step k (1 to n, s = 1/n with n this
+    // object's sub-step count) of its sweep against the resting other.
+    // `fraction` is the earliest contact of the sub-step so far (within the
+    // sub-step, 2 for none), shared by the four tests. True when the test
+    // detected a contact, also one that lost against an earlier fraction.
+    bool TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k, float* fraction);
+    bool TestLineSegmentsCirclesInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k,
+                                             float* fraction);
+    bool TestCirclesLineSegmentsInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k,
+                                             float* fraction);
+    bool TestCirclesInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k, float* fraction);
+
+    // Both moved: sub-step k of n (the pair's count), with an earliest
+    // fraction and a hit flag for each object (this object's first). The
+    // segment-circle test runs once on each object of the pair.
+    void TestLineSegmentsBothInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k,
+                                          float* fraction, float* otherFraction, int32_t* n, uint8_t* hit,
+                                          uint8_t* otherHit);
+    void TestLineSegmentsCirclesBothInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k,
+                                                 float* fraction, float* otherFraction, int32_t* n, uint8_t* hit,
+                                                 uint8_t* otherHit);
+    void TestCirclesBothInterpolated(DynamicObject& other, uint8_t* layerIndex, float s, float k, float* fraction,
+                                     float* otherFraction, uint8_t* hit, uint8_t* otherHit);
+
     // Idle tests against one static shape, for an object that did not move:
     // at most one LNS_C or CIR_C record.
     void TestStaticLineSegment(StaticCollisionLineSegment& segment, uint8_t& layerIndex);
@@ -217,6 +256,10 @@ public:
 
 private:
     struct SweepState;
+    // One object's side of a pair test, and the per-pair steps of the swept
+    // pair tests (Collision_DynamicObjectPairs*.cpp).
+    struct PairSide;
+    struct PairSweep;
 
     void InitializeDefaults();
     void CopyPoseAndSettings(const DynamicObject& source);

@@ -14,6 +14,7 @@
 
 #include "Collision_DynamicObject.h"
 
+#include "Collision_SweepGeometry.h"
 #include "Math_Line2D.h"
 #include "Math_Ray2D.h"
 
@@ -25,74 +26,7 @@ namespace Collision2D
 
 namespace
 {
-using Math::Vector2D;
-
-constexpr float kEpsilon = Math::Epsilon;
-// "Not found yet" for travel distances of the end-point rules.
-constexpr float kFar = 2000000.0f;
-// Returned instead of a classification when a ray is not cast.
-constexpr Math::Classification kNoRay = Math::Classification(-1);
-
-Vector2D Normalised(Vector2D v)
-{
-    v.Normalize();
-    return v;
-}
-
-Vector2D LeftNormal(const Vector2D& direction)
-{
-    return Vector2D(-direction.y, direction.x);
-}
-
-// A direction that normalisation left shorter than the tolerance: there is no
-// motion (or no segment) to cast a ray along.
-bool HasDirection(const Vector2D& direction)
-{
-    return direction.Length() >= kEpsilon;
-}
-
-// A ray from origin along direction against a segment; not cast without a
-// direction. X receives the crossing point of code 0.
-Math::Classification RayToSegment(const Math::LineSegment2D& segment, const Vector2D& origin,
-                                  const Vector2D& direction, Vector2D& X)
-{
-    if (!HasDirection(direction))
-        return kNoRay;
-    X = origin;
-    Math::LineSegment2D overlap;
-    return segment.ClassifyToRay(Math::Ray2D(origin, direction), X, overlap);
-}
-
-// A ray against a circle; not cast without a direction. points[0] receives
-// the first point the ray reports.
-Math::Classification RayToCircle(const Vector2D& origin, const Vector2D& direction, const Math::Circle2D& circle,
-                                 Vector2D points[2])
-{
-    points[0] = points[1] = origin;
-    if (!HasDirection(direction))
-        return kNoRay;
-    return Math::Ray2D(origin, direction).ClassifyToCircle(circle, points);
-}
-
-// Distance from q to the infinite line through p along direction d.
-float DistanceToLine(const Vector2D& q, const Vector2D& p, const Vector2D& d)
-{
-    if (Math::Dot(d, d) == 0.0f)
-        return (q - p).Length();
-    Vector2D foot = p;
-    return q.ProjectOntoLine(p, d, foot);
-}
-
-float AtLeastZero(float value)
-{
-    return value < 0.0f ? 0.0f : value;
-}
-
-// The point of a circle nearest to p inside it (p itself for the centre).
-Vector2D NearestCirclePoint(const Math::Circle2D& circle, const Vector2D& p)
-{
-    return circle.center + Normalised(p - circle.center) * circle.radius;
-}
+using namespace SweepGeometry;
 
 // Adds k points to a record of an idle test: the count is capped at 4 and the
 // new points take the last k slots of it.
@@ -895,19 +829,7 @@ void DynamicObject::SweepCircleAgainstSegment(SweepState& state, size_t index, c
         return;
     // s already inside the circle at the sub-step's start.
     Vector2D exit;
-    bool inside = false;
-    if (HasDirection(direction[w]))
-    {
-        Vector2D points[2];
-        inside = RayToCircle(s, -direction[w], startCircle, points) == Math::OnePoint;
-        exit = points[0];
-    }
-    else if ((s - c0).Length() < r0)
-    {
-        inside = true;
-        exit = NearestCirclePoint(startCircle, s);
-    }
-    if (!inside)
+    if (!LeavesCircle(s, -direction[w], startCircle, exit))
         return;
     const float depth = (exit - s).Length();
     if (depth < state.depthLimit)
