@@ -10,18 +10,18 @@ namespace
     void DoNothing(const Core::SmartPointer<Engine::Node>&, float)
     {
     }
+}
 
-    void WriteFlag(Core::File& file, bool flag)
-    {
-        file.WriteValue<std::uint8_t>(flag ? 1 : 0);
-    }
+void Engine::Node::WriteFlag(Core::File& file, bool flag)
+{
+    file.WriteValue<std::uint8_t>(flag ? 1 : 0);
+}
 
-    bool ReadFlag(Core::File& file)
-    {
-        std::uint8_t flag = 0;
-        file.ReadValue(flag);
-        return flag != 0;
-    }
+bool Engine::Node::ReadFlag(Core::File& file)
+{
+    std::uint8_t flag = 0;
+    file.ReadValue(flag);
+    return flag != 0;
 }
 
 Engine::Node::Node()

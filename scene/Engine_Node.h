@@ -109,6 +109,10 @@ namespace Engine
         int GetControllerCount() const { return int(m_Controllers.size()); }
 
     protected:
+        // A flag in a stream: one byte, 0 or 1; any other byte reads as set.
+        static void WriteFlag(Core::File& file, bool flag);
+        static bool ReadFlag(Core::File& file);
+
         // Step 1 of every update: the callback with this node and the seconds.
         void RunUpdateCallback(float seconds);
         // The world matrix field of the parent, or identity without a parent.
