@@ -185,6 +185,10 @@ Classification LineSegment2D::ClassifyToRay(const Ray2D& ray, Vector2D& P, LineS
     }
     if (Cross(d, O - pointA) != 0.0f)
         return ParallelApart;
+    // A ray without direction is only a point: its parameters would be
+    // infinite or not numbers and could pass for an overlap.
+    if (R == Vector2D())
+        return CollinearApart;
 
     const float l = ParameterAlong(pointA, O, R);
     const float m = ParameterAlong(pointB, O, R);
@@ -213,8 +217,7 @@ Classification LineSegment2D::ClassifyToRay(const Ray2D& ray, Vector2D& P, LineS
         P = pointB;
         return Intersect;
     }
-    // Behind the origin; also a ray without direction, whose parameters are
-    // not numbers.
+    // The segment lies behind the origin.
     return CollinearApart;
 }
 

@@ -75,6 +75,11 @@ Classification Ray2D::ClassifyToRay(const Ray2D& other, Vector2D& P, LineSegment
     }
     if (between.x * R1.y - between.y * R1.x != 0.0f)
         return ParallelApart;
+    // A ray without direction is only a point (and passes the test above
+    // wherever it lies): its parameters would be infinite or not numbers and
+    // could pass for touching origins.
+    if (R1 == Vector2D() || R2 == Vector2D())
+        return CollinearApart;
 
     // Collinear: where each origin lies on the other ray.
     const float l = Detail::ParameterAlong(O1, O2, R2);
@@ -95,7 +100,7 @@ Classification Ray2D::ClassifyToRay(const Ray2D& other, Vector2D& P, LineSegment
         return Intersect;
     }
     else
-        return CollinearApart; // pointing away; also rays without direction
+        return CollinearApart; // pointing away from each other
 
     const int sign = Detail::DirectionSign(R1, R2);
     if (sign > 0)

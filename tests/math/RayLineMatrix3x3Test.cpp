@@ -175,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
         RayPairCase{"other without direction", MakeRay(5, 0, 1, 0), MakeRay(0, 0, 0, 0), CollinearApart, {}, kNoSpan,
                     kNoRay},
         RayPairCase{"ahead without direction", MakeRay(5, 0, 0, 0), MakeRay(0, 0, 1, 0), CollinearApart, {}, kNoSpan,
-                    kNoRay}));
+                    kNoRay},
+        // A point off the other ray's line counts as on a line with it (its own
+        // direction spans nothing): its parameter on the other ray is 0, yet it
+        // does not touch that ray's origin.
+        RayPairCase{"without direction, off the line", MakeRay(0, 5, 0, 0), MakeRay(0, 0, 1, 0), CollinearApart, {},
+                    kNoSpan, kNoRay}));
 
 // ---- segment against ray and line ------------------------------------------
 
@@ -225,6 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentRayCase{"origin at B, pointing away", MakeRay(10, 0, 1, 0), Intersect, {10, 0}, kNoSpan},
                       SegmentRayCase{"segment behind", MakeRay(20, 0, 1, 0), CollinearApart, {}, kNoSpan},
                       SegmentRayCase{"ray without direction", MakeRay(5, 0, 0, 0), CollinearApart, {}, kNoSpan}));
+
+TEST(Segment, RayWithoutDirectionOnTheSegmentsLineOverlapsNothing)
+{
+    // On a slanted line the parameters of a point ray are infinite rather
+    // than not numbers, and would pass for the whole segment lying ahead.
+    for (const Ray2D& ray : {MakeRay(-5, -5, 0, 0), MakeRay(15, 15, 0, 0), MakeRay(5, 5, 0, 0)})
+    {
+        Vector2D P = kUntouched;
+        LineSegment2D S(kUntouched, kUntouched);
+        EXPECT_EQ(CollinearApart, Seg(0, 0, 10, 10).ClassifyToRay(ray, P, S)) << ray.origin;
+        EXPECT_EQ(P, kUntouched);
+        EXPECT_EQ(S.pointA, kUntouched);
+    }
+}
 
 // ---- crossing points: line/line, line/ray, segment/line ---------------------
 
