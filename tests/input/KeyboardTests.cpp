@@ -427,4 +427,35 @@ TEST(KeyTableTest, FollowsTheVirtualKeyNumbering)
     }
     EXPECT_EQ(4, repeats);
 }
+
+// The whole table as runs of engine codes over runs of virtual-key codes,
+// the way the named constants group: every engine code lies in exactly one
+// run, and the runs skip the undefined and reserved values.
+TEST(KeyTableTest, EveryRunOfNamedKeys)
+{
+    const struct
+    {
+        int32_t firstKey;
+        int32_t lastKey;
+        int firstVirtualKey; // runs of one repeated code (alias names) give it with a step of 0
+        int step;
+    } runs[] = {{0, 5, 0x01, 1},     {6, 7, 0x08, 1},     {8, 9, 0x0C, 1},     {10, 14, 0x10, 1},
+                {15, 17, 0x15, 0},   {18, 19, 0x17, 1},   {20, 21, 0x19, 0},   {22, 22, 0x1B, 1},
+                {23, 26, 0x1C, 1},   {27, 27, 0x20, 1},   {28, 31, 0x21, 1},   {32, 35, 0x25, 1},
+                {36, 42, 0x29, 1},   {43, 52, 0x30, 1},   {53, 78, 0x41, 1},   {79, 81, 0x5B, 1},
+                {82, 82, 0x5F, 1},   {83, 92, 0x60, 1},   {93, 98, 0x6A, 1},   {99, 122, 0x70, 1},
+                {123, 124, 0x90, 1}, {125, 126, 0x92, 0}, {127, 130, 0x93, 1}, {131, 136, 0xA0, 1},
+                {137, 143, 0xA6, 1}, {144, 146, 0xAD, 1}, {147, 150, 0xB0, 1}, {151, 154, 0xB4, 1},
+                {155, 161, 0xBA, 1}, {162, 166, 0xDB, 1}, {167, 173, 0xE1, 1}, {174, 195, 0xE9, 1}};
+    int32_t expectedFirst = 0;
+    for (const auto& run : runs)
+    {
+        ASSERT_EQ(expectedFirst, run.firstKey) << "runs must cover every engine code once";
+        for (int32_t key = run.firstKey; key <= run.lastKey; ++key)
+            EXPECT_EQ(run.firstVirtualKey + run.step * (key - run.firstKey), Input::ToVirtualKey(key))
+                << "engine code " << key;
+        expectedFirst = run.lastKey + 1;
+    }
+    EXPECT_EQ(Input::KeyCodeCount, expectedFirst);
+}
 } // namespace
