@@ -1,4 +1,5 @@
 #include "PAL_ErrorReport.h"
+#include "PAL_MessageBox.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -57,6 +58,27 @@ TEST(ErrorReportDeathTest, LongReportIsCutTo511Characters)
                        function + "\nFile: PAL_Test\nLine: 42";
     std::string expected = ErrorLine(full.substr(0, 511));
     EXPECT_EXIT(FailOpen(function.c_str()), ::testing::ExitedWithCode(2), ::testing::HasSubstr(expected));
+}
+
+// A box backend that writes what it was asked to show.
+int32_t DescribeBox(const PAL::MessageBoxRequest& request)
+{
+    std::fprintf(stderr, "[box \"%s\" icon %d buttons", request.caption, request.iconKind);
+    for (int32_t i = 0; i < request.buttonCount; ++i)
+        std::fprintf(stderr, " %d", request.buttons[i]);
+    std::fprintf(stderr, "]\n");
+    return PAL::MessageBoxOK;
+}
+
+TEST(ErrorReportDeathTest, ReportIsAnErrorBoxWithOKAlone)
+{
+    auto fail = [] {
+        PAL::SetMessageBoxBackend(&DescribeBox);
+        PAL::BeginWin32Call("SDL_CreateWindow", "PAL::Window::Window", 1, "PAL_Window");
+        SDL_SetError("no display");
+        PAL::CheckWin32Call(true);
+    };
+    EXPECT_EXIT(fail(), ::testing::ExitedWithCode(255), ::testing::HasSubstr("[box \"Error\" icon 3 buttons 32]"));
 }
 
 TEST(ErrorReportTest, FailureWithoutErrorCodeIsNotReported)

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace PlatformTest
 {
 // Brings the event queue up (the pump does so on first use) and empties it.
@@ -48,6 +50,11 @@ inline void PushWindowEvent(SDL_Window* window, Uint8 id, Sint32 data1 = 0, Sint
     event.window.data2 = data2;
     SDL_PushEvent(&event);
 }
+
+// The class the X server knows the window by (its class hint), empty when
+// it has none. Kept apart from the tests: the X11 headers' macros clash with
+// the test framework's names.
+std::string WindowClassOf(SDL_Window* window);
 
 inline void PushQuit()
 {

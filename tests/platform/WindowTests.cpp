@@ -123,6 +123,12 @@ TEST_F(WindowTest, StartsHiddenForOpenGLCentredInTheUsableArea)
     EXPECT_EQ(m_Window, PAL::Window::FromHandle(Handle()));
 }
 
+TEST_F(WindowTest, TheWindowSystemKnowsItByTheEngineClassName)
+{
+    EXPECT_STREQ("LUM3DRenderingWindow", PAL::WindowClassName);
+    EXPECT_EQ("LUM3DRenderingWindow", PlatformTest::WindowClassOf(Handle()));
+}
+
 TEST(WindowPlacementTest, WindowThatDoesNotFitGoesToTheOrigin)
 {
     SDL_Rect area = {0, 0, 0, 0};
