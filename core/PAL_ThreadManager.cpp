@@ -39,6 +39,47 @@ typename std::list<Element>::iterator FindElement(std::list<Element>& list, cons
 {
     return std::find_if(list.begin(), list.end(), [element](const Element& e) { return &e == element; });
 }
+
+// Destroys a lock that nobody holds. A held one (by another thread, or by the
+// caller through a recursive lock) is left untouched and false returned.
+bool DestroyFreeLock(Mutex& mutex)
+{
+    if (pthread_mutex_trylock(&mutex.handle) != 0)
+        return false;
+    pthread_mutex_unlock(&mutex.handle);
+    return pthread_mutex_destroy(&mutex.handle) == 0;
+}
+
+bool DestroyFreeLock(RWLock& lock)
+{
+    if (pthread_rwlock_trywrlock(&lock.handle) != 0)
+        return false;
+    pthread_rwlock_unlock(&lock.handle);
+    return pthread_rwlock_destroy(&lock.handle) == 0;
+}
+
+// Destroys every lock of a dying manager. Its holder will still unlock a lock
+// that is held now, so such a lock is reported and its storage moved to a
+// list that lives as long as the process.
+template <class Element>
+void DestroyAllLocks(std::list<Element>& locks, const char* what)
+{
+    static pthread_mutex_t s_AbandonedMutex = PTHREAD_MUTEX_INITIALIZER;
+    static std::list<Element>* s_Abandoned = nullptr;
+    for (typename std::list<Element>::iterator it = locks.begin(); it != locks.end();)
+    {
+        const typename std::list<Element>::iterator current = it++;
+        if (DestroyFreeLock(*current))
+            continue;
+        ReportLockedOnDestroy(what);
+        pthread_mutex_lock(&s_AbandonedMutex);
+        if (!s_Abandoned)
+            s_Abandoned = new std::list<Element>;
+        s_Abandoned->splice(s_Abandoned->end(), locks, current);
+        pthread_mutex_unlock(&s_AbandonedMutex);
+    }
+    locks.clear();
+}
 } // namespace
 
 void ThreadManager::ComputePriorityLevels()
@@ -64,33 +105,15 @@ ThreadManager::~ThreadManager()
     m_ShuttingDown = true;
     StopAllThreads(false);
 
+    // The allocation mutex must leave service before it can go.
     for (Mutex& mutex : m_Mutexes)
     {
-        // The allocation mutex must leave service before it can go.
         if (&mutex == Core::GetAllocationMutex())
             Core::DetachAllocationMutex();
-        if (pthread_mutex_trylock(&mutex.handle) != 0)
-        {
-            ReportLockedOnDestroy("mutex");
-            continue;
-        }
-        pthread_mutex_unlock(&mutex.handle);
-        pthread_mutex_destroy(&mutex.handle);
     }
+    DestroyAllLocks(m_Mutexes, "mutex");
     m_ManagerMutex = nullptr;
-    m_Mutexes.clear();
-
-    for (RWLock& lock : m_RWLocks)
-    {
-        if (pthread_rwlock_trywrlock(&lock.handle) != 0)
-        {
-            ReportLockedOnDestroy("read-write lock");
-            continue;
-        }
-        pthread_rwlock_unlock(&lock.handle);
-        pthread_rwlock_destroy(&lock.handle);
-    }
-    m_RWLocks.clear();
+    DestroyAllLocks(m_RWLocks, "read-write lock");
 
     for (Condition& condition : m_Conditions)
     {
@@ -317,13 +340,11 @@ bool ThreadManager::DestroyMutex(Mutex* mutex)
     std::list<Mutex>::iterator found = FindElement(m_Mutexes, mutex);
     if (found == m_Mutexes.end())
         return false;
-    if (pthread_mutex_trylock(&mutex->handle) != 0)
+    if (!DestroyFreeLock(*mutex))
     {
         ReportLockedOnDestroy("mutex");
         return false;
     }
-    pthread_mutex_unlock(&mutex->handle);
-    pthread_mutex_destroy(&mutex->handle);
     if (mutex == m_ManagerMutex)
         m_ManagerMutex = nullptr;
     m_Mutexes.erase(found);
@@ -337,13 +358,11 @@ bool ThreadManager::DestroyRWLock(RWLock* lock)
     std::list<RWLock>::iterator found = FindElement(m_RWLocks, lock);
     if (found == m_RWLocks.end())
         return false;
-    if (pthread_rwlock_trywrlock(&lock->handle) != 0)
+    if (!DestroyFreeLock(*lock))
     {
         ReportLockedOnDestroy("read-write lock");
         return false;
     }
-    pthread_rwlock_unlock(&lock->handle);
-    pthread_rwlock_destroy(&lock->handle);
     m_RWLocks.erase(found);
     return true;
 }

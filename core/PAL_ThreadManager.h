@@ -54,7 +54,8 @@ public:
     ThreadManager();
     // Asks every thread to stop, waits up to the stop wait budget for them to
     // end, hands the rest to PAL::g_DefaultThreadManager, then destroys every
-    // lock it made.
+    // lock it made (a lock still held is reported, and its storage kept so
+    // that its holder can still unlock it).
     ~ThreadManager();
     ThreadManager(const ThreadManager&) = delete;
     ThreadManager& operator=(const ThreadManager&) = delete;

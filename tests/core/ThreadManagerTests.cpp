@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -338,6 +339,51 @@ TEST(ThreadManager, ALockedMutexOrLockIsReportedInsteadOfDestroyed)
     EXPECT_TRUE(manager.UnlockRWLock(lock));
     EXPECT_TRUE(manager.DestroyMutex(mutex));
     EXPECT_TRUE(manager.DestroyRWLock(lock));
+}
+
+TEST(ThreadManager, ARecursiveMutexHeldByTheCallerIsNotDestroyed)
+{
+    // Its try-lock succeeds for the holder, so only the destroy itself can
+    // tell that it is still held.
+    PAL::ThreadManager manager;
+    PAL::Mutex* mutex = manager.CreateMutex(PAL::MutexRecursive);
+    ASSERT_TRUE(manager.LockMutex(mutex));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager.DestroyMutex(mutex));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("mutex is still locked"), std::string::npos);
+    EXPECT_TRUE(manager.UnlockMutex(mutex));
+    EXPECT_TRUE(manager.DestroyMutex(mutex));
+}
+
+// Locks of a manager that is destroyed while another thread still holds them:
+// the holder unlocks them afterwards, which must not touch freed memory.
+TEST(ThreadManager, LocksHeldWhenTheirManagerGoesStayUsableByTheirHolder)
+{
+    auto* manager = new PAL::ThreadManager;
+    PAL::Mutex* mutex = manager->CreateMutex();
+    PAL::RWLock* lock = manager->CreateRWLock();
+    Signal held, release;
+    std::thread holder([&] {
+        pthread_mutex_lock(&mutex->handle);
+        pthread_rwlock_rdlock(&lock->handle);
+        held.Raise();
+        release.Wait();
+        // The unlocks below run in the uninstrumented C library: touch the
+        // storage here first, where the memory checker sees a freed block.
+        unsigned char seen[sizeof(mutex->handle) + sizeof(lock->handle)];
+        std::memcpy(seen, &mutex->handle, sizeof(mutex->handle));
+        std::memcpy(seen + sizeof(mutex->handle), &lock->handle, sizeof(lock->handle));
+        pthread_rwlock_unlock(&lock->handle);
+        pthread_mutex_unlock(&mutex->handle);
+    });
+    ASSERT_TRUE(held.Wait());
+    ::testing::internal::CaptureStderr();
+    delete manager;
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("mutex is still locked"), std::string::npos) << report;
+    EXPECT_NE(report.find("read-write lock is still locked"), std::string::npos) << report;
+    release.Raise();
+    holder.join();
 }
 
 TEST(ThreadManager, ReadWriteLockExcludesWritersWhileRead)
