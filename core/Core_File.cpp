@@ -35,8 +35,15 @@ Object* const* File::FindObject(uint32_t id)
     return found != m_ObjectById.end() ? &found->second : nullptr;
 }
 
+void File::HoldRefusedObject(Object* object)
+{
+    if (object != nullptr)
+        m_Refused.push_back(SmartPointer<Object>(object));
+}
+
 void File::ResetObjectTable()
 {
+    m_Refused.clear();
     m_Table.clear();
     m_IdByAddress.clear();
     m_ObjectById.clear();

@@ -61,6 +61,12 @@ public:
     virtual bool HasError() const { return m_Error; }
     void SetError() { m_Error = true; }
 
+    // Keeps a counted reference to an object this stream handed out but no
+    // reader took (one of another class than the reader asked for). Nothing
+    // may count it yet while it is still inside its own Load further up the
+    // stack, so it is let go only with the stream's object table.
+    void HoldRefusedObject(Object* object);
+
     // Fixed-size fields (integers, enums, floats, doubles, bool as one byte),
     // little-endian whatever the host.
     template <typename T>
@@ -121,6 +127,7 @@ private:
     std::unordered_map<uint32_t, Object*, std::hash<uint32_t>, std::equal_to<uint32_t>,
                        PoolAllocator<std::pair<const uint32_t, Object*>>>
         m_ObjectById;
+    std::vector<SmartPointer<Object>, PoolAllocator<SmartPointer<Object>>> m_Refused;
     size_t m_AddressIndexed; // table entries already in m_IdByAddress
     size_t m_IdIndexed;      // table entries already in m_ObjectById
     uint32_t m_LastId;
@@ -153,9 +160,10 @@ inline File& StreamWriteObject(File& file, Object* object)
 }
 
 // Reads one object reference into a plain pointer (no reference taken). An
-// object of another class than T gives null and sets the error state; a
-// mismatched object that nothing holds yet is released (after the error the
-// stream hands out none of its objects again).
+// object of another class than T gives null and sets the error state; the
+// stream holds the mismatched object until its table is reset, so that one
+// nothing else holds is released then (after the error the stream hands out
+// none of its objects again).
 template <class T>
 File& ReadObject(File& file, T*& object)
 {
@@ -164,7 +172,7 @@ File& ReadObject(File& file, T*& object)
     if (read != nullptr && object == nullptr)
     {
         file.SetError();
-        SmartPointer<Object> discard(read);
+        file.HoldRefusedObject(read);
     }
     return file;
 }

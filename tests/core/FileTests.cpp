@@ -24,6 +24,19 @@ using StreamTest::Node;
 const char* const kLeafName = "StreamTest::Leaf";
 const char* const kNodeName = "StreamTest::Node";
 
+// Holds a leaf through a counted pointer of the leaf's own type, so that a
+// reference to anything else is refused on reading.
+class LeafHolder : public Core::Object
+{
+    LUMORA_DECLARE_CLASS(LeafHolder)
+public:
+    SmartPointer<Leaf> leaf;
+    void Save(Core::File* file) override { file->WriteObject(leaf); }
+    void Load(Core::File* file) override { Core::ReadObjectRef(*file, leaf); }
+};
+LUMORA_IMPLEMENT_CLASS(LeafHolder, "FileTests::LeafHolder")
+const char* const kHolderName = "FileTests::LeafHolder";
+
 class ObjectGraphTest : public ::testing::Test
 {
 protected:
@@ -431,6 +444,23 @@ TEST_F(HostileGraphTest, ObjectOfTheWrongClassIsRefused)
     Core::ReadObjectRef(in, node);
     EXPECT_EQ(node.Get(), nullptr);
     EXPECT_TRUE(in.HasError());
+}
+
+TEST_F(HostileGraphTest, RefusedObjectStillInsideItsOwnLoadSurvives)
+{
+    // The holder's leaf reference names the holder itself: the object of the
+    // wrong class is the one whose Load is running, and nothing counts it yet.
+    const std::vector<uint8_t> bytes = Bytes().Ref(kHolderName, 1).Ref(kHolderName, 1).Get();
+    SmartPointer<Core::Object> holder;
+    {
+        Core::MemoryFile in(bytes.data(), uint32_t(bytes.size()));
+        holder = in.ReadObject();
+        ASSERT_NE(dynamic_cast<LeafHolder*>(holder.Get()), nullptr);
+        EXPECT_EQ(static_cast<LeafHolder*>(holder.Get())->leaf.Get(), nullptr);
+        EXPECT_TRUE(in.HasError());
+    }
+    // The stream let go of it; the reader's reference keeps it.
+    EXPECT_EQ(holder->GetReferenceCount(), 1);
 }
 
 TEST_F(HostileGraphTest, HugeVectorCountReadsOnlyWhatIsThere)
