@@ -25,7 +25,9 @@ namespace
             GetWindow().SetIcon(icon);
         }
 
-        void Tick() override { GetRenderer()->ClearBuffers(Math::Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0); }
+        // A dusk tone rather than black, so that the window shows against a
+        // black desktop.
+        void Tick() override { GetRenderer()->ClearBuffers(Math::Color(0.10f, 0.08f, 0.14f, 1.0f), 1.0f, 0); }
     };
 }
 

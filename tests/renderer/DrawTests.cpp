@@ -4,10 +4,14 @@
 #include "RendererTestSupport.h"
 
 #include "Renderer_DepthBufferState.h"
+#include "Renderer_GLExtensions.h"
 #include "Renderer_Light.h"
 #include "Renderer_Surface.h"
 
+#include "PAL_GLContext.h"
+
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 using namespace Renderer;
@@ -476,4 +480,184 @@ TEST_F(Drawing, VertexBuffersAreActivatedAndDeactivated)
     EXPECT_EQ(1, second->deactivations);
     // Without an index buffer the indexed draw has nothing to draw from.
     renderer().DrawIndexedPrimitives(PrimitiveTriangles, 0, 1);
+}
+
+namespace
+{
+    // Counts the primitives the pipeline assembles between Begin and End.
+    class PrimitiveCounter
+    {
+    public:
+        PrimitiveCounter()
+            : m_Gen(Load<PFNGLGENQUERIESPROC>("glGenQueries")),
+              m_Delete(Load<PFNGLDELETEQUERIESPROC>("glDeleteQueries")),
+              m_Begin(Load<PFNGLBEGINQUERYPROC>("glBeginQuery")), m_End(Load<PFNGLENDQUERYPROC>("glEndQuery")),
+              m_Result(Load<PFNGLGETQUERYOBJECTUIVPROC>("glGetQueryObjectuiv")), m_Query(0)
+        {
+            if (IsAvailable())
+                m_Gen(1, &m_Query);
+        }
+        ~PrimitiveCounter()
+        {
+            if (IsAvailable())
+                m_Delete(1, &m_Query);
+        }
+
+        bool IsAvailable() const
+        {
+            return m_Gen != nullptr && m_Delete != nullptr && m_Begin != nullptr && m_End != nullptr &&
+                   m_Result != nullptr;
+        }
+        void Begin() { m_Begin(GL_PRIMITIVES_GENERATED, m_Query); }
+        GLuint End()
+        {
+            m_End(GL_PRIMITIVES_GENERATED);
+            GLuint count = 0;
+            m_Result(m_Query, GL_QUERY_RESULT, &count);
+            return count;
+        }
+
+    private:
+        template <typename Proc>
+        static Proc Load(const char* name)
+        {
+            return reinterpret_cast<Proc>(PAL::GetGLProcAddress(name));
+        }
+
+        PFNGLGENQUERIESPROC m_Gen;
+        PFNGLDELETEQUERIESPROC m_Delete;
+        PFNGLBEGINQUERYPROC m_Begin;
+        PFNGLENDQUERYPROC m_End;
+        PFNGLGETQUERYOBJECTUIVPROC m_Result;
+        GLuint m_Query;
+    };
+
+    // Indices in client memory, as a driver-less index buffer would hand them.
+    class ClientIndexBuffer : public IndexBuffer
+    {
+    public:
+        ClientIndexBuffer(const void* data, bool wide) : m_Data(data), m_Wide(wide) {}
+        void Activate() override {}
+        void Deactivate() override {}
+        bool Is32Bit() const override { return m_Wide; }
+        const void* GetIndexData() const override { return m_Data; }
+
+    private:
+        const void* m_Data;
+        bool m_Wide;
+    };
+}
+
+TEST_F(Geometry, PrimitiveCountsBecomeVertexCountsOfTheirType)
+{
+    PrimitiveCounter counter;
+    if (!counter.IsAvailable())
+        GTEST_SKIP() << "the driver has no primitive query";
+    // Enough vertices for three primitives of every type.
+    float vertices[9 * 3];
+    for (int i = 0; i < 9; ++i)
+    {
+        vertices[i * 3] = static_cast<float>(4 + 6 * i);
+        vertices[i * 3 + 1] = static_cast<float>(i % 2 == 0 ? 4 : 40);
+        vertices[i * 3 + 2] = 0.0f;
+    }
+    std::uint16_t narrow[12];
+    std::uint32_t wide[12];
+    for (int i = 0; i < 12; ++i)
+    {
+        narrow[i] = static_cast<std::uint16_t>(i % 9);
+        wide[i] = static_cast<std::uint32_t>(i % 9);
+    }
+    renderer().SetVertexArray(vertices);
+
+    const int types[] = {PrimitivePoints, PrimitiveLines, PrimitiveLineStrip, PrimitiveTriangles,
+                         PrimitiveTriangleStrip, PrimitiveTriangleFan};
+    for (int type : types)
+    {
+        SCOPED_TRACE(type);
+        counter.Begin();
+        renderer().DrawArrays(type, 0, 3);
+        EXPECT_EQ(3u, counter.End());
+
+        for (bool is32 : {false, true})
+        {
+            // From the second index on, the offset in bytes of the index width.
+            renderer().SetIndexBuffer(Core::SmartPointer<IndexBuffer>(new (__FILE__, __LINE__) ClientIndexBuffer(
+                is32 ? static_cast<const void*>(wide) : static_cast<const void*>(narrow), is32)));
+            counter.Begin();
+            renderer().DrawIndexedPrimitives(type, 1, 3);
+            EXPECT_EQ(3u, counter.End()) << (is32 ? "32-bit" : "16-bit");
+        }
+    }
+
+    counter.Begin();
+    renderer().DrawArrays(3, 0, 3);
+    renderer().DrawIndexedPrimitives(3, 0, 3);
+    EXPECT_EQ(0u, counter.End());
+    renderer().SetIndexBuffer(Core::SmartPointer<IndexBuffer>());
+}
+
+TEST_F(Geometry, IndexedDrawStartsAtTheFirstIndex)
+{
+    // The quad's second triangle alone: indices 3 to 5 of the buffer.
+    const std::uint16_t narrow[6] = {0, 1, 2, 2, 1, 3};
+    const std::uint32_t wide[6] = {0, 1, 2, 2, 1, 3};
+    renderer().SetVertexArray(quad);
+    for (bool is32 : {false, true})
+    {
+        SCOPED_TRACE(is32 ? "32-bit" : "16-bit");
+        renderer().ClearColorBuffer(Math::Color(0, 0, 0, 1));
+        renderer().SetIndexBuffer(Core::SmartPointer<IndexBuffer>(new (__FILE__, __LINE__) ClientIndexBuffer(
+            is32 ? static_cast<const void*>(wide) : static_cast<const void*>(narrow), is32)));
+        renderer().DrawIndexedPrimitives(PrimitiveTriangles, 3, 1);
+        EXPECT_EQ(255, At(22, 22).r);
+        EXPECT_EQ(0, At(10, 10).r);
+    }
+    renderer().SetIndexBuffer(Core::SmartPointer<IndexBuffer>());
+}
+
+TEST_F(Drawing, ClientArraysSwitchTheirClientStates)
+{
+    const float data[16] = {};
+    struct ArrayCase
+    {
+        const char* name;
+        void (OGLRenderer::*set)(const float*);
+        GLenum state;
+        GLenum pointer;
+    };
+    const ArrayCase cases[] = {{"vertex", &OGLRenderer::SetVertexArray, GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER},
+                               {"normal", &OGLRenderer::SetNormalArray, GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER},
+                               {"colour", &OGLRenderer::SetColorArray, GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER},
+                               {"secondary colour", &OGLRenderer::SetSecondaryColorArray, GL_SECONDARY_COLOR_ARRAY,
+                                GL_SECONDARY_COLOR_ARRAY_POINTER}};
+    for (const ArrayCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        (renderer().*c.set)(data);
+        EXPECT_TRUE(glIsEnabled(c.state));
+        GLvoid* pointer = nullptr;
+        glGetPointerv(c.pointer, &pointer);
+        EXPECT_EQ(static_cast<const void*>(data), pointer);
+        (renderer().*c.set)(nullptr);
+        EXPECT_FALSE(glIsEnabled(c.state));
+    }
+    EXPECT_EQ(3, GetInt(GL_VERTEX_ARRAY_SIZE));
+    EXPECT_EQ(4, GetInt(GL_COLOR_ARRAY_SIZE));
+    EXPECT_EQ(3, GetInt(GL_SECONDARY_COLOR_ARRAY_SIZE));
+
+    // Texture coordinates go to the unit's client array.
+    renderer().SetTextureCoordinateArray(2, data);
+    EXPECT_EQ(GL_TEXTURE2, GetInt(GL_CLIENT_ACTIVE_TEXTURE));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(2, GetInt(GL_TEXTURE_COORD_ARRAY_SIZE));
+    renderer().SetTextureCoordinateArray(2, nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+
+    // A driver without the secondary-colour entry point has no such array.
+    const PFNGLSECONDARYCOLORPOINTEREXTPROC loaded = g_GLEntryPoints.secondaryColorPointerEXT;
+    g_GLEntryPoints.secondaryColorPointerEXT = nullptr;
+    renderer().SetSecondaryColorArray(data);
+    g_GLEntryPoints.secondaryColorPointerEXT = loaded;
+    EXPECT_FALSE(glIsEnabled(GL_SECONDARY_COLOR_ARRAY));
 }

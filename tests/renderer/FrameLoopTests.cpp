@@ -236,6 +236,15 @@ TEST_F(Application, FullScreenStartIsBorderlessTopmostAtTheOrigin)
     ASSERT_TRUE(PAL::GetWindowClientSize(window, width, height));
     EXPECT_EQ(800, width);
     EXPECT_EQ(600, height);
+    // A window that started full screen has no earlier place of its own: it
+    // lands where a windowed start would have put it, centred.
+    const Renderer::ModeRecord desktop = Desktop();
+    if (desktop.width > 800 && desktop.height > 600)
+    {
+        window.GetPosition(x, y);
+        EXPECT_EQ(static_cast<std::int32_t>((desktop.width - 800) / 2), x);
+        EXPECT_EQ(static_cast<std::int32_t>((desktop.height - 600) / 2), y);
+    }
     application->AutoToggleFullScreen();
     EXPECT_TRUE(application->IsFullScreen());
     EXPECT_TRUE(display.changes.empty());
