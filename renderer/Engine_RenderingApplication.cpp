@@ -87,6 +87,11 @@ void Engine::RenderingApplication::Idle()
 
 void Engine::RenderingApplication::SetDesiredFrameRate(double framesPerSecond)
 {
+    // A rate of zero would make the frame last forever under the limiter
+    // (and a negative one means nothing); scripts can ask for either, so
+    // only a positive rate is taken.
+    if (!(framesPerSecond > 0.0))
+        return;
     m_DesiredFrameRate = framesPerSecond;
     m_TargetFrameTime = 1000.0 / framesPerSecond;
 }

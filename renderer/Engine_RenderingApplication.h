@@ -45,6 +45,7 @@ namespace Engine
         // Gives up the rest of the time slice.
         virtual void Idle();
 
+        // Ignored unless the rate is positive.
         void SetDesiredFrameRate(double framesPerSecond);
         double GetDesiredFrameRate() const { return m_DesiredFrameRate; }
         // Milliseconds a frame lasts at the desired rate.

@@ -283,7 +283,7 @@ namespace Renderer
     // renderer (without a reference of its own) and returns a counted
     // reference that the caller keeps for the renderer's life.
     Core::SmartPointer<IRenderer> CreateRenderer(const DisplayMode& mode);
-    // The global renderer. Not cleared when the renderer goes.
+    // The global renderer; null once it is gone.
     Core::SmartPointer<IRenderer> GetRenderer();
 }
 

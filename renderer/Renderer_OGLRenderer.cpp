@@ -324,6 +324,10 @@ Renderer::OGLRenderer::OGLRenderer(const DisplayMode& mode)
 
 Renderer::OGLRenderer::~OGLRenderer()
 {
+    // Whoever asks for the renderer once it is gone finds none, rather than
+    // the memory it stood in.
+    if (g_Renderer == this)
+        g_Renderer = nullptr;
     TextureRegistry::Destroy();
     // Textures still bound here hold names of the context about to go.
     for (Core::SmartPointer<ITexture>& texture : m_Textures)

@@ -114,6 +114,19 @@ TEST(Capabilities, RealContextListsAndFixedAnswer)
     EXPECT_EQ(gl.window->GetPixelFormat(), renderer.GetRenderingContext()->GetPixelFormat());
 }
 
+TEST(GlobalRenderer, IsPublishedWhileTheRendererLives)
+{
+    {
+        RendererTest::GLWindow gl(64, 64);
+        EXPECT_EQ(gl.renderer.Get(), GetRenderer().Get());
+        EXPECT_TRUE(IsGLExtensionSupported("GL_ARB_multitexture"));
+    }
+    // Texture loading asks the global renderer for extensions; a renderer
+    // that is gone must not be asked.
+    EXPECT_EQ(nullptr, GetRenderer().Get());
+    EXPECT_FALSE(IsGLExtensionSupported("GL_ARB_multitexture"));
+}
+
 class WithoutMultitexture : public ::testing::Test
 {
 protected:

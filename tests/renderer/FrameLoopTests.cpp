@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -333,6 +334,17 @@ TEST_F(Application, LimiterHoldsEveryFrameToTheTargetTime)
     application->SetDesiredFrameRate(1000.0);
     EXPECT_EQ(1.0, application->GetTargetFrameTime());
     EXPECT_EQ(1000.0, application->GetDesiredFrameRate());
+
+    // A rate that is not positive would hold the limiter forever: it is not
+    // taken, and frames still end.
+    for (double rate : {0.0, -30.0, std::nan("")})
+    {
+        application->SetDesiredFrameRate(rate);
+        EXPECT_EQ(1000.0, application->GetDesiredFrameRate()) << rate;
+        EXPECT_EQ(1.0, application->GetTargetFrameTime()) << rate;
+    }
+    application->BeginFrame();
+    application->EndFrame();
 }
 
 TEST_F(Application, VerticalSyncGoesThroughTheRenderer)
