@@ -624,6 +624,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Level: both touch after the same travel.
         SlantedFall{"level", {2, 0}, 2, {0.02f, 0}, {1, 0}, {0, 1}},
+        // Within and beyond the tolerance of 0.0005 on the two distances.
+        SlantedFall{"far end higher within the tolerance", {2, 0.0004f}, 2, {0.02f, 0}, {1, 0}, {0, 1}},
+        SlantedFall{"far end higher beyond the tolerance", {2, 0.0015f}, 1, {0.02f, 0}, {}, {0, 1}},
         // A's far end higher: A's near end lands first.
         SlantedFall{"far end higher", {2, 0.5f}, 1, {0.02f, 0}, {}, {0, 1}},
         // A's far end lower: B's end point meets A's segment first, with the
@@ -737,6 +740,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, BehindStartTest,
                                            BehindStart{"beyond the thickness", -0.6f, 0.5f, false},
                                            BehindStart{"thickness 0", -0.2f, 0.0f, false},
                                            BehindStart{"thickness 0, on the line", 0.0f, 0.0f, true}));
+
+TEST_F(PairTest, SegmentWithItsBackLeadingPassesThrough)
+{
+    // A's front faces up while A falls through B's segment, whose front
+    // faces up too: A meets nothing with its back.
+    Body a, b;
+    AddSegment(a, Vector2D(-1, 0), Vector2D(1, 0), 1);
+    AddSegment(b, Vector2D(-3, 0), Vector2D(3, 0), 2);
+    Travel(a, Vector2D(0, 0.5f), Vector2D(0, -0.5f));
+    Rest(b, Vector2D());
+    a->TestGeometry(b.Object(), &kLayer);
+    EXPECT_EQ(0, a->GetCollisionResults().dgeoCount);
+}
 
 TEST_F(PairTest, MovingAwayFromTheFacingSideGivesNothing)
 {

@@ -3,6 +3,7 @@
 // reference), and degenerate motion and shapes give finite records only.
 
 #include "CollisionTestSupport.h"
+#include "ReferenceGeometry.h"
 
 #include "Collision_DynamicObject.h"
 
@@ -20,57 +21,7 @@ using Math::Vector2D;
 
 namespace
 {
-// --- exact reference geometry, in double precision ---------------------------------------
-
-struct P
-{
-    double x, y;
-};
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(P a, double s) { return {a.x * s, a.y * s}; }
-double Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-double Cross(P a, P b) { return a.x * b.y - a.y * b.x; }
-double Length(P a) { return std::sqrt(Dot(a, a)); }
-
-double PointSegmentDistance(P p, P a, P b)
-{
-    const P d = b - a;
-    const double l2 = Dot(d, d);
-    double t = l2 > 0 ? Dot(p - a, d) / l2 : 0.0;
-    t = std::max(0.0, std::min(1.0, t));
-    return Length(p - (a + d * t));
-}
-
-bool SegmentsCross(P a, P b, P c, P d)
-{
-    const double d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
-    const double d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
-    return ((d1 > 0) != (d2 > 0) || d1 == 0 || d2 == 0) && ((d3 > 0) != (d4 > 0) || d3 == 0 || d4 == 0) &&
-           !(d1 == 0 && d2 == 0 && d3 == 0 && d4 == 0 &&
-             std::max({PointSegmentDistance(a, c, d), PointSegmentDistance(b, c, d), PointSegmentDistance(c, a, b),
-                       PointSegmentDistance(d, a, b)}) > 0);
-}
-
-double SegmentSegmentDistance(P a, P b, P c, P d)
-{
-    if (SegmentsCross(a, b, c, d))
-        return 0.0;
-    return std::min({PointSegmentDistance(a, c, d), PointSegmentDistance(b, c, d), PointSegmentDistance(c, a, b),
-                     PointSegmentDistance(d, a, b)});
-}
-
-// Convex polygon given clockwise (y up).
-bool InsideClockwise(const std::vector<P>& polygon, P p)
-{
-    for (size_t i = 0; i < polygon.size(); ++i)
-    {
-        const P a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-        if (Cross(b - a, p - a) > 0)
-            return false;
-    }
-    return true;
-}
+using namespace Reference;
 
 // The moving shape (a box or a circle) and the static shape (a segment or a
 // circle), as regions.
