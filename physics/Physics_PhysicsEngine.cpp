@@ -4,12 +4,32 @@
 
 #include "Core_Memory.h"
 #include "Physics_EngineValues.h"
+#include "Physics_JointAngularMotor.h"
+#include "Physics_JointFixed.h"
+#include "Physics_JointNail.h"
+#include "Physics_JointSlider.h"
 #include "Physics_StreamIO.h"
 
 namespace Physics2D
 {
 
 LUMORA_IMPLEMENT_CLASS(PhysicsEngine, "Physics2D::PhysicsEngine")
+
+// Saved games and scripts name every physics class, but a program may name
+// only the engine in its code. A class's registration lives in its own object
+// file, which a static library links only when something refers to it: the
+// engine refers to them all, so that every class can be read back wherever the
+// engine is linked.
+extern const Core::ClassRegistration* const g_PhysicsClassRegistrations[];
+const Core::ClassRegistration* const g_PhysicsClassRegistrations[] = {
+    &RigidBody::s_ClassRegistration,         &ODESolverEuler::s_ClassRegistration,
+    &ODESolverHeun::s_ClassRegistration,     &ODESolverRungeKuttaN4::s_ClassRegistration,
+    &ConstantForce::s_ClassRegistration,     &GravityForce::s_ClassRegistration,
+    &DragForce::s_ClassRegistration,         &Contact::s_ClassRegistration,
+    &JointNail::s_ClassRegistration,         &JointHinge::s_ClassRegistration,
+    &JointSpring::s_ClassRegistration,       &JointSlider::s_ClassRegistration,
+    &JointFixed::s_ClassRegistration,        &JointAngularMotor::s_ClassRegistration,
+};
 
 namespace
 {
