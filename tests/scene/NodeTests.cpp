@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Core_MemoryFile.h"
 #include "Engine_Group.h"
+#include "Engine_Lines.h"
 #include "Engine_Node.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using Core::SmartPointer;
@@ -312,6 +314,49 @@ TEST(Node, UpdateRunsCallbacksTopDown)
     scene->UpdateScene(0.5f);
     EXPECT_EQ((std::vector<std::string>{"scene", "a", "b", "c"}), s_Visits);
     scene.Reset();
+}
+
+namespace
+{
+    class RenderPass : public SceneTest::RecordingScene
+    {
+    };
+}
+
+TEST_F(RenderPass, DepthFirstWithEachGroupBeforeItsChildren)
+{
+    // a (hidden) holds a1 (holding a1x), a2 and a line; b follows a.
+    std::vector<std::pair<std::string, SmartPointer<TransformationGroup>>> groups;
+    for (const char* name : {"a", "a1", "a1x", "a2", "b"})
+    {
+        SmartPointer<TransformationGroup> group = Named<TransformationGroup>(name);
+        group->SetBoundingVolumeShown(true, false);
+        groups.emplace_back(name, group);
+    }
+    SmartPointer<Lines> lines(LUMORA_NEW Lines);
+    lines->AddLine(Math::Vector3D(0, 0, 0), Math::Vector3D(1, 0, 0));
+    groups[1].second->AddChild(groups[2].second);
+    groups[0].second->AddChild(groups[1].second);
+    groups[0].second->AddChild(groups[3].second);
+    groups[0].second->AddChild(lines);
+    scene->AddChild(groups[0].second);
+    scene->AddChild(groups[4].second);
+    // A group's visible flag does not stop the walk.
+    groups[0].second->SetVisible(false, false);
+
+    scene->UpdateScene(0.0f);
+    scene->Collect(nullptr);
+
+    std::vector<std::string> order;
+    for (const RenderEntry& entry : Queue().GetBlendedEntries())
+    {
+        if (entry.vertexArray == &lines->GetPoints()[0].x)
+            order.push_back("lines");
+        for (const auto& group : groups)
+            if (entry.mesh.Get() == group.second->GetBoundingVolume().GetMesh().Get())
+                order.push_back(group.first);
+    }
+    EXPECT_EQ((std::vector<std::string>{"a", "a1", "a1x", "a2", "lines", "b"}), order);
 }
 
 TEST(Node, ControllersFollowTheirNode)

@@ -396,6 +396,9 @@ TEST_F(QueueTest, HudDrawsByDepthAndEmptiesItsList)
     }
     renderer->SetViewport(Renderer::Viewport{10, 10, 100, 100, 0, 1});
     renderer->SetTextureMatrix(0, Math::Matrix4x4::Scale(2, 2, 1));
+    renderer->SetViewMatrix(Math::Matrix4x4::Translation(0, 0, -50));
+    const Math::Matrix4x4 projection = Math::Matrix4x4::Perspective(45, 1, 1, 10);
+    renderer->SetProjectionMatrix(projection);
     std::map<std::string, std::string> states = renderer->Snapshot();
     const Math::Matrix4x4 view = renderer->GetViewMatrix();
     Queue().RenderHUD();
@@ -412,13 +415,24 @@ TEST_F(QueueTest, HudDrawsByDepthAndEmptiesItsList)
         EXPECT_EQ(5, renderer->draws[std::size_t(i)].last);
         EXPECT_NE(nullptr, renderer->draws[std::size_t(i)].indices16);
         EXPECT_EQ("0 0 800 600 0 1", Testing::Values(renderer->draws[std::size_t(i)].viewport));
+        // One unit per pixel from the bottom left of the display.
+        const Math::Matrix4x4 pixels = Math::Matrix4x4::Orthographic(0, 800, 0, 600);
+        for (int m = 0; m < 16; ++m)
+        {
+            EXPECT_FLOAT_EQ(pixels.m[m], renderer->draws[std::size_t(i)].projection.m[m]);
+            EXPECT_EQ(Math::Matrix4x4().m[m], renderer->draws[std::size_t(i)].view.m[m]);
+        }
     }
     // Each object on its own: three fetches of its states.
     EXPECT_EQ(3, renderer->Count("GetTextureUnit0State"));
     EXPECT_EQ(0, Queue().GetScreenObjectCount());
     EXPECT_EQ(states, after);
     EXPECT_EQ("10 10 100 100 0 1", Testing::Values(renderer->ViewportRecord()));
-    EXPECT_FLOAT_EQ(view.m[14], renderer->GetViewMatrix().m[14]);
+    for (int m = 0; m < 16; ++m)
+    {
+        EXPECT_EQ(view.m[m], renderer->GetViewMatrix().m[m]);
+        EXPECT_EQ(projection.m[m], renderer->GetProjectionMatrix().m[m]);
+    }
     EXPECT_FLOAT_EQ(1.0f, renderer->GetTextureMatrix(0).m[0]);
 }
 

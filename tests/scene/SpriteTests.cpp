@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,23 @@ TEST_F(SpriteScene, OutsideTheFrustumOnlyScreenSpaceSpritesAreQueued)
     scene->Collect(nullptr);
     EXPECT_EQ(1u, Queue().GetBlendedEntries().size());
     EXPECT_EQ(1u, Queue().GetScreenSpaceEntries().size());
+}
+
+TEST_F(SpriteScene, WithoutAParentNothingIsQueued)
+{
+    SmartPointer<Renderer::ITexture> sheet(LUMORA_NEW Testing::FakeTexture(64, 64));
+    SmartPointer<Sprite> orphan = MakeSprite({MakeAnimation(4, 0.1f, "", sheet)});
+    orphan->SetScreenSpace(true);
+    scene->viewportCount = 1;
+    orphan->Render();
+    orphan->SetScreenSpace(false);
+    orphan->Collect(nullptr);
+    EXPECT_TRUE(Queue().GetBlendedEntries().empty());
+    EXPECT_TRUE(Queue().GetScreenSpaceEntries().empty());
+    // Its box is the frame-sized quad at the origin.
+    Math::BoundingBox box;
+    orphan->GetWorldBoundingVolume(box);
+    EXPECT_FLOAT_EQ(16.0f, std::max(box.corners[0].x, box.corners[1].x));
 }
 
 TEST_F(SpriteScene, UpdateTakesNoMatrixButRunsTheAnimation)
