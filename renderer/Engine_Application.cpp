@@ -14,6 +14,8 @@ Engine::Application::Application()
 
 Engine::Application::~Application()
 {
+    if (g_Application == this)
+        g_Application = nullptr;
 }
 
 void Engine::Application::BeginFrame()

@@ -59,6 +59,13 @@ Engine::RenderingApplication::~RenderingApplication()
     // then go in reverse order: the animation directory, the renderer, the
     // keyboard, the mouse, the font cache, the window, the adapter user.
     m_FontCache.Clear();
+
+    // Nothing may reach a destroyed application or its font cache through the
+    // process-wide accessors.
+    if (Engine::GetFontCache() == &m_FontCache)
+        Engine::SetFontCache(nullptr);
+    if (g_RenderingApplication == this)
+        g_RenderingApplication = nullptr;
 }
 
 void Engine::RenderingApplication::BeginFrame()

@@ -180,6 +180,18 @@ TEST_F(Application, PublishesItselfAndItsParts)
     EXPECT_EQ(&application->GetWindow(), mode.window);
 }
 
+TEST_F(Application, GoneApplicationIsNoLongerPublished)
+{
+    {
+        Core::SmartPointer<Engine::RenderingApplication> application(
+            new (__FILE__, __LINE__) Engine::RenderingApplication(Settings(false)));
+        ASSERT_EQ(application.Get(), Engine::GetRenderingApplication());
+    }
+    EXPECT_EQ(nullptr, Engine::GetApplication());
+    EXPECT_EQ(nullptr, Engine::GetRenderingApplication());
+    EXPECT_EQ(nullptr, Engine::GetFontCache());
+}
+
 TEST_F(Application, WindowedStartIsCentredAndNotResizable)
 {
     Core::SmartPointer<Engine::RenderingApplication> application(
