@@ -95,16 +95,20 @@ void Forces::Load(Core::File* file)
         m_FreeIndices.push_front(static_cast<std::int32_t>(Stream::ReadU32(file)));
     Core::StreamReadObjectVector(*file, m_Forces);
 
-    // Only an emptied slot can be reused: an index that names no empty slot
-    // (a damaged stream) would overwrite a live force or write past the end.
-    for (auto it = m_FreeIndices.begin(); it != m_FreeIndices.end();)
+    // Only an emptied slot can be reused, and only once: an index that names
+    // no empty slot, or one named twice (a damaged stream), would overwrite a
+    // live force or write past the end.
+    std::vector<bool> listed(m_Forces.size(), false);
+    std::deque<std::int32_t> freeIndices;
+    for (const std::int32_t index : m_FreeIndices)
     {
-        const std::int32_t index = *it;
-        if (index < 0 || static_cast<std::size_t>(index) >= m_Forces.size() || m_Forces[static_cast<std::size_t>(index)])
-            it = m_FreeIndices.erase(it);
-        else
-            ++it;
+        const std::size_t slot = static_cast<std::size_t>(index);
+        if (index < 0 || slot >= m_Forces.size() || m_Forces[slot] || listed[slot])
+            continue;
+        listed[slot] = true;
+        freeIndices.push_back(index);
     }
+    m_FreeIndices.swap(freeIndices);
 }
 
 } // namespace Physics2D

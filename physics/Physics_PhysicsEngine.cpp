@@ -672,15 +672,18 @@ void PhysicsEngine::Load(Core::File* file)
         m_FreeHandles.push_front(Stream::ReadU32(file));
     Core::StreamReadObjectVector(*file, m_Bodies);
 
-    // Only an emptied slot can be handed out again.
-    for (auto it = m_FreeHandles.begin(); it != m_FreeHandles.end();)
+    // Only an emptied slot can be handed out again, and only once: a handle
+    // named twice would give two bodies the same handle.
+    std::vector<bool> listed(m_Bodies.size(), false);
+    std::deque<std::uint32_t> freeHandles;
+    for (const std::uint32_t handle : m_FreeHandles)
     {
-        const std::uint32_t handle = *it;
-        if (handle == 0 || handle > m_Bodies.size() || m_Bodies[handle - 1])
-            it = m_FreeHandles.erase(it);
-        else
-            ++it;
+        if (handle == 0 || handle > m_Bodies.size() || m_Bodies[handle - 1] || listed[handle - 1])
+            continue;
+        listed[handle - 1] = true;
+        freeHandles.push_back(handle);
     }
+    m_FreeHandles.swap(freeHandles);
 
     BodyList workingBodies;
     Core::StreamReadObjectVector(*file, workingBodies);

@@ -117,33 +117,42 @@ TEST_F(EngineStream, FreeHandlesComeBackInTheirOrder)
 TEST_F(EngineStream, DamagedFreeHandlesNeverOverwriteALiveBody)
 {
     PhysicsEngine engine;
-    engine.AddRigidBody(Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr)));
+    for (int i = 0; i < 2; ++i)
+        engine.AddRigidBody(
+            Core::SmartPointer<RigidBody>(LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr)));
+    engine.RemoveRigidBody(2);
     std::vector<std::uint8_t> bytes = PhysicsTest::GraphBytes(&engine);
-    // Find the free-handle count (0) after the static body and make the
-    // stream claim handle 1, which is occupied, and 77, which is beyond.
+    // Find the free handles (one: 2) after the static body and make the
+    // stream claim handle 1, which is occupied, 77, which is beyond, and the
+    // free handle 2 twice.
     const std::size_t header = 1 + 4 + std::strlen("Physics2D::PhysicsEngine") + 4 + 4;
     PhysicsEngine probe;
     Core::MemoryFile staticOnly;
     staticOnly.WriteObject(probe.GetOwnStaticBody());
     const std::size_t countAt = header + staticOnly.GetSize();
-    std::uint32_t zero = 1;
-    std::memcpy(&zero, &bytes[countAt], 4);
-    ASSERT_EQ(zero, 0u);
-    const std::uint32_t damaged[3] = {2, 1, 77};
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 4));
+    std::uint32_t saved[2] = {0, 0};
+    std::memcpy(saved, &bytes[countAt], sizeof(saved));
+    ASSERT_EQ(saved[0], 1u);
+    ASSERT_EQ(saved[1], 2u);
+    const std::uint32_t damaged[5] = {4, 2, 1, 77, 2};
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), bytes.begin() + static_cast<std::ptrdiff_t>(countAt + 8));
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(countAt), reinterpret_cast<const std::uint8_t*>(damaged),
                  reinterpret_cast<const std::uint8_t*>(damaged) + sizeof(damaged));
 
     Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     Core::SmartPointer<PhysicsEngine> loaded(dynamic_cast<PhysicsEngine*>(in.ReadObject()));
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(loaded->GetFreeHandles().empty());
+    EXPECT_EQ(loaded->GetFreeHandles().size(), 1u);
     RigidBody* first = loaded->GetRigidBody(1).Get();
     ASSERT_NE(first, nullptr);
+    Core::SmartPointer<RigidBody> second(LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(loaded->AddRigidBody(second), 2u);
     EXPECT_EQ(loaded->AddRigidBody(Core::SmartPointer<RigidBody>(
                   LUMORA_NEW RigidBody(Mass(1.0f), 0, nullptr, nullptr, nullptr))),
-              2u);
+              3u)
+        << "handle 2 is handed out once";
     EXPECT_EQ(loaded->GetRigidBody(1).Get(), first);
+    EXPECT_EQ(loaded->GetRigidBody(2).Get(), second.Get());
 }
 
 TEST_F(EngineStream, TruncatedEngineStreamsLoadWithoutFaults)

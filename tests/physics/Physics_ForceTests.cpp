@@ -309,21 +309,27 @@ TEST_F(ForceTest, ForceListStreamKeepsFreeIndicesInOrder)
 
 TEST_F(ForceTest, DamagedFreeIndicesNeverOverwriteALiveForce)
 {
-    // Free list naming slot 0 (occupied) and slot 9 (beyond the slots).
+    // Free list naming slot 0 (occupied), slot 9 (beyond the slots) and the
+    // empty slot 1 twice.
     Core::MemoryFile out;
+    out.WriteValue<std::uint32_t>(4);
+    for (std::uint32_t index : {9u, 1u, 0u, 1u})
+        out.WriteValue<std::uint32_t>(index);
     out.WriteValue<std::uint32_t>(2);
-    out.WriteValue<std::uint32_t>(9);
-    out.WriteValue<std::uint32_t>(0);
-    out.WriteValue<std::uint32_t>(1);
     Core::SmartPointer<Force> force = Constant();
     out.WriteObject(force.Get());
+    out.WriteObject(nullptr);
 
     Core::MemoryFile in(out.GetData(), out.GetSize());
     Forces loaded;
     loaded.Load(&in);
-    ASSERT_EQ(loaded.GetSlotCount(), 1u);
+    ASSERT_EQ(loaded.GetSlotCount(), 2u);
     Force* kept = loaded.GetForce(0);
     EXPECT_NE(kept, nullptr);
-    EXPECT_EQ(loaded.AddForce(Constant()), 1);
+    EXPECT_EQ(loaded.GetFreeIndices().size(), 1u);
+    Core::SmartPointer<Force> first = Constant();
+    EXPECT_EQ(loaded.AddForce(first), 1);
+    EXPECT_EQ(loaded.AddForce(Constant()), 2) << "slot 1 is handed out once";
     EXPECT_EQ(loaded.GetForce(0), kept);
+    EXPECT_EQ(loaded.GetForce(1), first.Get());
 }

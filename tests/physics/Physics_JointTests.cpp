@@ -326,16 +326,25 @@ TEST_F(JointTest, UpdatePenetrationAfterTheBodiesMoved)
     {
         Math::Vector2D move1; // body 1's move after the rows were built
         float expected;
+        Math::Vector2D reference2 = Math::Vector2D(2.0f, -0.5f);
     };
     // Body 2's reference position lies 0.5 below where it is, so its anchor
-    // starts 0.5 above body 1's along the normal: a depth of 0.5.
-    const Case cases[] = {{{0.0f, 0.0f}, 0.5f}, {{0.0f, 0.3f}, 0.2f}, {{0.0f, 0.7f}, 0.0f}, {{0.0f, 0.5f}, 0.0f}};
+    // starts 0.5 above body 1's along the normal: a depth of 0.5. With the
+    // reference also 0.5 to the right, the anchors start apart along the
+    // tangent too: body 1 rising past body 2's anchor keeps them pointing
+    // the same way (s0 . s > 0) with a negative depth, which reads 0.
+    const Case cases[] = {{{0.0f, 0.0f}, 0.5f},
+                          {{0.0f, 0.3f}, 0.2f},
+                          {{0.0f, 0.7f}, 0.0f},
+                          {{0.0f, 0.5f}, 0.0f},
+                          {{0.0f, 0.3f}, 0.2f, {2.5f, -0.5f}},
+                          {{0.0f, 0.7f}, 0.0f, {2.5f, -0.5f}}};
     for (const Case& c : cases)
     {
         body1->SetPosition(Math::Vector2D(0.0f, 0.0f));
         body2->SetPosition(Math::Vector2D(2.0f, 0.0f));
-        Contact contact(Math::Vector2D(1.0f, 0.0f), Math::Vector2D(0.0f, 1.0f), Math::Vector2D(0.0f, 0.0f),
-                        Math::Vector2D(2.0f, -0.5f), 0.5f, 0.3f, 0.5f, 1);
+        Contact contact(Math::Vector2D(1.0f, 0.0f), Math::Vector2D(0.0f, 1.0f), Math::Vector2D(0.0f, 0.0f), c.reference2,
+                        0.5f, 0.3f, 0.5f, 1);
         Bind(contact, body1.Get(), body2.Get());
         Build(contact);
         body1->SetPosition(body1->GetPosition() + c.move1);
