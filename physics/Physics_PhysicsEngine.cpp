@@ -699,12 +699,20 @@ void PhysicsEngine::Load(Core::File* file)
     m_Solver.Load(file);
     m_CarryOverTotalLimit = Stream::ReadU32(file);
     m_CarryOverPerContactLimit = Stream::ReadU32(file);
-    g_PlusInfinity = Stream::ReadFloat(file);
-    g_SimulationStep = Stream::ReadFloat(file);
-    g_SimulationInverseStep = Stream::ReadFloat(file);
-    g_MaximumSimulationStep = Stream::ReadFloat(file);
-    g_Scale = Stream::ReadFloat(file);
-    g_Epsilon = Stream::ReadFloat(file);
+    // The engine-wide values are shared with every engine of the process: a
+    // stream that failed (a cut or damaged save) leaves them as they were
+    // instead of zeros (a scale or an infinity of 0 would stop every body).
+    float values[6];
+    for (float& value : values)
+        value = Stream::ReadFloat(file);
+    if (Stream::Failed(file))
+        return;
+    g_PlusInfinity = values[0];
+    g_SimulationStep = values[1];
+    g_SimulationInverseStep = values[2];
+    g_MaximumSimulationStep = values[3];
+    g_Scale = values[4];
+    g_Epsilon = values[5];
 }
 
 } // namespace Physics2D

@@ -281,7 +281,10 @@ void RigidBody::Load(Core::File* file)
     Stream::ReadMatrix(file, m_Matrix);
     Stream::ReadMatrix(file, m_InverseMatrix);
     m_WorldCenterOfMass = Stream::ReadVector(file);
-    MaxAngularVelocity = Stream::ReadFloat(file);
+    // Shared by every body: a stream that failed does not replace it.
+    const float maxAngularVelocity = Stream::ReadFloat(file);
+    if (!Stream::Failed(file))
+        MaxAngularVelocity = maxAngularVelocity;
     m_IntegratorKind = Stream::ReadS32(file);
     Stream::ReadObject(file, m_VelocitySolver);
     Stream::ReadObject(file, m_PositionSolver);

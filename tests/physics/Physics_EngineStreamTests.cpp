@@ -160,16 +160,27 @@ TEST_F(EngineStream, TruncatedEngineStreamsLoadWithoutFaults)
     PhysicsEngine engine;
     Populate(engine);
     const std::vector<std::uint8_t> bytes = PhysicsTest::GraphBytes(&engine);
+    // The running game's engine-wide values; a save that fails to load must
+    // leave them (a scale or an infinity of 0 would stop every body).
+    const float values[6] = {g_PlusInfinity, g_SimulationStep, g_SimulationInverseStep, g_MaximumSimulationStep,
+                             g_Scale, g_Epsilon};
+    ASSERT_EQ(g_Scale, 15.0f);
     for (std::size_t cut = 0; cut < bytes.size(); cut += 7)
     {
         Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(cut));
         Core::SmartPointer<Core::Object> object(in.ReadObject());
-        PhysicsFixture::Restore();
+        EXPECT_TRUE(in.HasError()) << "cut " << cut;
+        const float after[6] = {g_PlusInfinity, g_SimulationStep, g_SimulationInverseStep, g_MaximumSimulationStep,
+                                g_Scale, g_Epsilon};
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ(after[i], values[i]) << "cut " << cut << " value " << i;
         if (PhysicsEngine* loaded = dynamic_cast<PhysicsEngine*>(object.Get()))
         {
-            loaded->SetScale(15.0f);
             loaded->Update(1.0f / 60.0f);
             loaded->PostCollisionUpdate(1.0f / 60.0f);
         }
+        // The steps of a loaded engine set the step values again.
+        g_SimulationStep = values[1];
+        g_SimulationInverseStep = values[2];
     }
 }

@@ -510,17 +510,21 @@ TEST_F(RigidBodyTest, TruncatedBodyStreamsLoadWithoutFaults)
     Core::SmartPointer<RigidBody> body = MakeBody(Mass(1.0f), RigidBody::Heun);
     body->AddForce(Gravity());
     body->AddForce(Core::SmartPointer<Force>(LUMORA_NEW DragForce(0.1f, 0.1f)));
+    RigidBody::MaxAngularVelocity = 3.0f;
     const std::vector<std::uint8_t> bytes = PhysicsTest::GraphBytes(body.Get());
-    for (std::size_t cut = 0; cut < bytes.size(); cut += 3)
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 1)
     {
-        const float limit = RigidBody::MaxAngularVelocity;
+        RigidBody::MaxAngularVelocity = 5.0f;
         Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(cut));
         Core::SmartPointer<Core::Object> object(in.ReadObject());
+        // The shared limit is the stored one once the stream delivered it,
+        // else the one it had: never what a failed read gives.
+        const float limit = RigidBody::MaxAngularVelocity;
+        EXPECT_TRUE(limit == 5.0f || limit == 3.0f) << "cut " << cut << ": " << limit;
         if (RigidBody* loaded = dynamic_cast<RigidBody*>(object.Get()))
         {
             loaded->ApplyForces(0.02f);
             loaded->Integrate(0.02f);
         }
-        RigidBody::MaxAngularVelocity = limit;
     }
 }
