@@ -14,7 +14,7 @@ export SDL_NO_SIGNAL_HANDLERS=1
 export LUMORA_MESSAGEBOX=stderr
 export LIBGL_ALWAYS_SOFTWARE=1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_BUILD_BENCH=ON > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON > /dev/null
 cmake --build build -j "$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF > /dev/null
