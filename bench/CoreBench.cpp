@@ -9,7 +9,6 @@
 
 #include "Core_Base.h"
 #include "Core_Clock.h"
-#include "Core_Initializer.h"
 #include "Core_Memory.h"
 
 namespace
@@ -88,15 +87,3 @@ void ClockRead(benchmark::State& state)
 BENCHMARK(ClockRead);
 
 } // namespace
-
-// Benchmarks run with the core up, as the program body does.
-int main(int argc, char** argv)
-{
-    Core::Initializer core;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Core_Initializer.h"
 #include "Physics_ConstraintSolver.h"
 #include "Physics_EngineValues.h"
 #include "Physics_PhysicsEngine.h"
@@ -195,14 +194,3 @@ void PileCarryOver(benchmark::State& state)
 BENCHMARK(PileCarryOver)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    Core::Initializer core;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

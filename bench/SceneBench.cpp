@@ -10,7 +10,6 @@
 //   every draw). Target: the 80-character run at most 2.2 times the
 //   40-character run. Fonts load their atlas as a texture, so these runs need
 //   a display (run the program under xvfb-run); without one they are skipped.
-#include "Core_Initializer.h"
 #include "Core_SmartPointer.h"
 #include "Engine_BitmapFont.h"
 #include "Engine_Camera.h"
@@ -23,7 +22,6 @@
 #include "PAL_GLContext.h"
 #include "PAL_Window.h"
 #include "Engine_StableSort.h"
-#include "Math_Scratch.h"
 #include "RecordingRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -266,14 +264,3 @@ BENCHMARK(QueueFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QueueDepthSort)->Arg(1000)->Arg(10000);
 BENCHMARK(QueueMergeSort)->Arg(1000)->Arg(10000);
 BENCHMARK(StandardSort)->Arg(1000)->Arg(10000);
-
-int main(int argc, char** argv)
-{
-    Core::Initializer core;
-    Math::InitializeScratch();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Math::ShutdownScratch();
-    return 0;
-}
