@@ -117,11 +117,15 @@ void WriteTable(Core::File& file, const std::vector<T*>& table, int32_t count)
 
 void CellIndexList::Append(int32_t index)
 {
-    if (uint32_t(count) >= capacity || entries.size() <= size_t(count))
+    if (uint32_t(count) >= capacity)
     {
         capacity = std::max(capacity, uint32_t(count)) + kCellListGrowth;
         entries.resize(capacity, 0);
     }
+    // A loaded list holds only its counted entries: room for the capacity
+    // it was saved with is made when it is needed.
+    if (entries.size() <= size_t(count))
+        entries.resize(std::max(size_t(capacity), size_t(count) + 1), 0);
     entries[size_t(count)] = index;
     ++count;
 }
@@ -298,8 +302,10 @@ void ReadCellList(Core::File& file, CellIndexList& list)
     file.ReadValue(capacity);
     file.ReadValue(count);
     count = file.HasError() ? 0 : ClampLoadedCount(count);
+    // The capacity is kept for the next save; only the counted entries take
+    // memory, so a capacity the stream does not back allocates nothing.
     list.capacity = std::max(uint32_t(ClampLoadedCount(capacity)), uint32_t(count));
-    list.entries.assign(list.capacity, 0);
+    list.entries.assign(size_t(count), 0);
     list.count = count;
     for (int32_t i = 0; i < count; ++i)
         file.ReadValue(list.entries[size_t(i)]);
@@ -344,10 +350,16 @@ void CollisionGrid::Load(Core::File& file)
         Build(m_Origin, m_Width, m_Height, 1, 1, 100);
         return;
     }
-    m_Cells.resize(size_t(m_Columns), std::vector<CollisionGridCell>(size_t(m_Rows)));
-    for (auto& column : m_Cells)
-        for (CollisionGridCell& cell : column)
+    // Cells are made as the stream delivers them, so a header that names
+    // more cells than follow allocates no more than the stream backs.
+    for (int32_t i = 0; i < m_Columns && !file.HasError(); ++i)
+    {
+        m_Cells.emplace_back();
+        auto& column = m_Cells.back();
+        for (int32_t j = 0; j < m_Rows && !file.HasError(); ++j)
         {
+            column.emplace_back();
+            CollisionGridCell& cell = column.back();
             ReadCellList(file, cell.dynamicObjects);
             ReadCellList(file, cell.staticCircles);
             ReadCellList(file, cell.staticLineSegments);
@@ -356,6 +368,10 @@ void CollisionGrid::Load(Core::File& file)
             cell.right.Read(file);
             cell.bottom.Read(file);
         }
+    }
+    if (file.HasError())
+        // Cut short: the cells read are not the grid the header names.
+        Build(m_Origin, m_Width, m_Height, 1, 1, 100);
 }
 
 // ---------------------------------------------------------------------------

@@ -29,7 +29,7 @@ namespace Collision2D
 struct CellIndexList
 {
     uint32_t capacity = 0;
-    std::vector<int32_t> entries; // `capacity` entries, the first `count` used
+    std::vector<int32_t> entries; // the first `count` used; a loaded list may hold fewer than `capacity`
     int32_t count = 0;
 
     void Append(int32_t index);

@@ -1,0 +1,200 @@
+// Damaged streams: every prefix and many random mutations of saved engines,
+// moving objects, contact results and actors load without a crash, a hang or
+// a write out of bounds, and leave objects that save and (for the engine) run
+// a pass. The sanitizer build is where this test earns its keep.
+
+#include "CollisionTestSupport.h"
+
+#include "Collision_Engine.h"
+#include "Collision_Layer.h"
+
+#include <random>
+
+using namespace Collision2D;
+using namespace CollisionTest;
+using Math::Vector2D;
+
+namespace
+{
+DynamicObject* NewMover(CollisionActor* actor, uint8_t type)
+{
+    DynamicObject* object = LUMORA_NEW DynamicObject();
+    object->AddCollisionData(actor, 0, 0);
+    object->SetCollisionType(type);
+    object->SetCanCollid(0, true);
+    object->SetUpdateOnIdle(true);
+    return object;
+}
+
+// An engine with every kind of table entry, free slots, and moving objects
+// that touch each other and the static shapes, after a few passes.
+void FillEngine(CollisionEngine& engine, ActorShelf& actors)
+{
+    engine.AddLayer();
+    engine.SetCollisionProperties(0, Vector2D(-200, -100), 400, 300, 60);
+    for (int i = 0; i < 4; ++i)
+    {
+        engine.AddCollisionObject(MakeStaticSegment(Vector2D(-150, float(i) * 10 - 20), Vector2D(150, float(i) * 10 - 20))
+                                      .release(),
+                                  0, Vector2D());
+        engine.AddCollisionObject(MakeStaticCircle(Vector2D(float(i) * 30 - 40, 0), 8, i).release(), 0, Vector2D());
+        engine.AddCollisionObject(NewMover(i % 2 ? actors.Ball(6) : actors.Box(6, 6), 1), 0,
+                                  Vector2D(float(i) * 8, 30));
+    }
+    engine.RemoveCollisionObject(PackCollisionId(9537, 0, 0));
+    engine.RemoveCollisionObject(PackCollisionId(537, 0, 0));
+    engine.GetLayer(0)->AddObject(LUMORA_NEW TileMap(), Vector2D(3, 4));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        for (int i = 0; i < 4; ++i)
+            engine.SetObjectPosition(PackCollisionId(9536 + i, 0, 0), Vector2D(float(i) * 6, 20 - float(frame) * 15));
+        engine.Update(1.0f / 60);
+    }
+}
+
+// Every prefix (in strides for long streams) and random mutations of a
+// stream, each handed to `load`.
+template <class Load>
+void Batter(const Bytes& bytes, std::mt19937& random, int mutations, Load load)
+{
+    const size_t stride = std::max<size_t>(1, bytes.size() / 600);
+    for (size_t length = 0; length < bytes.size(); length += stride)
+        load(Bytes(bytes.begin(), bytes.begin() + long(length)));
+    const uint8_t specials[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0x40};
+    for (int round = 0; round < mutations; ++round)
+    {
+        Bytes edited = bytes;
+        for (int k = int(random() % 6) + 1; k > 0; --k)
+        {
+            const size_t at = random() % edited.size();
+            edited[at] = random() % 2 ? specials[random() % 6] : uint8_t(random());
+        }
+        if (random() % 4 == 0)
+            edited.resize(random() % edited.size());
+        load(edited);
+    }
+}
+} // namespace
+
+class HostileStreamTest : public CollisionFixture
+{
+};
+
+TEST_F(HostileStreamTest, DamagedEnginesLoadRunAndSave)
+{
+    ActorShelf actors;
+    Bytes bytes;
+    {
+        CollisionEngine engine;
+        FillEngine(engine, actors);
+        bytes = SaveBytes(engine);
+    }
+    std::mt19937 random(4242);
+    Batter(bytes, random, 400, [&](const Bytes& damaged) {
+        ResetProcessState();
+        CollisionEngine loaded;
+        Core::MemoryFile reader = ReaderOf(damaged);
+        loaded.Load(reader);
+        loaded.Update(1.0f / 60);
+        SaveBytes(loaded);
+    });
+}
+
+TEST_F(HostileStreamTest, DamagedMovingObjectsAndResultsLoadAndSave)
+{
+    ActorShelf actors;
+    CollisionEngine engine;
+    FillEngine(engine, actors);
+    const DynamicObject* source = engine.GetLayer(0)->GetDynamicObject(1);
+    ASSERT_NE(nullptr, source);
+    std::mt19937 random(99);
+    Batter(SaveBytes(*source), random, 600, [&](const Bytes& damaged) {
+        ResetProcessState();
+        DynamicObject loaded{ForLoading()};
+        Core::MemoryFile reader = ReaderOf(damaged);
+        loaded.Load(reader);
+        loaded.AddCollisionData(actors.Box(2, 2), 0, 0);
+        loaded.PrepareStep();
+        SaveBytes(loaded);
+    });
+    Batter(SaveBytes(source->GetCollisionResults()), random, 600, [&](const Bytes& damaged) {
+        CollisionResults loaded;
+        Core::MemoryFile reader = ReaderOf(damaged);
+        loaded.Load(reader);
+        SaveBytes(loaded);
+        loaded.Reset();
+    });
+}
+
+TEST_F(HostileStreamTest, DamagedActorsLoadAndSave)
+{
+    CollisionActor* actor = LUMORA_NEW CollisionActor();
+    CollisionAnimation* animation = LUMORA_NEW CollisionAnimation();
+    for (int f = 0; f < 3; ++f)
+    {
+        CollisionFrame* frame = LUMORA_NEW CollisionFrame();
+        frame->SetBoundingRectangle(LumRect(10, -10, 10, -10), true);
+        AddOutwardBox(*frame, -5, -5, 5, 5);
+        frame->AddCollisionCircle(Vector2D(1, 2), 3, 7, true);
+        frame->AddCollisionHotSpot(Vector2D(4, 5), true);
+        animation->AddCollisionFrame(frame);
+    }
+    actor->AddCollisionAnimation(animation);
+    const Bytes bytes = SaveBytes(*actor);
+    DeleteActorTree(actor);
+    std::mt19937 random(5);
+    Batter(bytes, random, 600, [&](const Bytes& damaged) {
+        CollisionActor* loaded = LUMORA_NEW CollisionActor();
+        Core::MemoryFile reader = ReaderOf(damaged);
+        loaded->Load(reader);
+        SaveBytes(*loaded);
+        DeleteActorTree(loaded);
+    });
+}
+
+// A grid closes the layer stream: origin, width, height, rows, columns, cell
+// size, then per cell three lists (capacity, count, entries) and four borders.
+TEST_F(HostileStreamTest, GridAllocatesOnlyWhatTheStreamHolds)
+{
+    CollisionLayer layer; // empty cell lists: every cell takes 88 bytes
+    const Bytes bytes = SaveBytes(layer);
+    const size_t cells = size_t(layer.GetGrid().GetRows() * layer.GetGrid().GetColumns());
+    const size_t grid = bytes.size() - 28 - cells * 88;
+    const size_t firstList = grid + 28;
+
+    // A capacity far beyond the count is kept for the next save but takes no
+    // room; an entry added later keeps that capacity.
+    Bytes edited = bytes;
+    const uint32_t claimed = 60000;
+    std::memcpy(edited.data() + firstList, &claimed, 4);
+    {
+        CollisionLayer loaded{ForLoading()};
+        Core::MemoryFile reader = ReaderOf(edited);
+        loaded.Load(reader);
+        EXPECT_FALSE(reader.HasError());
+        const CellIndexList& list = loaded.GetGrid().GetCell(0, 0).dynamicObjects;
+        EXPECT_EQ(claimed, list.capacity);
+        EXPECT_LE(list.entries.size(), size_t(list.count));
+        EXPECT_EQ(edited, SaveBytes(loaded));
+        CellIndexList grown = list;
+        grown.Append(7);
+        EXPECT_EQ(claimed, grown.capacity);
+        EXPECT_TRUE(grown.Contains(7));
+        EXPECT_EQ(1, grown.count);
+    }
+
+    // A header naming a million cells, followed by one: no million cells are
+    // made, and the cut grid falls back to one cell that the pass can use.
+    Bytes cut(bytes.begin(), bytes.begin() + long(firstList + 88));
+    const int32_t thousand = 1000;
+    std::memcpy(cut.data() + grid + 16, &thousand, 4);
+    std::memcpy(cut.data() + grid + 20, &thousand, 4);
+    CollisionLayer loaded{ForLoading()};
+    Core::MemoryFile reader = ReaderOf(cut);
+    loaded.Load(reader);
+    EXPECT_TRUE(reader.HasError());
+    EXPECT_EQ(1, loaded.GetGrid().GetRows());
+    EXPECT_EQ(1, loaded.GetGrid().GetColumns());
+    loaded.AddObject(MakeStaticCircle(Vector2D(10, 10), 1).release(), Vector2D());
+    loaded.Update(1.0f / 60);
+}
