@@ -194,9 +194,15 @@ PropertyTally RunScenes(Pairing pairing, unsigned seed, int rounds, bool exact)
         const Scene scene = RandomScene(random, pairing);
         if (scene.Separation(0.0) <= 0.01)
             continue; // must start clear
+        // The separation changes by at most `speed` per unit of t, so the
+        // walk skips the samples that cannot come within kNear: `first` (the
+        // first overlapping sample) and whether `closest` (the smallest
+        // sampled separation) exceeds kNear are those of every sample.
+        constexpr double kNear = 0.05;
+        const double speed = Length(scene.end - scene.start);
         int first = -1;
         double closest = 1e300;
-        for (int k = 0; k <= kSamples; ++k)
+        for (int k = 0; k <= kSamples;)
         {
             const double separation = scene.Separation(double(k) / kSamples);
             closest = std::min(closest, separation);
@@ -205,6 +211,8 @@ PropertyTally RunScenes(Pairing pairing, unsigned seed, int rounds, bool exact)
                 first = k;
                 break;
             }
+            const double reach = (separation - kNear) / speed * kSamples;
+            k += reach >= 2.0 ? int(std::min(std::floor(reach), double(kSamples))) : 1;
         }
         const float fraction = SweepFraction(scene);
         if (first >= 0)
@@ -222,7 +230,7 @@ PropertyTally RunScenes(Pairing pairing, unsigned seed, int rounds, bool exact)
             EXPECT_TRUE(ok) << "round " << round << ": " << Describe(scene) << "\n  reference t " << reference
                             << ", sweep T " << fraction;
         }
-        else if (closest > 0.05) // never within 1e-3, whatever lies between samples
+        else if (closest > kNear) // never within 1e-3, whatever lies between samples
         {
             ++tally.checked;
             const bool ok = fraction < 0.0f;
