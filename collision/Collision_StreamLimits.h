@@ -3,6 +3,7 @@
 // streams stay far below them; a malformed stream cannot make a loader
 // allocate without limit, write past a list, or grow a list by nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -17,6 +18,12 @@ constexpr int32_t MaxLoadedCount = 65536;
 constexpr int32_t MaxLoadedRecords = 4096;
 // Largest maximum interpolation value a stream may set.
 constexpr int32_t MaxLoadedInterpolationValue = 1000;
+// Records a loader makes beyond the counted ones and the open one, when the
+// stream's buffer size asks for more: the rest of the buffer is made when a
+// step fills the list. Buffers reached in play stay below it, and a stream
+// whose lists name huge buffers around nested lists allocates no more than
+// its records back.
+constexpr int32_t MaxEagerSpareRecords = 32;
 // Largest growth step of a record list.
 constexpr int32_t MaxGrowthStep = 1024;
 
@@ -37,6 +44,15 @@ int32_t ClampLoadedRecords(Count count)
 {
     const int32_t clamped = ClampLoadedCount(count);
     return clamped > MaxLoadedRecords ? MaxLoadedRecords : clamped;
+}
+
+// The length a loaded record list gets: the counted records, the open one,
+// and the rest of its buffer up to MaxEagerSpareRecords more.
+inline size_t LoadedListLength(int64_t buffer, int64_t count)
+{
+    const int64_t needed = count + 1;
+    const int64_t wanted = buffer < needed + MaxEagerSpareRecords ? buffer : needed + MaxEagerSpareRecords;
+    return size_t(wanted > needed ? wanted : needed);
 }
 
 // The number of records a list grows by: its delta, kept to 1..MaxGrowthStep.

@@ -132,32 +132,31 @@ void AddOpenRecord(std::vector<Record>& records, Count& count, Count& buffer, Co
         records.resize(size_t(count) + 1);
 }
 
-// Reads a signed buffer size and count pair and sizes the list so that the
-// buffer size, the counted records and the open record all exist.
+// Reads a signed buffer size and count pair, then the counted records. The
+// list ends up holding the counted records, the open record and the buffer
+// (up to the eager limit); records are made as the stream delivers them, so
+// a count the stream does not back allocates nothing.
 template <class Record>
-void ReadListHead(Core::File& file, std::vector<Record>& records, int32_t& buffer, int32_t& count)
+void ReadList(Core::File& file, std::vector<Record>& records, int32_t& buffer, int32_t& count)
 {
     file.ReadValue(buffer);
     file.ReadValue(count);
     buffer = ClampLoadedRecords(buffer);
-    count = ClampLoadedRecords(count);
-    const size_t needed = std::max(size_t(buffer), size_t(count) + 1);
-    if (records.size() < needed)
-        records.resize(needed);
-}
-
-template <class Record>
-void ReadRecords(Core::File& file, std::vector<Record>& records, int32_t& count)
-{
+    count = file.HasError() ? 0 : ClampLoadedRecords(count);
     for (int32_t i = 0; i < count; ++i)
     {
+        if (records.size() <= size_t(i))
+            records.resize(size_t(i) + 1);
         records[size_t(i)].Load(file);
         if (file.HasError())
         {
             count = i;
-            return;
+            break;
         }
     }
+    const size_t needed = LoadedListLength(buffer, count);
+    if (records.size() < needed)
+        records.resize(needed);
 }
 
 template <class Record>
@@ -250,10 +249,8 @@ void DGEO_C::Load(Core::File& file)
 {
     otherUserData = nullptr;
     COLLISION_C::Load(file);
-    ReadListHead(file, lineSegments, buffer_LineSegments, currentLineSegmentsNumber);
-    ReadRecords(file, lineSegments, currentLineSegmentsNumber);
-    ReadListHead(file, circles, buffer_Circles, currentCirclesNumber);
-    ReadRecords(file, circles, currentCirclesNumber);
+    ReadList(file, lineSegments, buffer_LineSegments, currentLineSegmentsNumber);
+    ReadList(file, circles, buffer_Circles, currentCirclesNumber);
     file.ReadValue(deltaBuffer);
 }
 
@@ -332,9 +329,8 @@ void TMAP_C::Load(Core::File& file)
     currentStaticIdsNumber = uint32_t(ClampLoadedRecords(currentStaticIdsNumber));
     buffer_NewIds = uint32_t(ClampLoadedRecords(buffer_NewIds));
     buffer_StaticIds = uint32_t(ClampLoadedRecords(buffer_StaticIds));
-    newEntries.resize(std::max<size_t>(newEntries.size(), std::max<size_t>(buffer_NewIds, currentNewIdsNumber + 1)));
-    staticEntries.resize(
-        std::max<size_t>(staticEntries.size(), std::max<size_t>(buffer_StaticIds, currentStaticIdsNumber + 1)));
+    newEntries.resize(std::max(newEntries.size(), LoadedListLength(buffer_NewIds, currentNewIdsNumber)));
+    staticEntries.resize(std::max(staticEntries.size(), LoadedListLength(buffer_StaticIds, currentStaticIdsNumber)));
     for (uint32_t i = 0; i < currentNewIdsNumber; ++i)
         newEntries[i].Load(file);
     for (uint32_t i = 0; i < currentStaticIdsNumber; ++i)
@@ -470,8 +466,7 @@ template <class Record>
 void LoadList(Core::File& file, std::vector<Record>& records, int32_t& buffer, int32_t& count)
 {
     records.clear();
-    ReadListHead(file, records, buffer, count);
-    ReadRecords(file, records, count);
+    ReadList(file, records, buffer, count);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "Collision_Engine.h"
 #include "Collision_Layer.h"
+#include "Collision_StreamLimits.h"
 
 #include <random>
 
@@ -197,4 +198,62 @@ TEST_F(HostileStreamTest, GridAllocatesOnlyWhatTheStreamHolds)
     EXPECT_EQ(1, loaded.GetGrid().GetColumns());
     loaded.AddObject(MakeStaticCircle(Vector2D(10, 10), 1).release(), Vector2D());
     loaded.Update(1.0f / 60);
+}
+
+// Buffer sizes around nested lists: a result set whose geometric contacts
+// each name the largest buffers for their inner lists. Every record the load
+// makes beyond those the stream holds is a spare one, and few are made.
+TEST_F(HostileStreamTest, HugeBuffersAroundNestedListsAllocateLittle)
+{
+    constexpr int32_t kRecords = 200;
+    Core::MemoryFile file;
+    file.WriteValue<int32_t>(5); // bounding-rectangle list: buffer, count
+    file.WriteValue<int32_t>(0);
+    file.WriteValue<int32_t>(MaxLoadedRecords);
+    file.WriteValue<int32_t>(kRecords);
+    for (int32_t i = 0; i < kRecords; ++i)
+    {
+        COLLISION_C().Save(file);
+        for (int list = 0; list < 2; ++list)
+        {
+            file.WriteValue<int32_t>(MaxLoadedRecords);
+            file.WriteValue<int32_t>(0);
+        }
+        file.WriteValue<int32_t>(5);
+    }
+    for (int list = 0; list < 2; ++list)
+    {
+        file.WriteValue<int32_t>(MaxLoadedRecords);
+        file.WriteValue<int32_t>(0);
+    }
+    file.WriteValue<int32_t>(MaxLoadedRecords); // tile-map list: one record
+    file.WriteValue<int32_t>(1);
+    COLLISION_C().Save(file);
+    for (int32_t value : {int32_t(5), int32_t(0), int32_t(0), MaxLoadedRecords, MaxLoadedRecords})
+        file.WriteValue(value);
+    file.WriteValue<int32_t>(5);
+    file.WriteValue<int32_t>(20);
+
+    CollisionResults loaded;
+    Core::MemoryFile reader(file.GetData(), file.GetSize());
+    loaded.Load(reader);
+    EXPECT_FALSE(reader.HasError());
+    ASSERT_EQ(kRecords, loaded.dgeoCount);
+    EXPECT_EQ(1, loaded.tileMapCount);
+    size_t made = loaded.dgeoContacts.size() + loaded.circleContacts.size() + loaded.lineSegmentContacts.size() +
+                  loaded.tileMapContacts.size();
+    for (const DGEO_C& record : loaded.dgeoContacts)
+        made += record.lineSegments.size() + record.circles.size();
+    for (const TMAP_C& record : loaded.tileMapContacts)
+        made += record.newEntries.size() + record.staticEntries.size();
+    // Each list holds its stream records and a bounded spare part, far from
+    // the buffer sizes named (kRecords * 2 * MaxLoadedRecords inner records).
+    EXPECT_LT(made, size_t(kRecords) * 4 * size_t(MaxEagerSpareRecords + 2));
+    // The buffer sizes themselves are kept for the next save.
+    EXPECT_EQ(BytesOf(file), SaveBytes(loaded));
+    // Steps fill the lists beyond what was made.
+    for (int i = 0; i < 3 * MaxEagerSpareRecords; ++i)
+        loaded.AddCircleContact();
+    loaded.Reset();
+    EXPECT_EQ(0, loaded.circleCount);
 }
