@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Collision_Engine.h"
-#include "Core_Initializer.h"
 
 namespace
 {
@@ -169,14 +168,3 @@ void GameSizedLayer(benchmark::State& state)
 BENCHMARK(GameSizedLayer)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    Core::Initializer core;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
