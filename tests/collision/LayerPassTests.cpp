@@ -368,7 +368,7 @@ RandomLayerSpec MakeRandomLayerSpec(std::mt19937& random)
     return spec;
 }
 
-// Builds the spec into a fresh layer (index 0, running ids from 1).
+// Builds the random layer description into a fresh layer (index 0, running ids from 1).
 std::unique_ptr<CollisionLayer> BuildLayer(const RandomLayerSpec& spec, ActorShelf& actors)
 {
     ResetCollisionCounters();
