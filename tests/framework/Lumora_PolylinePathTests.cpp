@@ -169,36 +169,40 @@ TEST(PolylinePath, PathsWithoutLengthAreEmpty)
         ExpectEmpty(*LoadPath(folder, c.points), c.what);
 }
 
-// A segment of no length holds one t only; it gives its start there, not the
-// NaN of 0 / 0.
-TEST(PolylinePath, SegmentOfNoLengthGivesItsStart)
+// Where a range has no width or the fractions do not add up to 1 exactly,
+// the ends still give a point on the path, never the NaN of 0 / 0 or the
+// answer for a t outside it.
+TEST(PolylinePath, EdgesOfRangesGiveAPointOnThePath)
 {
+    const std::vector<Vector2D> noLengthAtBothEnds = {Vector2D(1, 1), Vector2D(1, 1), Vector2D(4, 5), Vector2D(4, 5)};
+    // Lengths 10, 1 and 1: 10/12 + 1/12 + 1/12 is 0.99999994 in single
+    // precision, and a platform held at the end of its path asks for 1.
+    const std::vector<Vector2D> roundedDown = {Vector2D(0, 0), Vector2D(10, 0), Vector2D(10, 1), Vector2D(10, 2)};
+    struct Case
+    {
+        const char* what;
+        const std::vector<Vector2D>& points;
+        float t;
+        Vector2D position;
+        Vector2D direction;
+    };
+    const Case cases[] = {
+        {"a segment of no length gives its start", noLengthAtBothEnds, 0.0f, Vector2D(1, 1), Vector2D(0, 0)},
+        {"the end belongs to the segment before one of no length", noLengthAtBothEnds, 1.0f, Vector2D(4, 5),
+         Vector2D(3, 4)},
+        {"fractions that fall short of 1", roundedDown, 1.0f, Vector2D(10, 2), Vector2D(0, 1)},
+    };
     PathFolder folder;
-    PathPointer path = LoadPath(folder, {Vector2D(1, 1), Vector2D(1, 1), Vector2D(4, 5), Vector2D(4, 5)});
-    ASSERT_EQ(3u, path->GetRanges().size());
-    EXPECT_EQ(0.0f, path->GetRanges()[0].second);
-    Vector2D position, direction;
-    path->GetPointAt(0.0f, position, direction);
-    EXPECT_EQ(Vector2D(1, 1), position);
-    EXPECT_EQ(Vector2D(0, 0), direction);
-    path->GetPointAt(1.0f, position, direction);
-    EXPECT_EQ(Vector2D(4, 5), position) << "the end belongs to the segment before the last one";
-    EXPECT_EQ(Vector2D(3, 4), direction);
-}
-
-// Lengths 10, 1 and 1: the fractions 10/12, 1/12 and 1/12 add up to
-// 0.99999994 in single precision. A platform held at the end of its path asks
-// for 1 and must still get the last segment.
-TEST(PolylinePath, LastRangeEndsAtOne)
-{
-    PathFolder folder;
-    PathPointer path = LoadPath(folder, {Vector2D(0, 0), Vector2D(10, 0), Vector2D(10, 1), Vector2D(10, 2)});
-    ASSERT_EQ(3u, path->GetRanges().size());
-    EXPECT_EQ(1.0f, path->GetRanges()[2].second);
-    Vector2D position, direction;
-    path->GetPointAt(1.0f, position, direction);
-    EXPECT_EQ(Vector2D(10, 2), position);
-    EXPECT_EQ(Vector2D(0, 1), direction);
+    for (const Case& c : cases)
+    {
+        PathPointer path = LoadPath(folder, c.points);
+        ASSERT_EQ(3u, path->GetRanges().size()) << c.what;
+        EXPECT_EQ(1.0f, path->GetRanges().back().second) << c.what;
+        Vector2D position, direction;
+        path->GetPointAt(c.t, position, direction);
+        EXPECT_EQ(c.position, position) << c.what;
+        EXPECT_EQ(c.direction, direction) << c.what;
+    }
 }
 
 // --- stream form -----------------------------------------------------------------
