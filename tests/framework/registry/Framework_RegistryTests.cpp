@@ -1,0 +1,38 @@
+// A program of its own that names no framework class, as the game's program
+// does: it only calls the framework's keep-linked list, and every framework
+// class must still be creatable by name, since saved games and scripts name
+// them. (The framework test program names the classes itself, so it cannot
+// show this.)
+
+#include <gtest/gtest.h>
+
+#include "Core_ClassRegistry.h"
+#include "Core_Object.h"
+#include "Core_SmartPointer.h"
+#include "Lumora_Registrations.h"
+
+#include <cstring>
+
+TEST(FrameworkRegistry, EveryListedClassIsCreatableByName)
+{
+    const std::size_t count = Lumora::KeepFrameworkClassesLinked();
+    ASSERT_GE(count, 1u);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const Core::ClassRegistration* registration = Lumora::g_FrameworkClassRegistrations[i];
+        ASSERT_NE(nullptr, registration) << i;
+        const char* name = registration->GetClassName();
+        EXPECT_EQ(0, std::strncmp(name, "Lumora::", 8)) << name;
+        Core::SmartPointer<Core::Object> object(Core::CreateObject(name));
+        ASSERT_TRUE(object) << name;
+        EXPECT_STREQ(name, object->GetClassName());
+    }
+}
+
+TEST(FrameworkRegistry, PathIsCreatableByName)
+{
+    Lumora::KeepFrameworkClassesLinked();
+    Core::SmartPointer<Core::Object> path(Core::CreateObject("Lumora::PolylinePath"));
+    ASSERT_TRUE(path);
+    EXPECT_STREQ("Lumora::PolylinePath", path->GetClassName());
+}
