@@ -329,3 +329,33 @@ TEST_F(HUDState, EveryCutOfASavedStateLoadsWithoutHarm)
         EXPECT_EQ(hud.GetCursorManager().Get(), GUI::CursorManager::GetInstance());
     }
 }
+
+TEST_F(HUDState, FormsLeaveTheControlListAtOnceAndTheFormsAtTheNextUpdate)
+{
+    HUD hud;
+    GUI::Form* form = LUMORA_NEW GUI::Form;
+    form->SetName(Core::String("Options"));
+    hud.AddForm(form); // the HUD holds the only references
+    hud.AddForm(form);
+    EXPECT_EQ(2u, hud.GetForms().size());
+    EXPECT_EQ(2u, hud.GetControls().size());
+    EXPECT_EQ(form, hud.FindForm(Core::String("Options")));
+    EXPECT_EQ(nullptr, hud.FindForm(Core::String("Other")));
+    EXPECT_EQ(form, hud.GetActiveForm());
+    EXPECT_EQ(form, hud.GetKeyboardFocus());
+
+    // Coming to the front would fold the two entries into one.
+    EXPECT_EQ(form, hud.GetPendingTopForm());
+    hud.SetPendingTopForm(nullptr);
+    form->Destroy();
+    hud.Update(0.016f);
+    EXPECT_TRUE(hud.GetControls().empty());
+    EXPECT_EQ(nullptr, hud.GetActiveForm());
+    EXPECT_EQ(nullptr, hud.GetKeyboardFocus());
+    EXPECT_EQ(2u, hud.GetForms().size());
+    EXPECT_EQ(1u, hud.GetFormsToRemove().size());
+    hud.Update(0.016f); // every occurrence goes, and the form with them
+    EXPECT_TRUE(hud.GetForms().empty());
+    EXPECT_TRUE(hud.GetFormsToRemove().empty());
+    EXPECT_EQ(nullptr, hud.FindForm(Core::String("Options")));
+}
