@@ -20,6 +20,8 @@ struct FakeInputSource : PAL::InputSource
     int32_t cursorY = 0;
     bool cursorVisible = true;
     int setCursorCalls = 0;
+    // The visibility passed by each SetCursorVisible call, in order.
+    std::string visibilityCalls;
     // The one window the source knows.
     PAL::WindowHandle window = reinterpret_cast<PAL::WindowHandle>(0x1000);
     int32_t left = 100;
@@ -55,7 +57,11 @@ struct FakeInputSource : PAL::InputSource
         cursorX = x;
         cursorY = y;
     }
-    void SetCursorVisible(bool visible) override { cursorVisible = visible; }
+    void SetCursorVisible(bool visible) override
+    {
+        cursorVisible = visible;
+        visibilityCalls += visible ? 'S' : 'H';
+    }
     bool IsCursorVisible() override { return cursorVisible; }
     bool GetClientArea(PAL::WindowHandle handle, int32_t& l, int32_t& t, int32_t& w, int32_t& h) override
     {
