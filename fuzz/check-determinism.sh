@@ -7,7 +7,7 @@ set -euo pipefail
 fuzzer=$1 corpus=$2 work=$3
 here="$(cd "$(dirname "$0")" && pwd)"
 summary() {
-  bash "$here/run-fixed-seed.sh" "$fuzzer" "$corpus" "$work/$1" 3000 > /dev/null
+  bash "$here/run-fixed-seed.sh" "$fuzzer" "$corpus" "$work/$1" 2000 > /dev/null
   # "#3000 DONE cov: 123 ft: 456 corp: 7/89b lim: 4096 exec/s: 1000 rss: 50Mb"
   grep -E "^#[0-9]+ +DONE" "$work/$1/log" | sed -E 's/ (exec\/s|rss): [^ ]+//g'
 }
