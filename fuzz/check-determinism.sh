@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 summary() {
   bash "$here/run-fixed-seed.sh" "$fuzzer" "$corpus" "$work/$1" 2000 > /dev/null
   # "#3000 DONE cov: 123 ft: 456 corp: 7/89b lim: 4096 exec/s: 1000 rss: 50Mb"
-  grep -E "^#[0-9]+ +DONE" "$work/$1/log" | sed -E 's/ (exec\/s|rss): [^ ]+//g'
+  grep -E "^#[0-9]+[[:space:]]+DONE" "$work/$1/log" | sed -E 's/ (exec\/s|rss): [^ ]+//g'
 }
 first=$(summary first)
 second=$(summary second)

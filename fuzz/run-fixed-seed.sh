@@ -20,6 +20,6 @@ if [ $status -ne 0 ]; then
   cat "$work/log"
   echo "finding: exit status $status, input kept in $work/artifacts/"
 else
-  grep -E "^#[0-9]+ +DONE|^stat::" "$work/log" || tail -n 5 "$work/log"
+  grep -E "^#[0-9]+[[:space:]]+DONE|^stat::" "$work/log" || tail -n 5 "$work/log"
 fi
 exit $status
