@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -279,7 +280,7 @@ TEST_F(CopyValuesTest, TheRangeNeverReachesPastTheTop)
     } cases[] = {
         {2, 1, 0, {}},        {1, 1, 0, {}},     {4, 1, 0, {3, 4}}, {5, 0, 2, {4, 5}},
         {3, 0, 9, {1, 2, 3}}, {3, 0, 3, {1, 2, 3}}, {3, 0, 0, {}},   {0, 0, 4, {}},
-        {3, 0, -2, {}},       {3, -5, 0, {1, 2, 3}},
+        {3, 0, -2, {}},       {3, -5, 0, {1, 2, 3}}, {3, 0, std::numeric_limits<int>::max(), {1, 2, 3}},
     };
     for (const auto& c : cases)
     {
