@@ -33,9 +33,9 @@ void Base::PushPointerToScript(lua_State* state, void* object, const char* scrip
 
 const char* const Base::ScriptOwnedObjectsKey = "Lumora.ScriptOwnedObjects";
 
-void Base::HandOverToScript(lua_State* state, Base* object)
+void Base::HandOverToScript(lua_State* state)
 {
-    if (!state || !object || !lua_checkstack(state, 4))
+    if (!state || lua_type(state, -1) != LUA_TUSERDATA || !lua_checkstack(state, 4))
         return;
     lua_getfield(state, LUA_REGISTRYINDEX, ScriptOwnedObjectsKey);
     if (!lua_istable(state, -1))
@@ -51,7 +51,7 @@ void Base::HandOverToScript(lua_State* state, Base* object)
         lua_setfield(state, LUA_REGISTRYINDEX, ScriptOwnedObjectsKey);
     }
     lua_pushvalue(state, -2);
-    lua_pushlightuserdata(state, object);
+    lua_pushboolean(state, 1);
     lua_rawset(state, -3);
     lua_pop(state, 1);
 }

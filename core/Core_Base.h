@@ -49,14 +49,15 @@ public:
     // state.
     static void PushPointerToScript(lua_State* state, void* object, const char* scriptName);
 
-    // Hands `object` over to the script: the userdata on top of the stack,
-    // which must hold it, now owns it. The script layer's metatables delete
-    // the object when the script collects that userdata; a state without
-    // them never does. Used for the copies that bindings return.
-    static void HandOverToScript(lua_State* state, Base* object);
+    // Hands the object held by the userdata on top of the stack over to the
+    // script: that userdata now owns it. The script layer's metatables delete
+    // the object, as the class of the metatable, when the script collects the
+    // userdata; a state without them never does. Used for the copies that
+    // bindings return.
+    static void HandOverToScript(lua_State* state);
 
-    // Registry entry of the objects handed over to scripts: a table with weak
-    // keys from each owning userdata to the object (a light userdata).
+    // Registry entry of the userdata that own their objects: a table with
+    // weak keys from each such userdata to true.
     static const char* const ScriptOwnedObjectsKey;
 };
 

@@ -69,7 +69,7 @@ namespace Math
                 return;
             Shape* copy = LUMORA_NEW Shape(shape);
             copy->PushToScript(state);
-            Core::Base::HandOverToScript(state, copy);
+            Core::Base::HandOverToScript(state);
         }
 
         // acos of cosine / lengths, clamped so rounding past +-1 gives 0 or pi

@@ -68,7 +68,7 @@ int GetCoordinate(MouseImp& mouse, lua_State* state)
 const MethodTable& GetKeyboardImpMethodTable()
 {
     static const MethodTable table(
-        "KeyboardImp", &EngineObject<KeyboardImp>,
+        "KeyboardImp", EngineClass<KeyboardImp>(),
         {
             {"IsPressed", &Bind<KeyboardImp, &CodeQuery<KeyboardImp, &KeyboardImp::IsPressed>>},
             {"IsTriggered", &Bind<KeyboardImp, &CodeQuery<KeyboardImp, &KeyboardImp::IsTriggered>>},
@@ -85,7 +85,7 @@ const MethodTable& GetKeyboardImpMethodTable()
 const MethodTable& GetMouseImpMethodTable()
 {
     static const MethodTable table(
-        "MouseImp", &EngineObject<MouseImp>,
+        "MouseImp", EngineClass<MouseImp>(),
         {
             {"GetPosition", &Bind<MouseImp, &GetPosition>},
             {"GetPositionX", &Bind<MouseImp, &GetCoordinate<&MouseImp::GetPositionX>>},

@@ -276,7 +276,7 @@ const MethodTable& GetLineSegment2DMethodTable()
 {
     typedef LineSegment2D S;
     static const MethodTable table(
-        "LineSegment2D", &EngineObject<S>,
+        "LineSegment2D", EngineClass<S>(),
         {
             {"GetPointA", &Bind<S, &GetPoint<S, &S::pointA>>},
             {"SetPointA", &Bind<S, &SetPoint<S, &S::pointA>>},
@@ -299,7 +299,7 @@ const MethodTable& GetCircle2DMethodTable()
 {
     typedef Circle2D C;
     static const MethodTable table(
-        "Circle2D", &EngineObject<C>,
+        "Circle2D", EngineClass<C>(),
         {
             {"GetCenter", &Bind<C, &GetPoint<C, &C::center>>},
             {"SetCenter", &Bind<C, &SetPoint<C, &C::center>>},
@@ -315,7 +315,7 @@ const MethodTable& GetRay2DMethodTable()
 {
     typedef Ray2D R;
     static const MethodTable table(
-        "Ray2D", &EngineObject<R>,
+        "Ray2D", EngineClass<R>(),
         {
             {"GetOrigin", &Bind<R, &GetPoint<R, &R::origin>>},
             {"SetOrigin", &Bind<R, &SetPoint<R, &R::origin>>},
@@ -337,7 +337,7 @@ const MethodTable& GetLine2DMethodTable()
 {
     typedef Line2D L;
     static const MethodTable table(
-        "Line2D", &EngineObject<L>,
+        "Line2D", EngineClass<L>(),
         {
             {"GetPoint", &Bind<L, &GetPoint<L, &L::point>>},
             {"SetPoint", &Bind<L, &SetPoint<L, &L::point>>},

@@ -32,15 +32,15 @@ ScriptClassList& ClassList()
 }
 } // namespace
 
-MethodTable::MethodTable(const char* scriptName, EngineObjectCast cast, std::initializer_list<MethodEntry> entries)
-    : m_ScriptName(scriptName), m_Cast(cast), m_Base(nullptr), m_Entries(entries)
+MethodTable::MethodTable(const char* scriptName, const ObjectKind* kind, std::initializer_list<MethodEntry> entries)
+    : m_ScriptName(scriptName), m_Kind(kind), m_Base(nullptr), m_Entries(entries)
 {
     m_Entries.push_back(MethodEntry{nullptr, nullptr});
 }
 
-MethodTable::MethodTable(const char* scriptName, EngineObjectCast cast, const MethodTable& base,
+MethodTable::MethodTable(const char* scriptName, const ObjectKind* kind, const MethodTable& base,
                          std::initializer_list<const char*> omitted, std::initializer_list<MethodEntry> entries)
-    : m_ScriptName(scriptName), m_Cast(cast), m_Base(&base)
+    : m_ScriptName(scriptName), m_Kind(kind), m_Base(&base)
 {
     m_Entries.reserve(base.GetCount() + entries.size() + 1);
     for (const MethodEntry* e = base.GetEntries(); e->name; ++e)
@@ -119,10 +119,10 @@ void* ToObject(lua_State* state, int index, const char* scriptName)
 Core::Base* ToEngineObject(lua_State* state, int index)
 {
     const MethodTable* table = GetScriptClass(state, index);
-    if (!table || !table->GetEngineObjectCast())
+    if (!table || !table->GetObjectKind().toEngineObject)
         return nullptr;
     void* object = *static_cast<void**>(lua_touserdata(state, index));
-    return object ? table->GetEngineObjectCast()(object) : nullptr;
+    return object ? table->GetObjectKind().toEngineObject(object) : nullptr;
 }
 
 } // namespace Script

@@ -31,7 +31,7 @@
 //
 //     const MethodTable& GetCircle2DMethodTable()
 //     {
-//         static const MethodTable table("Circle2D", &EngineObject<Math::Circle2D>,
+//         static const MethodTable table("Circle2D", EngineClass<Math::Circle2D>(),
 //                                        {{"GetRadius", &GetRadius}, {"SetRadius", &SetRadius}});
 //         return table;
 //     }
@@ -71,15 +71,42 @@ struct MethodEntry
     Operation operation;
 };
 
-// The engine object behind a userdata's address, for the classes that are
-// engine objects (null for plain structures).
-typedef Core::Base* (*EngineObjectCast)(void* object);
+// What the script layer does with the address a class's userdata holds:
+// reach the engine object behind it (null for plain structures, which are no
+// engine objects), and delete an object the script owns.
+struct ObjectKind
+{
+    Core::Base* (*toEngineObject)(void* object);
+    void (*destroy)(void* object);
+};
 
 template <class Class>
-Core::Base* EngineObject(void* object)
+Core::Base* ToEngineObjectOf(void* object)
 {
-    static_assert(std::is_base_of<Core::Base, Class>::value, "an engine object derives Core::Base");
     return static_cast<Class*>(object);
+}
+
+template <class Class>
+void DestroyObjectOf(void* object)
+{
+    delete static_cast<Class*>(object);
+}
+
+// The kind of a class derived from Core::Base.
+template <class Class>
+const ObjectKind* EngineClass()
+{
+    static_assert(std::is_base_of<Core::Base, Class>::value, "an engine class derives Core::Base");
+    static const ObjectKind kind = {&ToEngineObjectOf<Class>, &DestroyObjectOf<Class>};
+    return &kind;
+}
+
+// The kind of a plain structure (a rectangle, a tile).
+template <class Class>
+const ObjectKind* PlainClass()
+{
+    static const ObjectKind kind = {nullptr, &DestroyObjectOf<Class>};
+    return &kind;
 }
 
 // Adapters from the forms a binding is written in to an Operation:
@@ -103,11 +130,11 @@ public:
     typedef std::vector<MethodEntry, Core::PoolAllocator<MethodEntry>> EntryVector;
 
     // A table of its own entries.
-    MethodTable(const char* scriptName, EngineObjectCast cast, std::initializer_list<MethodEntry> entries);
+    MethodTable(const char* scriptName, const ObjectKind* kind, std::initializer_list<MethodEntry> entries);
     // A derived table: the base's entries in their order, bound to the same
     // operations, except those named in `omitted`, then its own entries. The
     // class counts as derived from the base's class (ToObject).
-    MethodTable(const char* scriptName, EngineObjectCast cast, const MethodTable& base,
+    MethodTable(const char* scriptName, const ObjectKind* kind, const MethodTable& base,
                 std::initializer_list<const char*> omitted, std::initializer_list<MethodEntry> entries);
 
     MethodTable(const MethodTable&) = delete;
@@ -122,13 +149,13 @@ public:
     // null.
     const MethodEntry* Find(const char* name) const;
     const MethodTable* GetBase() const { return m_Base; }
-    EngineObjectCast GetEngineObjectCast() const { return m_Cast; }
+    const ObjectKind& GetObjectKind() const { return *m_Kind; }
     // Whether the class is the one named, or derives from it.
     bool IsA(const char* scriptName) const;
 
 private:
     const char* m_ScriptName;
-    EngineObjectCast m_Cast;
+    const ObjectKind* m_Kind;
     const MethodTable* m_Base;
     EntryVector m_Entries;
 };

@@ -9,7 +9,7 @@ const MethodTable& GetPolylinePathMethodTable()
     // The path class lives in the framework, above this library: its
     // userdata is taken as the engine object it is (Core::Base is its first
     // base).
-    static const MethodTable table("PolylinePath", &EngineObject<Core::Base>, {});
+    static const MethodTable table("PolylinePath", EngineClass<Core::Base>(), {});
     return table;
 }
 

@@ -20,6 +20,7 @@
 #include "Core_String.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 struct lua_State;
@@ -98,7 +99,8 @@ public:
     typedef int (*ArgumentPusher)(lua_State* thread, void* context);
     static void CallHook(LuaScript* script, const char* name, ArgumentPusher pushArguments = nullptr,
                          void* context = nullptr);
-    template <class PushArguments>
+    template <class PushArguments,
+              class = typename std::enable_if<!std::is_convertible<PushArguments, ArgumentPusher>::value>::type>
     static void CallHook(LuaScript* script, const char* name, PushArguments pushArguments)
     {
         CallHook(

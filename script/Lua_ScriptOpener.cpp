@@ -67,7 +67,8 @@ int NewIndex(lua_State* state)
     return field ? entry->setter(state, field) : 0;
 }
 
-// (userdata): deletes the object when the script owns it.
+// (userdata): deletes the object, as the class of the metatable, when the
+// script owns it.
 int Collect(lua_State* state)
 {
     lua_getfield(state, LUA_REGISTRYINDEX, Core::Base::ScriptOwnedObjectsKey);
@@ -75,15 +76,19 @@ int Collect(lua_State* state)
         return 0;
     lua_pushvalue(state, 1);
     lua_rawget(state, -2);
-    Core::Base* object = static_cast<Core::Base*>(lua_touserdata(state, -1));
+    const bool owned = lua_toboolean(state, -1) != 0;
     lua_pop(state, 1);
-    if (!object)
+    const MethodTable* table = GetScriptClass(state, 1);
+    if (!owned || !table)
         return 0;
     lua_pushvalue(state, 1);
     lua_pushnil(state);
     lua_rawset(state, -3);
-    *static_cast<void**>(lua_touserdata(state, 1)) = nullptr;
-    delete object;
+    void** slot = static_cast<void**>(lua_touserdata(state, 1));
+    void* object = *slot;
+    *slot = nullptr;
+    if (object)
+        table->GetObjectKind().destroy(object);
     return 0;
 }
 } // namespace

@@ -27,6 +27,9 @@ struct Probe : Core::Base
 {
     std::string seen; // what the last call saw on its stack
     double value = 0;
+
+    // Describes its stack and returns how many arguments it saw.
+    int Record(lua_State* state);
 };
 
 struct DerivedProbe : Probe
@@ -42,16 +45,15 @@ struct Tally
     ~Tally() { ++g_Unwound; }
 };
 
-// Describes its stack and returns how many arguments it saw.
-int Record(Probe& probe, lua_State* state)
+int Probe::Record(lua_State* state)
 {
-    probe.seen.clear();
+    seen.clear();
     for (int i = 1; i <= lua_gettop(state); ++i)
     {
-        probe.seen += luaL_typename(state, i);
+        seen += luaL_typename(state, i);
         if (lua_type(state, i) == LUA_TNUMBER)
-            probe.seen += std::to_string(lua_tointeger(state, i));
-        probe.seen += " ";
+            seen += std::to_string(lua_tointeger(state, i));
+        seen += " ";
     }
     lua_pushinteger(state, lua_gettop(state));
     return 1;
@@ -73,18 +75,18 @@ int Own(DerivedProbe& probe, lua_State* state)
 
 const MethodTable& ProbeTable()
 {
-    static const MethodTable table("Probe", &EngineObject<Probe>,
+    static const MethodTable table("Probe", EngineClass<Probe>(),
                                    {
-                                       {"Record", &Bind<Probe, &Record>},
+                                       {"Record", &Member<Probe, &Probe::Record>},
                                        {"Check", &Bind<Probe, &Check>},
-                                       {"Other", &Bind<Probe, &Record>},
+                                       {"Other", &Member<Probe, &Probe::Record>},
                                    });
     return table;
 }
 
 const MethodTable& DerivedProbeTable()
 {
-    static const MethodTable table("DerivedProbe", &EngineObject<DerivedProbe>, ProbeTable(), {"Other", "NotThere"},
+    static const MethodTable table("DerivedProbe", EngineClass<DerivedProbe>(), ProbeTable(), {"Other", "NotThere"},
                                    {{"Own", &Bind<DerivedProbe, &Own>}});
     return table;
 }
@@ -99,7 +101,7 @@ struct Box
 
 const MethodTable& BoxTable()
 {
-    static const MethodTable table("Box", nullptr, {});
+    static const MethodTable table("Box", PlainClass<Box>(), {});
     return table;
 }
 
@@ -123,7 +125,21 @@ int Counted::destroyed = 0;
 
 const MethodTable& CountedTable()
 {
-    static const MethodTable table("Counted", &EngineObject<Counted>, {});
+    static const MethodTable table("Counted", EngineClass<Counted>(), {});
+    return table;
+}
+
+// A plain structure a script may own, as the rectangle copies are.
+struct PlainCounted
+{
+    static int destroyed;
+    ~PlainCounted() { ++destroyed; }
+};
+int PlainCounted::destroyed = 0;
+
+const MethodTable& PlainCountedTable()
+{
+    static const MethodTable table("PlainCounted", PlainClass<PlainCounted>(), {});
     return table;
 }
 
@@ -306,23 +322,28 @@ TEST(PropertyTableTest, PropertiesReadAndWriteTheObjectsFields)
 TEST(ScriptOwnershipTest, TheScriptDeletesOnlyTheObjectsHandedOverToIt)
 {
     Counted::destroyed = 0;
+    PlainCounted::destroyed = 0;
     Counted borrowed;
     {
         ScriptTest::ScopedScriptState scripts;
         lua_State* state = scripts.Get();
         RegisterScriptClass(state, CountedTable());
+        RegisterScriptClass(state, PlainCountedTable());
 
         Counted* collected = LUMORA_NEW Counted;
         Core::Base::PushPointerToScript(state, collected, "Counted");
-        Core::Base::HandOverToScript(state, collected);
+        Core::Base::HandOverToScript(state);
         Core::Base::PushPointerToScript(state, &borrowed, "Counted");
+        Core::Base::PushPointerToScript(state, new PlainCounted, "PlainCounted");
+        Core::Base::HandOverToScript(state);
         lua_settop(state, 0);
         lua_gc(state, LUA_GCCOLLECT, 0);
         EXPECT_EQ(1, Counted::destroyed);
+        EXPECT_EQ(1, PlainCounted::destroyed);
 
         Counted* kept = LUMORA_NEW Counted;
         Core::Base::PushPointerToScript(state, kept, "Counted");
-        Core::Base::HandOverToScript(state, kept);
+        Core::Base::HandOverToScript(state);
         lua_setfield(state, LUA_GLOBALSINDEX, "kept");
         lua_gc(state, LUA_GCCOLLECT, 0);
         EXPECT_EQ(1, Counted::destroyed);
