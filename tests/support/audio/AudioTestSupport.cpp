@@ -363,9 +363,10 @@ std::vector<int> DetectBlocks(const std::vector<std::int16_t>& samples, std::uin
         double energy = 0.0;
         for (std::size_t i = 0; i < window; ++i)
             energy += static_cast<double>(first[i * channels]) * first[i * channels];
-        // A tone block is played at an amplitude of thousands; a quiet window
-        // holds none.
-        if (std::sqrt(energy / window) < 300.0)
+        // Tone blocks are played at an amplitude of about 8,000 (a root mean
+        // square near 5,700); a window under 1,500 is silence, or the short
+        // tail the mixer's latency carries past a stop.
+        if (std::sqrt(energy / window) < 1500.0)
         {
             blocks.push_back(-1);
             continue;

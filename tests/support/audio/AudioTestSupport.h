@@ -125,7 +125,8 @@ bool WriteOggVorbis(const std::string& path, std::uint32_t rate, const std::vect
 double GoertzelMagnitude(const std::int16_t* samples, std::size_t frames, std::size_t stride, double frequency,
                          double rate);
 // The block heard in each 50 ms window of one channel of interleaved output:
-// the k < toneCount whose tone is strongest, or -1 for a silent window.
+// the k < toneCount whose tone is strongest, or -1 for a window that is
+// silent or nearly so (a tone block played at ToneBlocks' amplitude fills it).
 std::vector<int> DetectBlocks(const std::vector<std::int16_t>& samples, std::uint32_t rate, int toneCount,
                               int channels = 1, int channel = 0);
 // A window sequence with repeats merged: what was heard, in order.
