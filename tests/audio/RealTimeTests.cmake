@@ -3,4 +3,5 @@
 set_tests_properties(
   RefillThreadTest.StreamEndIsNoticedWithinAPeriodOrSo
   RefillThreadTest.LoopingStreamPlaysPastItsLength
+  RefillThreadTest.ErrorStateIsNotSharedBetweenTheThreads
   PROPERTIES RUN_SERIAL TRUE)

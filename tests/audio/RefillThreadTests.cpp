@@ -1,6 +1,7 @@
 // The real refill thread on OpenAL's null output, which mixes in real time:
-// a stream's end noticed in time, a looping stream kept going, and many
-// start-ups and shut-downs. Waits are polls with deadlines.
+// a stream's end noticed in time, a looping stream kept going, OpenAL errors
+// kept apart between the threads, and many start-ups and shut-downs. Waits
+// are polls with deadlines.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,37 @@ TEST_F(RefillThreadTest, ManyStartUpsAndShutDowns)
         engine.ReleaseAll();
         EXPECT_TRUE(engine.GetSources().empty());
     }
+}
+
+TEST_F(RefillThreadTest, ErrorStateIsNotSharedBetweenTheThreads)
+{
+    // The refill thread passes as often as it can over a stream while this
+    // thread keeps raising and testing OpenAL errors of its own.
+    SoundEngine engine;
+    ASSERT_TRUE(engine.Initialize(-1, 1));
+    SoundData* data = engine.CreateStream(WriteToneWav("errors.wav", 3), 0.5f, 2);
+    ASSERT_NE(data, nullptr);
+    SoundSource* source = engine.CreateSource(data, true, false);
+    ASSERT_NE(source, nullptr);
+
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(engine.PlaySource(source));
+    int refusedTaken = 0;
+    int validRefused = 0;
+    while (engine.IsSourceActive(source) && SecondsSince(start) < 10.0)
+    {
+        // A negative gain is refused; a valid one is taken.
+        if (source->SetGain(-1.0f))
+            ++refusedTaken;
+        if (!source->SetGain(0.5f))
+            ++validRefused;
+    }
+    const double elapsed = SecondsSince(start);
+    EXPECT_EQ(refusedTaken, 0);
+    EXPECT_EQ(validRefused, 0);
+    // No buffer was left out of the queue by an error that was not its own:
+    // all 1.5 s were played.
+    EXPECT_GE(elapsed, 1.45);
 }
 
 } // namespace
