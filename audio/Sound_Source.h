@@ -4,9 +4,10 @@
 // (two buffers split at a loop point; the refill thread drops the intro once
 // it has played), 3 stream (buffers refilled by the refill thread), 0 none.
 //
-// The record operations take no lock of their own: the engine calls the ones
-// that change playback under its list lock; owners call the setters directly.
-// The active and looping flags are read and written by both threads.
+// The record operations take no list lock of their own: the engine calls the
+// ones that change playback under its list lock; owners call the setters
+// directly. Each of their OpenAL sequences runs under the engine's OpenAL
+// lock. The active and looping flags are read and written by both threads.
 
 #include <AL/al.h>
 

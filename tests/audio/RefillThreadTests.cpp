@@ -16,7 +16,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using Sound::SoundData;
 using Sound::SoundEngine;
 using Sound::SoundSource;
 
@@ -50,74 +49,75 @@ protected:
         return path;
     }
 
+    // Starts the engine with the given refill period and makes a stream of
+    // `blocks` half-second tone blocks, not yet playing; null on failure.
+    SoundSource* StartWithStream(std::uint32_t period, const std::string& name, int blocks, bool looping)
+    {
+        if (!m_Engine.Initialize(-1, period))
+            return nullptr;
+        return m_Engine.CreateSource(m_Engine.CreateStream(WriteToneWav(name, blocks), 0.5f, 2), true, looping);
+    }
+
     AudioTest::TempDirectory m_Files;
+    SoundEngine m_Engine;
 };
 
 TEST_F(RefillThreadTest, StreamEndIsNoticedWithinAPeriodOrSo)
 {
-    SoundEngine engine;
-    ASSERT_TRUE(engine.Initialize(-1, GamePeriod));
-    SoundData* data = engine.CreateStream(WriteToneWav("end.wav", 3), 0.5f, 2);
-    ASSERT_NE(data, nullptr);
-    SoundSource* source = engine.CreateSource(data, true, false);
+    SoundSource* source = StartWithStream(GamePeriod, "end.wav", 3, false);
     ASSERT_NE(source, nullptr);
 
     const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(engine.PlaySource(source));
-    while (engine.IsSourceActive(source) && SecondsSince(start) < 10.0)
+    ASSERT_TRUE(m_Engine.PlaySource(source));
+    while (m_Engine.IsSourceActive(source) && SecondsSince(start) < 10.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const double elapsed = SecondsSince(start);
     // 1.5 s of sound; the mixer may run a few milliseconds ahead of the clock.
     EXPECT_GE(elapsed, 1.45);
     EXPECT_LE(elapsed, 2.0);
-    EXPECT_FALSE(engine.IsSourceActive(source));
-    EXPECT_FALSE(engine.IsSourcePlaying(source));
+    EXPECT_FALSE(m_Engine.IsSourceActive(source));
+    EXPECT_FALSE(m_Engine.IsSourcePlaying(source));
 }
 
 TEST_F(RefillThreadTest, LoopingStreamPlaysPastItsLength)
 {
-    SoundEngine engine;
-    ASSERT_TRUE(engine.Initialize(-1, GamePeriod));
-    SoundData* data = engine.CreateStream(WriteToneWav("loop.wav", 2), 0.5f, 2);
-    ASSERT_NE(data, nullptr);
-    SoundSource* source = engine.CreateSource(data, true, true);
+    SoundSource* source = StartWithStream(GamePeriod, "loop.wav", 2, true);
     ASSERT_NE(source, nullptr);
 
     const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(engine.PlaySource(source));
+    ASSERT_TRUE(m_Engine.PlaySource(source));
     // Twice its length, watched all along.
     while (SecondsSince(start) < 2.0)
     {
-        ASSERT_TRUE(engine.IsSourceActive(source)) << "after " << SecondsSince(start) << " s";
+        ASSERT_TRUE(m_Engine.IsSourceActive(source)) << "after " << SecondsSince(start) << " s";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(engine.IsSourcePlaying(source));
-    EXPECT_TRUE(engine.StopSource(source));
-    EXPECT_FALSE(engine.IsSourceActive(source));
+    EXPECT_TRUE(m_Engine.IsSourcePlaying(source));
+    EXPECT_TRUE(m_Engine.StopSource(source));
+    EXPECT_FALSE(m_Engine.IsSourceActive(source));
 }
 
 TEST_F(RefillThreadTest, ManyStartUpsAndShutDowns)
 {
     const std::string path = WriteToneWav("cycle.wav", 1);
-    SoundEngine engine;
     for (int cycle = 0; cycle < 25; ++cycle)
     {
         SCOPED_TRACE(cycle);
-        ASSERT_TRUE(engine.Initialize(-1, 1 + cycle % 3));
+        ASSERT_TRUE(m_Engine.Initialize(-1, 1 + cycle % 3));
         // Every other cycle shuts down with a stream playing and serviced.
         if (cycle % 2 == 0)
         {
-            SoundSource* source = engine.CreateSource(engine.CreateStream(path, 0.1f, 3), true, true);
+            SoundSource* source = m_Engine.CreateSource(m_Engine.CreateStream(path, 0.1f, 3), true, true);
             ASSERT_NE(source, nullptr);
-            ASSERT_TRUE(engine.PlaySource(source));
-            const std::uint64_t passes = engine.GetPassCount();
+            ASSERT_TRUE(m_Engine.PlaySource(source));
+            const std::uint64_t passes = m_Engine.GetPassCount();
             const Clock::time_point start = Clock::now();
-            while (engine.GetPassCount() < passes + 2 && SecondsSince(start) < 10.0)
+            while (m_Engine.GetPassCount() < passes + 2 && SecondsSince(start) < 10.0)
                 std::this_thread::yield();
         }
-        engine.Shutdown();
-        engine.ReleaseAll();
-        EXPECT_TRUE(engine.GetSources().empty());
+        m_Engine.Shutdown();
+        m_Engine.ReleaseAll();
+        EXPECT_TRUE(m_Engine.GetSources().empty());
     }
 }
 
@@ -125,18 +125,14 @@ TEST_F(RefillThreadTest, ErrorStateIsNotSharedBetweenTheThreads)
 {
     // The refill thread passes as often as it can over a stream while this
     // thread keeps raising and testing OpenAL errors of its own.
-    SoundEngine engine;
-    ASSERT_TRUE(engine.Initialize(-1, 1));
-    SoundData* data = engine.CreateStream(WriteToneWav("errors.wav", 3), 0.5f, 2);
-    ASSERT_NE(data, nullptr);
-    SoundSource* source = engine.CreateSource(data, true, false);
+    SoundSource* source = StartWithStream(1, "errors.wav", 3, false);
     ASSERT_NE(source, nullptr);
 
     const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(engine.PlaySource(source));
+    ASSERT_TRUE(m_Engine.PlaySource(source));
     int refusedTaken = 0;
     int validRefused = 0;
-    while (engine.IsSourceActive(source) && SecondsSince(start) < 10.0)
+    while (m_Engine.IsSourceActive(source) && SecondsSince(start) < 10.0)
     {
         // A negative gain is refused; a valid one is taken.
         if (source->SetGain(-1.0f))
