@@ -1,7 +1,6 @@
 #include "Sound_Engine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <new>
 
