@@ -35,7 +35,7 @@ constexpr uint8_t NoTileId = 255;
 
 // Largest grid (columns times rows) a tile-map file or stream may ask for.
 // A map of a long level stays far below it.
-constexpr int64_t MaxTileMapCells = int64_t(1) << 22;
+constexpr int64_t MaxTileMapCells = int64_t(1) << 20;
 
 // One tile: a frame animation with an image number, a duration in seconds
 // and an id per frame.

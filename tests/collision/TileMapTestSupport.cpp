@@ -81,15 +81,24 @@ std::string TemporaryPath(const std::string& name)
     return folder + "/" + name;
 }
 
+std::string WriteTemporaryFile(const std::string& name, const std::string& text)
+{
+    const std::string path = TemporaryPath(name);
+    // A new file each time: rewriting a file cut to nothing makes some file
+    // systems flush it to disk on close, which costs far more than the test.
+    std::remove(path.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file)
+    {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
 bool ReadMapText(Collision2D::TileMap& map, const std::string& text)
 {
-    const std::string path = TemporaryPath("map.txt");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    return map.ReadInformation(path.c_str());
+    return map.ReadInformation(WriteTemporaryFile("map.txt", text).c_str());
 }
 
 } // namespace CollisionTest

@@ -39,6 +39,8 @@ std::string SingleFrameMapText(int columns, int rows, int dimension, const std::
 
 // A path in a temporary folder of the test run.
 std::string TemporaryPath(const std::string& name);
+// Writes the text to the named temporary file; returns its path.
+std::string WriteTemporaryFile(const std::string& name, const std::string& text);
 // Writes the text to a temporary file and reads it into the map.
 bool ReadMapText(Collision2D::TileMap& map, const std::string& text);
 

@@ -337,7 +337,7 @@ TEST_F(TileMapTest, StreamSizesBeyondTheStream)
         size_t at;
         int32_t value;
     };
-    const Edit edits[] = {{49, 2048}, {53, 2048}, {49, 1 << 23}, {49, -3}, {57, 1 << 20}, {57, -1}, {61, 1 << 30}};
+    const Edit edits[] = {{49, 2048}, {53, 2048}, {49, 1 << 21}, {49, -3}, {57, 1 << 20}, {57, -1}, {61, 1 << 30}};
     for (const Edit& edit : edits)
     {
         Bytes edited = bytes;
