@@ -8,6 +8,7 @@
 #include "Collision_Engine.h"
 #include "Collision_Layer.h"
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -269,13 +270,13 @@ struct HotSpotPath
 };
 
 // The frame a path is run in: where the map lies, where the hot spot sits on
-// the object, and the object's orientation (it turns a hot spot off the
-// object's position, so only a hot spot at the position is turned).
+// the object, and the object's previous and current orientation (a turn moves
+// a hot spot off the object's position, so only one at the position turns).
 struct PathFrame
 {
     Vector2D origin;
     Vector2D offset;
-    float orientation;
+    float fromDegrees, toDegrees;
 };
 
 void PrintTo(const HotSpotPath& path, std::ostream* out)
@@ -311,8 +312,8 @@ TEST_P(TileMapHotSpotPathTest, EntriesAlongThePath)
     body.Frame().AddCollisionHotSpot(frame.offset, true);
     body.Attach();
     body->SetBoundingRectangleCheckingTileMap(false);
-    body.Move(frame.origin + path.from - frame.offset, frame.origin + path.to - frame.offset, frame.orientation,
-              frame.orientation);
+    body.Move(frame.origin + path.from - frame.offset, frame.origin + path.to - frame.offset, frame.fromDegrees,
+              frame.toDegrees);
     ASSERT_TRUE(map.TestHotSpots(body.Object()));
     const TMAP_C& record = OpenRecord(body);
     EXPECT_EQ(0u, record.currentStaticIdsNumber);
@@ -329,7 +330,7 @@ TEST_P(TileMapHotSpotPathTest, EntriesAlongThePath)
         EXPECT_TRUE(Near(entry.position, frame.origin + expected.position - frame.offset, 1e-3f));
         EXPECT_EQ(5, entry.id);
         EXPECT_EQ(0, entry.hotSpotIndex);
-        EXPECT_EQ(frame.orientation, entry.zAngle);
+        EXPECT_EQ(frame.fromDegrees, entry.zAngle) << "the previous orientation";
     }
 }
 
@@ -387,8 +388,8 @@ std::vector<HotSpotPath> AllPaths()
 
 INSTANTIATE_TEST_SUITE_P(Paths, TileMapHotSpotPathTest,
                          testing::Combine(testing::ValuesIn(AllPaths()),
-                                          testing::Values(PathFrame{Vector2D(0, 0), Vector2D(0, 0), 10},
-                                                          PathFrame{Vector2D(1000, -500), Vector2D(5, 7), 0})),
+                                          testing::Values(PathFrame{Vector2D(0, 0), Vector2D(0, 0), 10, 14},
+                                                          PathFrame{Vector2D(1000, -500), Vector2D(5, 7), 0, 0})),
                          [](const testing::TestParamInfo<std::tuple<HotSpotPath, PathFrame>>& info) {
                              return std::get<0>(info.param).name +
                                     (std::get<1>(info.param).origin.x == 0 ? "AtTheOrigin" : "AwayFromTheOrigin");
@@ -411,6 +412,54 @@ TEST_F(TileMapContactTest, DiagonalCrossingByATurnAlone)
     EXPECT_TRUE(Near(record.newEntries[0].position, Vector2D(96, 80)));
     EXPECT_TRUE(Near(record.newEntries[1].position, Vector2D(80, 76)));
     EXPECT_EQ(0.0f, record.newEntries[0].zAngle);
+}
+
+// Coordinates no cell index can hold: they land outside the grid (and a hot
+// spot on its border), never in an undefined conversion.
+TEST_F(TileMapContactTest, CoordinatesBeyondAnyGrid)
+{
+    const float huge = 1e30f, infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TileMap map;
+    ASSERT_TRUE(ReadMapText(map, SingleFrameMapText(4, 3, 32, {7, 9}, {{3, 1, 1}, {0, 0, 0}})));
+    for (float x : {huge, -huge, infinity, -infinity, nan})
+        for (int direction = 1; direction <= 8; ++direction)
+            EXPECT_EQ(NoTileId, map.GetCollidedCellId(Vector2D(x, 40), direction)) << x << " " << direction;
+
+    // A hot spot far to the right keeps testing the border cell of its row.
+    struct Case
+    {
+        Vector2D at;
+        const char* cells;
+    };
+    const Case cases[] = {{Vector2D(huge, 40), "0@3,1"}, {Vector2D(-huge, -huge), "0@0,0"}};
+    for (const Case& c : cases)
+    {
+        Body body;
+        body.Frame().AddCollisionHotSpot(Vector2D(0, 0), true);
+        body.Attach();
+        body.Move(c.at, c.at);
+        map.TestHotSpots(body.Object());
+        EXPECT_EQ(c.cells, StaticCells(OpenRecord(body))) << c.at;
+    }
+
+    // Bounds beyond the grid or not numbers at all: whatever the tests add
+    // names a used cell of the grid.
+    for (float x : {huge, infinity, nan})
+        for (bool rectangles : {true, false})
+        {
+            Body body;
+            body.Frame().AddCollisionHotSpot(Vector2D(0, 0), true);
+            body.Attach();
+            body->SetBoundingRectangleCheckingTileMap(rectangles);
+            body.Move(Vector2D(40, 40), Vector2D(x, 40));
+            map.TestDynamicObject(body.Object(), 0);
+            const TMAP_C& record = body->GetCollisionResults().tileMapContacts[0];
+            for (uint32_t i = 0; i < record.currentNewIdsNumber; ++i)
+                EXPECT_TRUE(map.IsCellUsed(record.newEntries[i].cellX, record.newEntries[i].cellY));
+            for (uint32_t i = 0; i < record.currentStaticIdsNumber; ++i)
+                EXPECT_TRUE(map.IsCellUsed(record.staticEntries[i].cellX, record.staticEntries[i].cellY));
+        }
 }
 
 TEST_F(TileMapContactTest, HotSpotContactOfOneIndex)

@@ -129,6 +129,16 @@ TEST_F(TileMapTest, ReadingReplacesTheTilesAndTheGrid)
     EXPECT_EQ(4, map.GetCell(1, 4)->GetTileId());
 }
 
+// Ids are bytes: the low 8 bits of the number read.
+TEST_F(TileMapTest, IdsKeepTheirLowEightBits)
+{
+    TileMap map;
+    ASSERT_TRUE(ReadMapText(map, SingleFrameMapText(3, 1, 8, {300, -1, 255}, {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}})));
+    EXPECT_EQ(44, map.GetCell(0, 0)->GetTileId());
+    EXPECT_EQ(255, map.GetCell(1, 0)->GetTileId());
+    EXPECT_EQ(255, map.GetCell(2, 0)->GetTileId());
+}
+
 struct ReaderCase
 {
     const char* name;
