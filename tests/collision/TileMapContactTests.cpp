@@ -53,21 +53,6 @@ std::string FullMapText(int columns, int rows, int dimension)
     return SingleFrameMapText(columns, rows, dimension, {5}, used);
 }
 
-Vector2D NormalOfSide(int side)
-{
-    switch (side)
-    {
-    case 1: return Vector2D(-1, 0);
-    case 2: return Vector2D(1, 0);
-    case 3: return Vector2D(0, -1);
-    case 6: return Vector2D(0, 1);
-    case 4: return Vector2D(-1, -1);
-    case 5: return Vector2D(1, -1);
-    case 7: return Vector2D(-1, 1);
-    default: return Vector2D(1, 1);
-    }
-}
-
 class TileMapContactTest : public CollisionFixture
 {
 };

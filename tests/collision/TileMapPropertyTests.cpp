@@ -16,22 +16,6 @@ using Math::Vector2D;
 
 namespace
 {
-Vector2D NormalOfSide(int32_t side)
-{
-    switch (side)
-    {
-    case 1: return Vector2D(-1, 0);
-    case 2: return Vector2D(1, 0);
-    case 3: return Vector2D(0, -1);
-    case 6: return Vector2D(0, 1);
-    case 4: return Vector2D(-1, -1);
-    case 5: return Vector2D(1, -1);
-    case 7: return Vector2D(-1, 1);
-    case 8: return Vector2D(1, 1);
-    default: return Vector2D(1000, 1000);
-    }
-}
-
 bool Finite(const Vector2D& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);

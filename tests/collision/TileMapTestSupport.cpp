@@ -69,6 +69,22 @@ std::string SingleFrameMapText(int columns, int rows, int dimension, const std::
     return MapText(columns, rows, dimension, tiles, used);
 }
 
+Math::Vector2D NormalOfSide(int side)
+{
+    switch (side)
+    {
+    case 1: return Math::Vector2D(-1, 0);
+    case 2: return Math::Vector2D(1, 0);
+    case 3: return Math::Vector2D(0, -1);
+    case 6: return Math::Vector2D(0, 1);
+    case 4: return Math::Vector2D(-1, -1);
+    case 5: return Math::Vector2D(1, -1);
+    case 7: return Math::Vector2D(-1, 1);
+    case 8: return Math::Vector2D(1, 1);
+    default: return Math::Vector2D(1000, 1000);
+    }
+}
+
 std::string TemporaryPath(const std::string& name)
 {
     static std::string folder;

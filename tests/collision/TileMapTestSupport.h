@@ -37,6 +37,10 @@ std::string MapText(int columns, int rows, int dimension, const std::vector<Tile
 std::string SingleFrameMapText(int columns, int rows, int dimension, const std::vector<int>& ids,
                                const std::vector<UsedCell>& used);
 
+// The normal a new entry of each side code carries (corner normals are the
+// sums of their two sides' normals); (1000, 1000) for no side code.
+Math::Vector2D NormalOfSide(int side);
+
 // A path in a temporary folder of the test run.
 std::string TemporaryPath(const std::string& name);
 // Writes the text to the named temporary file; returns its path.
