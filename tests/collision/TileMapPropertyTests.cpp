@@ -51,6 +51,13 @@ protected:
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     int Integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    // x drawn before y, whatever order a compiler evaluates arguments in.
+    Vector2D Point(float lowX, float highX, float lowY, float highY)
+    {
+        const float x = Quantised(Uniform(lowX, highX));
+        const float y = Quantised(Uniform(lowY, highY));
+        return Vector2D(x, y);
+    }
 
     std::string RandomMapText(int& columns, int& rows, int& dimension)
     {
@@ -84,13 +91,11 @@ protected:
         const float halfWidth = Quantised(Uniform(0.5f, 2.0f * d)), halfHeight = Quantised(Uniform(0.5f, 2.0f * d));
         move.bounds = LumRect(halfHeight, -halfWidth, halfWidth, -halfHeight);
         for (int i = Integer(0, 4); i > 0; --i)
-            move.hotSpots.push_back(
-                Vector2D(Quantised(Uniform(-halfWidth, halfWidth)), Quantised(Uniform(-halfHeight, halfHeight))));
+            move.hotSpots.push_back(Point(-halfWidth, halfWidth, -halfHeight, halfHeight));
         const Vector2D& origin = map.GetPosition();
-        move.from = Vector2D(Quantised(origin.x + Uniform(-2 * d, width + 2 * d)),
-                             Quantised(origin.y + Uniform(-2 * d, height + 2 * d)));
+        move.from = Point(origin.x - 2 * d, origin.x + width + 2 * d, origin.y - 2 * d, origin.y + height + 2 * d);
         const int kind = Integer(0, 9);
-        Vector2D step(Quantised(Uniform(-3 * d, 3 * d)), Quantised(Uniform(-3 * d, 3 * d)));
+        Vector2D step = Point(-3 * d, 3 * d, -3 * d, 3 * d);
         if (kind == 0)
             step = Vector2D(0, 0);
         else if (kind == 1)
@@ -104,7 +109,7 @@ protected:
             move.toDegrees = move.fromDegrees + Uniform(-120, 120);
         }
         if (turns && kind == 4)
-            move.to = Vector2D(Uniform(-1e6f, 1e6f), Uniform(-1e6f, 1e6f));
+            move.to = Point(-1e6f, 1e6f, -1e6f, 1e6f);
         if (turns && kind == 5)
             move.bounds = LumRect(1e5f, -1e5f, 1e5f, -1e5f);
         move.rectangles = Integer(0, 1) == 0;
@@ -191,9 +196,9 @@ TEST_F(TileMapPropertyTest, EntriesNameUsedCellsAndFollowTheScene)
     {
         int columns = 0, rows = 0, dimension = 0;
         const std::string text = RandomMapText(columns, rows, dimension);
-        const Vector2D origin = m % 3 == 0 ? Vector2D(0, 0)
-                                           : Vector2D(Quantised(Uniform(-300, 300)), Quantised(Uniform(-300, 300)));
-        const Vector2D shift(float(Integer(-2000, 2000)), float(Integer(-2000, 2000)));
+        const Vector2D origin = m % 3 == 0 ? Vector2D(0, 0) : Point(-300, 300, -300, 300);
+        const Vector2D drawn = Point(-2000, 2000, -2000, 2000);
+        const Vector2D shift(std::round(drawn.x), std::round(drawn.y)); // whole units
         TileMap map, shifted;
         map.SetUserData(&map);
         map.SetZCollision(uint8_t(Integer(0, 254)));
