@@ -3,6 +3,13 @@
 // moving objects, by the number of static segments, and as a pile crowded
 // into a few cells. Only CollisionEngine::Update is timed; the new poses of
 // each frame are set outside the timing.
+//
+// Tile maps: one moving object against maps of 16^2, 256^2 and 1024^2 cells,
+// by its bounds (a box over 4 x 4 cells) and by 8 hot spots, and the per-pass
+// animation of 1,000 tiles. The test touches only the cells along the box's
+// edges or under its hot spots: its time per call must stay within 1.5x from
+// the smallest map to the largest, and a box far larger than the map costs
+// no more than the map's own edges.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +19,8 @@
 #include <vector>
 
 #include "Collision_Engine.h"
+#include "Collision_TileMap.h"
+#include "Core_MemoryFile.h"
 
 namespace
 {
@@ -166,5 +175,126 @@ void GameSizedLayer(benchmark::State& state)
     Run(state, 40, 300, kWorldWidth, kWorldHeight);
 }
 BENCHMARK(GameSizedLayer)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// Tile maps
+
+// A square map of cells of 32 built through its stream form: `tiles` tiles
+// of three frames each (every tile animated), one cell in three used.
+TileMap* MakeTileMap(int32_t side, int32_t tiles)
+{
+    Core::MemoryFile file;
+    file.WriteValue<int32_t>(KindTileMap);
+    file.WriteValue<int32_t>(2);
+    file.WriteValue<int32_t>(1);
+    LumRect(float(side * 32), 0, float(side * 32), 0).Save(file);
+    Vector2D(0, 0).Write(file);
+    file.WriteValue<uint8_t>(0);
+    for (int32_t value : {32, side * 32, side * 32, side, side, tiles})
+        file.WriteValue(value);
+    for (int32_t t = 0; t < tiles; ++t)
+    {
+        file.WriteValue<uint32_t>(3);
+        for (int32_t f = 0; f < 3; ++f)
+        {
+            file.WriteValue<int32_t>(f);
+            file.WriteValue<float>(0.05f * float(1 + (t + f) % 4));
+            file.WriteValue<uint8_t>(uint8_t(t + f));
+        }
+        file.WriteValue<int32_t>(0);
+        file.WriteValue<float>(0.0f);
+        file.WriteValue<uint8_t>(1);
+    }
+    for (int32_t c = 0; c < side; ++c)
+        for (int32_t r = 0; r < side; ++r)
+        {
+            const bool used = (c + r) % 3 == 0;
+            file.WriteValue<int32_t>(used ? (c * 7 + r) % tiles : -1);
+            file.WriteValue<uint8_t>(used ? 1 : 0);
+        }
+    TileMap* map = LUMORA_NEW TileMap();
+    map->Load(file);
+    map->Update(0.0f);
+    return map;
+}
+
+// A box (4 x 4 cells of 32 for half sizes of 64) with 8 hot spots on an
+// ellipse inside it.
+CollisionActor* MakeProbeActor(float halfWidth, float halfHeight)
+{
+    CollisionFrame* frame = LUMORA_NEW CollisionFrame();
+    frame->SetBoundingRectangle(LumRect(halfHeight, -halfWidth, halfWidth, -halfHeight), true);
+    for (int i = 0; i < 8; ++i)
+    {
+        const float angle = float(i) * 0.785398f;
+        frame->AddCollisionHotSpot(Vector2D(std::cos(angle) * halfWidth, std::sin(angle) * halfHeight), true);
+    }
+    CollisionAnimation* animation = LUMORA_NEW CollisionAnimation();
+    animation->AddCollisionFrame(frame);
+    CollisionActor* actor = LUMORA_NEW CollisionActor();
+    actor->AddCollisionAnimation(animation);
+    return actor;
+}
+
+// One moving object crossing a cell corner in the middle of the map, tested
+// again and again; only the test is timed, its record emptied between calls.
+void TileMapTest(benchmark::State& state, bool byBounds, float halfWidth)
+{
+    const int32_t side = int32_t(state.range(0));
+    TileMap* map = MakeTileMap(side, 8);
+    CollisionActor* actor = MakeProbeActor(halfWidth, 64.0f);
+    DynamicObject object;
+    object.AddCollisionData(actor, 0, 0);
+    object.SetBoundingRectangleCheckingTileMap(byBounds);
+    const float middle = float(side / 2 * 32);
+    object.SetOldPosition(Vector2D(middle - 3, middle - 3));
+    object.SetPosition(Vector2D(middle + 3, middle + 2));
+    object.PrepareStep();
+    CollisionResults& results = object.GetCollisionResults();
+    size_t entries = 0;
+    for (auto _ : state)
+    {
+        map->TestDynamicObject(object, 0);
+        TMAP_C& record = results.tileMapContacts[0];
+        entries += record.currentNewIdsNumber + record.currentStaticIdsNumber;
+        record.currentNewIdsNumber = record.currentStaticIdsNumber = 0;
+        results.tileMapCount = 0;
+    }
+    state.counters["cells"] = double(side) * double(side);
+    state.counters["entries_per_test"] = benchmark::Counter(double(entries), benchmark::Counter::kAvgIterations);
+    delete map;
+    DeleteActorTree(actor);
+}
+
+void TileMapBoxOf4x4Cells(benchmark::State& state)
+{
+    TileMapTest(state, true, 64.0f);
+}
+BENCHMARK(TileMapBoxOf4x4Cells)->Arg(16)->Arg(256)->Arg(1024)->Unit(benchmark::kNanosecond);
+
+void TileMap8HotSpots(benchmark::State& state)
+{
+    TileMapTest(state, false, 64.0f);
+}
+BENCHMARK(TileMap8HotSpots)->Arg(16)->Arg(256)->Arg(1024)->Unit(benchmark::kNanosecond);
+
+// A box of 4 cells' height and a million units' width: its top and bottom
+// edges run through the map, and their walks are clipped to the grid.
+void TileMapBoxFarLargerThanTheMap(benchmark::State& state)
+{
+    TileMapTest(state, true, 500000.0f);
+}
+BENCHMARK(TileMapBoxFarLargerThanTheMap)->Arg(16)->Arg(256)->Unit(benchmark::kNanosecond);
+
+// The per-pass animation of 1,000 tiles of three frames.
+void TileMapUpdate1000Tiles(benchmark::State& state)
+{
+    TileMap* map = MakeTileMap(64, 1000);
+    for (auto _ : state)
+        map->Update(1.0f / 60.0f);
+    state.counters["tiles"] = double(map->GetTileCount());
+    delete map;
+}
+BENCHMARK(TileMapUpdate1000Tiles)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,9 +1,11 @@
 // Damaged streams: every prefix and many random mutations of saved engines,
-// moving objects, contact results and actors load without a crash, a hang or
-// a write out of bounds, and leave objects that save and (for the engine) run
-// a pass. The sanitizer build is where this test earns its keep.
+// moving objects, contact results, actors and tile maps load without a crash,
+// a hang or a write out of bounds, and leave objects that save and (for the
+// engine and the maps) run a pass. Damaged tile-map files are read or change
+// nothing. The sanitizer build is where this test earns its keep.
 
 #include "CollisionTestSupport.h"
+#include "TileMapTestSupport.h"
 
 #include "Collision_Engine.h"
 #include "Collision_Layer.h"
@@ -45,6 +47,13 @@ void FillEngine(CollisionEngine& engine, ActorShelf& actors)
     engine.RemoveCollisionObject(PackCollisionId(9537, 0, 0));
     engine.RemoveCollisionObject(PackCollisionId(537, 0, 0));
     engine.GetLayer(0)->AddObject(LUMORA_NEW TileMap(), Vector2D(3, 4));
+    // A map with tiles under the moving objects; one of them tests its hot
+    // spots instead of its bounds.
+    TileMap* map = LUMORA_NEW TileMap();
+    ASSERT_TRUE(ReadMapText(*map, kSampleMapText));
+    map->SetBoundingRectangle(LumRect(96, 0, 128, 0));
+    engine.GetLayer(0)->AddObject(map, Vector2D(-60, -40));
+    engine.GetLayer(0)->GetDynamicObject(3)->SetBoundingRectangleCheckingTileMap(false);
     for (int frame = 0; frame < 3; ++frame)
     {
         for (int i = 0; i < 4; ++i)
@@ -150,6 +159,78 @@ TEST_F(HostileStreamTest, DamagedActorsLoadAndSave)
         loaded->Load(reader);
         SaveBytes(*loaded);
         DeleteActorTree(loaded);
+    });
+}
+
+// A map's own stream, with tiles, frames and cells: what loads is tested
+// against a box and a set of hot spots, queried, cloned and saved.
+TEST_F(HostileStreamTest, DamagedTileMapsLoadRunAndSave)
+{
+    Bytes bytes;
+    {
+        TileMap source;
+        ASSERT_TRUE(ReadMapText(source, kSampleMapText));
+        source.SetBoundingRectangle(LumRect(96, 0, 128, 0));
+        source.Update(0.3f);
+        source.Update(0.3f);
+        bytes = SaveBytes(source);
+    }
+    Body box(LumRect(20, -20, 20, -20));
+    box.Attach();
+    Body spots(LumRect(20, -20, 20, -20));
+    for (const Vector2D& spot : {Vector2D(0, 0), Vector2D(15, 15), Vector2D(-15, 10)})
+        spots.Frame().AddCollisionHotSpot(spot, true);
+    spots.Attach();
+    spots->SetBoundingRectangleCheckingTileMap(false);
+    std::mt19937 random(77);
+    std::vector<uint8_t> ids;
+    Batter(bytes, random, 800, [&](const Bytes& damaged) {
+        ResetProcessState();
+        TileMap loaded;
+        Core::MemoryFile reader = ReaderOf(damaged);
+        loaded.Load(reader);
+        loaded.Update(0.3f);
+        for (Body* body : {&box, &spots})
+        {
+            body->Move(Vector2D(30, 30), Vector2D(70, 50));
+            loaded.TestDynamicObject(body->Object(), 0);
+            loaded.GetCollidedCellsIDWithBoundingRectangle(body->Object(), 5, ids);
+            loaded.GetCollidedCellsIDWithHotSpots(body->Object(), 8, ids);
+        }
+        loaded.GetCollidedCellId(Vector2D(50, 40), 4);
+        std::unique_ptr<TileMap> clone(loaded.Clone());
+        SaveBytes(*clone);
+        SaveBytes(loaded);
+    });
+}
+
+// Damaged map files: a file is read whole or refused, and a refused file
+// leaves the map as it was.
+TEST_F(HostileStreamTest, DamagedTileMapFilesReadOrChangeNothing)
+{
+    const std::string text = kSampleMapText;
+    std::mt19937 random(31);
+    Body box(LumRect(20, -20, 20, -20));
+    box.Attach();
+    const std::string firstPath =
+        WriteTemporaryFile("first map.txt", SingleFrameMapText(2, 2, 16, {3}, {{0, 1, 0}}));
+    Batter(Bytes(text.begin(), text.end()), random, 400, [&](const Bytes& damaged) {
+        TileMap map;
+        ASSERT_TRUE(map.ReadInformation(firstPath.c_str()));
+        const Bytes before = SaveBytes(map);
+        if (!ReadMapText(map, std::string(damaged.begin(), damaged.end())))
+        {
+            EXPECT_EQ(before, SaveBytes(map));
+            return;
+        }
+        EXPECT_GT(map.GetDimension(), 0);
+        map.Update(0.3f);
+        box.Move(Vector2D(30, 30), Vector2D(70, 50));
+        map.TestDynamicObject(box.Object(), 0);
+        TileMap loaded;
+        Core::MemoryFile reader = ReaderOf(SaveBytes(map));
+        loaded.Load(reader);
+        EXPECT_FALSE(reader.HasError());
     });
 }
 
