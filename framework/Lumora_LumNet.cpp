@@ -5,6 +5,7 @@
 
 #include "Lumora_NetObjectID.h"
 #include "Lumora_NetworkFile.h"
+#include "Network_Lum_Session.h"
 
 namespace Lumora
 {
@@ -14,6 +15,13 @@ namespace
 // Object numbers are never reused over the program's run: the first object
 // networked gets 1.
 std::atomic<std::int32_t> s_LastObjectNumber{0};
+
+// The session's channels: the host's listening stream channel and datagram
+// channel, the client's stream and datagram channels.
+const std::int32_t ChannelHostStream = 2;
+const std::int32_t ChannelClientStream = 3;
+const std::int32_t ChannelHostDatagram = 4;
+const std::int32_t ChannelClientDatagram = 5;
 
 // Message ids of the networked objects.
 const std::uint32_t MessageObjectCreated = 7;
@@ -36,6 +44,9 @@ LumNet::LumNet()
 
 LumNet::~LumNet()
 {
+    // Sessions first: a closing session still reports its last events.
+    m_Manager.CloseAllSessions();
+    m_Session = nullptr;
     m_Groups.clear();
     if (s_Started == this)
         s_Started = nullptr;
@@ -72,8 +83,17 @@ bool LumNet::Start(bool /*asHost*/, NetEventCallback /*callback*/, const Core::S
 
 bool LumNet::Stop()
 {
-    // Only a started layer has a session to close, and none is open yet.
-    return false;
+    if (!IsStarted())
+        return false;
+    ClearBaseNetObjects();
+    m_NetObjects.clear();
+    // The session reports its last events while it closes, this layer still
+    // being the started one.
+    m_Manager.CloseSession(m_Session);
+    m_Session = nullptr;
+    if (s_Started == this)
+        s_Started = nullptr;
+    return true;
 }
 
 bool LumNet::HostGame(const Core::String& /*playerName*/, std::int32_t /*maxPlayers*/,
@@ -92,7 +112,7 @@ bool LumNet::JoinGame(const Core::String& /*playerName*/, const Network::NetAddr
 
 bool LumNet::ListenForBroadcasts()
 {
-    return false;
+    return m_Session != nullptr && m_Session->ListenForBroadcasts(m_BroadcastPort);
 }
 
 bool LumNet::IsNetworkGame() const
@@ -133,11 +153,32 @@ void LumNet::UpdateInputs(float /*dt*/)
     }
 }
 
-bool LumNet::Send(std::uint32_t /*messageId*/, const void* /*data*/, std::uint32_t /*size*/, LumGroup* /*group*/,
-                  bool /*reliable*/)
+bool LumNet::Send(std::uint32_t messageId, const void* data, std::uint32_t size, LumGroup* group, bool reliable)
 {
-    // Messages travel only through an open session.
-    return false;
+    if (m_Session == nullptr)
+        return false;
+    if (m_IsHost)
+    {
+        if (!m_Hosting)
+            return false;
+        // A copy: a failed send may end a connection and its player.
+        LumGroup::PlayerList players;
+        (group != nullptr ? group : m_AllPlayers.Get())->GetPlayers(players);
+        bool all = true;
+        for (const Core::SmartPointer<LumPlayer>& player : players)
+        {
+            if (player.Get() == m_LocalPlayer.Get())
+                continue;
+            all = m_Session->Send(reliable ? ChannelHostStream : ChannelHostDatagram, messageId, data, size,
+                                  player->GetAddress()) &&
+                  all;
+        }
+        return all;
+    }
+    if (!m_Connected)
+        return false;
+    return m_Session->Send(reliable ? ChannelClientStream : ChannelClientDatagram, messageId, data, size,
+                           m_ServerAddress);
 }
 
 bool LumNet::AddNetObject(NetworkedObject* object, std::int32_t layerIndex, LumPlayer* owner)
