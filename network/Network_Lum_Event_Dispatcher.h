@@ -33,8 +33,8 @@ public:
         Full,    // the queue is at its bound
     };
 
-    static const std::uint32_t MaxQueuedEvents = 4096;
-    static const std::uint64_t MaxQueuedBytes = 16u * 1024u * 1024u;
+    static constexpr std::uint32_t MaxQueuedEvents = 4096;
+    static constexpr std::uint64_t MaxQueuedBytes = 16u * 1024u * 1024u;
 
     Lum_Event_Dispatcher();
     // Stops the worker, frees the blocks of events still queued, then the

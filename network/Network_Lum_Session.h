@@ -41,7 +41,7 @@ public:
     typedef std::vector<Lum_Event, Core::PoolAllocator<Lum_Event>> EventList;
 
     // How long the synchronous Receive waits for data by default.
-    static const std::uint32_t DefaultReceiveTimeOutMs = 5000;
+    static constexpr std::uint32_t DefaultReceiveTimeOutMs = 5000;
 
     Lum_Session();
     // Closes the session first.

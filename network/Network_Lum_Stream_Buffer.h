@@ -28,7 +28,7 @@ public:
     };
 
     // The most a single read takes from the socket.
-    static const std::uint32_t ReadLimit = 256u * 1024u;
+    static constexpr std::uint32_t ReadLimit = 256u * 1024u;
 
     Lum_Stream_Buffer();
     ~Lum_Stream_Buffer();

@@ -29,7 +29,7 @@ bool ResolveHostBySystem(const char* name, std::uint32_t& address);
 class NetAddress
 {
 public:
-    static const std::uint32_t SocketAddressSize = 16;
+    static constexpr std::uint32_t SocketAddressSize = 16;
 
     // Family 2, port 0, address 0 (any), no text.
     NetAddress();

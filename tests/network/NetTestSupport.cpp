@@ -164,7 +164,11 @@ Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, con
 
 Network::NetAddress Loopback(std::uint16_t port)
 {
-    return Network::NetAddress("127.0.0.1", port);
+    // Set's port rule stores ports from 0x8000 up as 0, and the system's own
+    // ports are up there: the port goes in directly.
+    Network::NetAddress address("127.0.0.1", 0);
+    address.SetPort(port);
+    return address;
 }
 
 Network::NetAddress LocalAddressOf(int socket)
