@@ -39,11 +39,12 @@ bool LumGroup::AddPlayer(LumPlayer* player)
     return true;
 }
 
-bool LumGroup::RemovePlayer(std::int32_t id)
+template <class Matches>
+bool LumGroup::RemoveFirst(Matches matches)
 {
     for (PlayerList::iterator it = m_Players.begin(); it != m_Players.end(); ++it)
     {
-        if ((*it)->GetID() == id)
+        if (matches(**it))
         {
             m_Players.erase(it);
             SortPlayers();
@@ -53,18 +54,14 @@ bool LumGroup::RemovePlayer(std::int32_t id)
     return false;
 }
 
+bool LumGroup::RemovePlayer(std::int32_t id)
+{
+    return RemoveFirst([id](const LumPlayer& player) { return player.GetID() == id; });
+}
+
 bool LumGroup::RemovePlayerByName(const Core::String& name)
 {
-    for (PlayerList::iterator it = m_Players.begin(); it != m_Players.end(); ++it)
-    {
-        if ((*it)->GetName() == name)
-        {
-            m_Players.erase(it);
-            SortPlayers();
-            return true;
-        }
-    }
-    return false;
+    return RemoveFirst([&name](const LumPlayer& player) { return player.GetName() == name; });
 }
 
 void LumGroup::Clear()

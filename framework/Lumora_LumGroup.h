@@ -55,6 +55,8 @@ public:
     const PlayerList& GetPlayerList() const { return m_Players; }
 
 private:
+    template <class Matches>
+    bool RemoveFirst(Matches matches);
     void SortPlayers();
 
     Core::String m_Name;

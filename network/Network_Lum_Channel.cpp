@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -214,6 +215,39 @@ int Lum_Channel::RawSendTo(const void* data, int size, const NetAddress& address
     CheckDestination(address, "sendto");
     return int(sendto(socket, data, std::size_t(size), sendFlags | MSG_NOSIGNAL,
                       reinterpret_cast<const sockaddr*>(&address.GetSocketAddress()), sizeof(sockaddr_in)));
+}
+
+long Lum_Channel::ReceiveDatagramFrame(std::uint8_t*& block, std::uint32_t& totalLength, NetAddress& source)
+{
+    // The largest datagram a socket delivers.
+    const int maxDatagramSize = 65536;
+    block = nullptr;
+    totalLength = 0;
+    int available = 0;
+    if (ioctl(socket, FIONREAD, &available) != 0 || available < 1)
+        available = 1;
+    if (available > maxDatagramSize)
+        available = maxDatagramSize;
+    if (!EnsureBuffer(std::uint32_t(available), 0))
+        return -1;
+    sockaddr_in from;
+    std::memset(&from, 0, sizeof(from));
+    socklen_t length = sizeof(from);
+    const ssize_t received = recvfrom(socket, receiveBuffer, std::size_t(available), MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&from), &length);
+    if (received >= ssize_t(FrameHeaderSize))
+    {
+        const std::uint32_t frameLength = ReadFrameWord(receiveBuffer + 4);
+        if (frameLength >= FrameHeaderSize && frameLength <= std::uint32_t(received))
+        {
+            block = AllocateBlock(frameLength);
+            std::memcpy(block, receiveBuffer, frameLength);
+            totalLength = frameLength;
+            source.GetSocketAddress() = from;
+            source.RefreshText();
+        }
+    }
+    return long(received);
 }
 
 Lum_Channel::SendStatus Lum_Channel::SendStreamFrame(std::uint32_t messageId, const void* payload, std::uint32_t size)

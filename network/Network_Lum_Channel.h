@@ -96,6 +96,13 @@ public:
     int RawSend(const void* data, int size, int flags);
     int RawSendTo(const void* data, int size, const NetAddress& address, int flags);
 
+    // Takes the next datagram into the receive buffer (the caller holds the
+    // receive mutex) and, when it holds a whole frame, copies the frame into
+    // a new block. An empty datagram, one too short for its header and one
+    // whose header claims more than it holds give no block. Returns what
+    // recvfrom answered.
+    long ReceiveDatagramFrame(std::uint8_t*& block, std::uint32_t& totalLength, NetAddress& source);
+
     // Sends a frame built in the send buffer on a stream socket, after any
     // rest of an earlier frame. Takes the send mutex; called with no other
     // lock held.

@@ -413,85 +413,51 @@ Lum_Channel* Lum_Session::OpenChannel(std::int32_t number, int socketType, const
     return record;
 }
 
-namespace
-{
-// Waits for the network thread to finish a close request. Nothing finishes
-// it once the thread has ended, so the wait stops then.
-void WaitForClose(std::atomic<bool>& done, const std::atomic<bool>& networkThreadRunning)
-{
-    while (!done.load() && networkThreadRunning.load())
-        PAL::Sleep(0);
-}
-} // namespace
-
 bool Lum_Session::CloseChannel(std::int32_t number, bool wait)
 {
-    std::atomic<bool> done(false);
-    if (!LockTable(true))
-        return false;
-    Lum_Channel* record = FindChannel(number);
-    if (record != nullptr)
-    {
-        record->closing = true;
-        Lum_Event request;
-        request.kind = CloseRequest;
-        request.channelNumber = number;
-        request.failed = 0;
-        request.done = wait ? &done : nullptr;
-        m_CloseRequests.push_back(request);
-    }
-    UnlockTable();
-    if (record == nullptr)
-        return false;
-    if (wait)
-    {
-        WaitForClose(done, m_NetworkThreadRunning);
-        if (!done.load() && LockTable(true))
-        {
-            // The request outlives this wait: it must not name the flag.
-            for (Lum_Event& request : m_CloseRequests)
-            {
-                if (request.done == &done)
-                    request.done = nullptr;
-            }
-            UnlockTable();
-        }
-    }
-    return true;
+    return RequestClose(number, nullptr, wait);
 }
 
 bool Lum_Session::CloseConnection(std::int32_t number, const NetAddress& peer, bool wait)
 {
+    return RequestClose(number, &peer, wait);
+}
+
+bool Lum_Session::RequestClose(std::int32_t number, const NetAddress* peer, bool wait)
+{
     std::atomic<bool> done(false);
     if (!LockTable(true))
         return false;
-    Lum_Channel* record = FindConnection(number, peer);
+    Lum_Channel* record = peer != nullptr ? FindConnection(number, *peer) : FindChannel(number);
     if (record != nullptr)
     {
         record->closing = true;
         Lum_Event request;
         request.kind = CloseRequest;
         request.channelNumber = number;
-        request.address = peer;
-        request.failed = 1;
+        request.failed = peer != nullptr ? 1 : 0;
+        if (peer != nullptr)
+            request.address = *peer;
         request.done = wait ? &done : nullptr;
         m_CloseRequests.push_back(request);
     }
     UnlockTable();
-    if (record == nullptr)
-        return false;
-    if (wait)
+    if (record == nullptr || !wait)
+        return record != nullptr;
+
+    // Nothing finishes the request once the network thread has ended, so
+    // the wait stops then.
+    while (!done.load() && m_NetworkThreadRunning.load())
+        PAL::Sleep(0);
+    if (!done.load() && LockTable(true))
     {
-        WaitForClose(done, m_NetworkThreadRunning);
-        if (!done.load() && LockTable(true))
+        // The request outlives this wait: it must not name the flag.
+        for (Lum_Event& request : m_CloseRequests)
         {
-            for (Lum_Event& request : m_CloseRequests)
-            {
-                if (request.done == &done)
-                    request.done = nullptr;
-            }
-            UnlockTable();
+            if (request.done == &done)
+                request.done = nullptr;
         }
+        UnlockTable();
     }
     return true;
 }

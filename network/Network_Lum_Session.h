@@ -194,6 +194,9 @@ private:
     // held for writing, or no network thread running).
     Lum_Channel* NewRecord();
     void FreeRecord(Lum_Channel* record);
+    // Marks the channel (or, with a peer, the connection) closing and leaves
+    // its close to the network thread; with wait, until it is done.
+    bool RequestClose(std::int32_t number, const NetAddress* peer, bool wait);
     // Closes a record from a thread that holds no lock: connections by peer,
     // channels by number.
     void CloseRecordLater(Lum_Channel* record);

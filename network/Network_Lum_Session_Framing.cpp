@@ -186,39 +186,22 @@ bool Lum_Session::ReceiveDatagrams(Lum_Channel* record, bool nonBlocking, double
     bool result = true;
     for (;;)
     {
-        int available = 0;
-        if (ioctl(record->socket, FIONREAD, &available) != 0 || available < 1)
-            available = 1;
-        if (!record->EnsureBuffer(std::uint32_t(available), 0))
-        {
-            result = false;
-            break;
-        }
-        sockaddr_in source;
-        std::memset(&source, 0, sizeof(source));
-        socklen_t length = sizeof(source);
-        const ssize_t received = recvfrom(record->socket, record->receiveBuffer, std::size_t(available), MSG_DONTWAIT,
-                                          reinterpret_cast<sockaddr*>(&source), &length);
+        std::uint8_t* block = nullptr;
+        std::uint32_t totalLength = 0;
+        NetAddress sender;
+        const long received = record->ReceiveDatagramFrame(block, totalLength, sender);
         if (received < 0)
         {
             result = errno == EAGAIN || errno == EWOULDBLOCK;
             break;
         }
-        if (received >= ssize_t(FrameHeaderSize))
+        if (block != nullptr)
         {
-            const std::uint32_t totalLength = ReadFrameWord(record->receiveBuffer + 4);
-            if (totalLength >= FrameHeaderSize && totalLength <= std::uint32_t(received))
-            {
-                Lum_Stream_Buffer::BlockList blocks;
-                std::uint8_t* block = AllocateBlock(totalLength);
-                std::memcpy(block, record->receiveBuffer, totalLength);
-                blocks.push_back(Lum_Stream_Buffer::Block(block, totalLength));
-                NetAddress sender;
-                sender.GetSocketAddress() = source;
-                sender.RefreshText();
-                ListReceived(record, sender, blocks, out);
-            }
+            Lum_Stream_Buffer::BlockList blocks;
+            blocks.push_back(Lum_Stream_Buffer::Block(block, totalLength));
+            ListReceived(record, sender, blocks, out);
         }
+        int available = 0;
         if (ioctl(record->socket, FIONREAD, &available) != 0 || available == 0)
             break;
     }

@@ -22,8 +22,6 @@ namespace
 // A set holds at most this many sockets, taken in table order (channels,
 // then connections); the others wait for a later pass.
 const int MaxSocketsPerSet = 64;
-// The largest datagram a socket delivers.
-const int MaxDatagramSize = 65536;
 } // namespace
 
 void Lum_Session::NetworkThreadMain(PAL::Thread* thread)
@@ -396,37 +394,12 @@ void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
 // Step 10, any other watched socket: one datagram.
 void Lum_Session::ReceiveDatagram(PAL::Thread* thread, Lum_Channel* record)
 {
-    int available = 0;
-    if (ioctl(record->socket, FIONREAD, &available) != 0 || available < 1)
-        available = 1;
-    if (available > MaxDatagramSize)
-        available = MaxDatagramSize;
-
-    m_ThreadManager->LockMutex(record->receiveMutex);
-    if (!record->EnsureBuffer(std::uint32_t(available), 0))
-    {
-        m_ThreadManager->UnlockMutex(record->receiveMutex);
-        return;
-    }
-    sockaddr_in source;
-    std::memset(&source, 0, sizeof(source));
-    socklen_t length = sizeof(source);
-    const ssize_t received = recvfrom(record->socket, record->receiveBuffer, std::size_t(available), MSG_DONTWAIT,
-                                      reinterpret_cast<sockaddr*>(&source), &length);
-    const int error = errno;
     std::uint8_t* block = nullptr;
     std::uint32_t totalLength = 0;
-    // An empty datagram, one too short for its header and one whose header
-    // claims more than it holds are dropped; the channel stays open.
-    if (received >= ssize_t(FrameHeaderSize))
-    {
-        totalLength = ReadFrameWord(record->receiveBuffer + 4);
-        if (totalLength >= FrameHeaderSize && totalLength <= std::uint32_t(received))
-        {
-            block = AllocateBlock(totalLength);
-            std::memcpy(block, record->receiveBuffer, totalLength);
-        }
-    }
+    Lum_Event event;
+    m_ThreadManager->LockMutex(record->receiveMutex);
+    const long received = record->ReceiveDatagramFrame(block, totalLength, event.address);
+    const int error = errno;
     m_ThreadManager->UnlockMutex(record->receiveMutex);
 
     if (received < 0)
@@ -437,14 +410,12 @@ void Lum_Session::ReceiveDatagram(PAL::Thread* thread, Lum_Channel* record)
             CloseRecordLater(record);
         return;
     }
+    // Malformed datagrams are dropped; the channel stays open.
     if (block == nullptr)
         return;
-    Lum_Event event;
     event.kind = DataReceived;
     event.channelNumber = record->number;
     event.channel = record;
-    event.address.GetSocketAddress() = source;
-    event.address.RefreshText();
     event.AttachBlock(block, totalLength);
     if (PostEvent(event, thread) == Lum_Event_Dispatcher::Full)
         m_Dispatcher.CountDrop();

@@ -43,36 +43,31 @@ Core::SmartPointer<LumPlayer> MakePlayer(const char* name, bool isLocal, bool is
     return player;
 }
 
-// Threads of this process, counted by the kernel.
-int CountProcessThreads()
+// Entries of a folder of /proc/self: threads in "task", descriptors (sockets
+// included) in "fd".
+int CountEntries(const char* folder)
 {
     int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task"))
+    if (DIR* entries = opendir(folder))
     {
-        while (dirent* entry = readdir(tasks))
+        while (dirent* entry = readdir(entries))
         {
             if (entry->d_name[0] != '.')
                 ++count;
         }
-        closedir(tasks);
+        closedir(entries);
     }
     return count;
 }
 
-// Open descriptors of this process (sockets included).
+int CountProcessThreads()
+{
+    return CountEntries("/proc/self/task");
+}
+
 int CountOpenDescriptors()
 {
-    int count = 0;
-    if (DIR* descriptors = opendir("/proc/self/fd"))
-    {
-        while (dirent* entry = readdir(descriptors))
-        {
-            if (entry->d_name[0] != '.')
-                ++count;
-        }
-        closedir(descriptors);
-    }
-    return count;
+    return CountEntries("/proc/self/fd");
 }
 
 struct RoleRow
