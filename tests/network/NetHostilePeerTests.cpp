@@ -207,6 +207,37 @@ TEST_F(NetHostilePeer, AFloodFillsTheQueueToItsBoundAndCountsWhatIsDropped)
     close(peer);
 }
 
+TEST_F(NetHostilePeer, AListenerKeepsAtMostItsBacklogAndFourMoreConnections)
+{
+    Lum_Session* small = OpenTestSession(manager, "small");
+    ASSERT_TRUE(small->Host(Loopback(0), 1));
+    NetAddress address;
+    ASSERT_TRUE(small->GetLocalAddress(2, address));
+    std::vector<int> peers;
+    for (int i = 0; i < 6; ++i)
+    {
+        peers.push_back(RawTcpConnect(address));
+        ASSERT_GE(peers.back(), 0);
+        ASSERT_TRUE(PumpUntil(small, [&] {
+            return Recorder::Get().Count(small, Network::ConnectionAccepted) == std::size_t(i + 1);
+        }));
+    }
+    const std::vector<SeenEvent> accepted = Recorder::Get().Events(small, Network::ConnectionAccepted);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(0, accepted[i].failed) << i;
+    EXPECT_EQ(1, accepted[5].failed);
+    EXPECT_TRUE(accepted[5].address.SamePeer(LocalAddressOf(peers[5])));
+    EXPECT_TRUE(ReadsEndOfStream(peers[5])) << "closed at once";
+    // A place comes free when a connection goes.
+    close(peers[0]);
+    ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::ConnectionClosed) == 1; }));
+    peers[0] = RawTcpConnect(address);
+    ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::ConnectionAccepted) == 7; }));
+    EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted)[6].failed);
+    for (int peer : peers)
+        close(peer);
+}
+
 TEST_F(NetHostilePeer, APeerThatVanishesDoesNotEndTheProcess)
 {
     const int peer = Connect();

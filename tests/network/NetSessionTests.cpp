@@ -6,6 +6,9 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "NetTestSupport.h"
@@ -150,6 +153,61 @@ TEST_F(NetSession, AClosingSessionRefusesNewChannels)
     EXPECT_TRUE(manager.CloseSession(session));
     s_Reopener = nullptr;
     EXPECT_FALSE(s_ReopenedWhileClosing);
+}
+
+// Holds every descriptor below the select range, so that the next socket
+// lands beyond it.
+class DescriptorsBelowSelectRange
+{
+public:
+    DescriptorsBelowSelectRange()
+    {
+        for (;;)
+        {
+            const int descriptor = dup(0);
+            if (descriptor < 0)
+                break;
+            if (descriptor >= FD_SETSIZE)
+            {
+                close(descriptor);
+                break;
+            }
+            m_Held.push_back(descriptor);
+        }
+    }
+    ~DescriptorsBelowSelectRange()
+    {
+        for (int descriptor : m_Held)
+            close(descriptor);
+    }
+
+private:
+    std::vector<int> m_Held;
+};
+
+TEST_F(NetSession, ASocketBeyondTheSelectRangeIsRefused)
+{
+    rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &limit));
+    if (limit.rlim_cur < FD_SETSIZE + 16)
+        GTEST_SKIP() << "this process may not open more than " << limit.rlim_cur << " descriptors";
+    Lum_Session* session = OpenTestSession(manager);
+    ASSERT_TRUE(session->Host(Loopback(0), 4));
+    Network::NetAddress server;
+    ASSERT_TRUE(session->GetLocalAddress(2, server));
+    // The peer's socket is made first, while there is room below the range.
+    const int peer = socket(AF_INET, SOCK_STREAM, 0);
+    {
+        DescriptorsBelowSelectRange full;
+        EXPECT_EQ(nullptr, session->OpenChannel(5, Network::SocketDatagram, Loopback(0), 0, 0));
+        // The accepted socket would be beyond the range too: it is closed and
+        // the accept reported as failed.
+        ASSERT_EQ(0, connect(peer, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)));
+        ASSERT_TRUE(PumpUntil(session, [&] { return Recorder::Get().Count(session, Network::ConnectionAccepted) == 1; }));
+        EXPECT_EQ(1, Recorder::Get().Events(session, Network::ConnectionAccepted)[0].failed);
+    }
+    EXPECT_NE(nullptr, session->OpenChannel(5, Network::SocketDatagram, Loopback(0), 0, 0));
+    close(peer);
 }
 
 TEST_F(NetSession, ManyOpenAndCloseCyclesLeaveNothingBehind)
