@@ -31,10 +31,7 @@ protected:
         Recorder::Get().Clear();
         host = OpenTestSession(manager, "host");
         ASSERT_NE(nullptr, host);
-        ASSERT_TRUE(host->Host(Loopback(0), 64));
-        ASSERT_TRUE(host->GetLocalAddress(2, server));
-        ASSERT_NE(nullptr, host->OpenChannel(4, Network::SocketDatagram, server, Network::ChannelWatched,
-                                             Network::OptionNonBlocking));
+        ASSERT_TRUE(HostOnSharedPort(host, 64, server));
     }
 
     // A raw client, accepted by the host.

@@ -162,6 +162,20 @@ Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, con
     return manager.OpenSession(name, "", false, &Recorder::Callback, 0, false, 0, 0, 1);
 }
 
+bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAddress& server)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        if (!session->Host(Loopback(0), backlog) || !session->GetLocalAddress(2, server))
+            return false;
+        if (session->OpenChannel(4, Network::SocketDatagram, server, Network::ChannelWatched,
+                                 Network::OptionNonBlocking) != nullptr)
+            return true;
+        session->StopHosting(true);
+    }
+    return false;
+}
+
 Network::NetAddress Loopback(std::uint16_t port)
 {
     // Set's port rule stores ports from 0x8000 up as 0, and the system's own

@@ -68,6 +68,11 @@ bool PumpUntil(Network::Lum_Session* session, const std::function<bool()>& done,
 // A session of the test's own manager, with the recorder as callback.
 Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, const char* name = "test");
 
+// The host's listening stream channel 2 and its datagram channel 4 on one
+// port. The system picks the stream port, which another process may hold for
+// datagrams: the host then tries another one.
+bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAddress& server);
+
 // Raw POSIX peers.
 int RawTcpConnect(const Network::NetAddress& to);
 int RawTcpListen(std::uint16_t& port);

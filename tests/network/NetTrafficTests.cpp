@@ -31,23 +31,34 @@ protected:
     // The host's stream channel 2 and datagram channel 4 on one port.
     void StartHost()
     {
-        ASSERT_TRUE(host->Host(NetAddress(host->GetHostAddress().c_str(), 0), 4));
-        ASSERT_TRUE(host->GetLocalAddress(2, server));
+        ASSERT_TRUE(HostOnSharedPort(host, 4, server));
         ASSERT_NE(0, server.GetPort());
-        ASSERT_NE(nullptr, host->OpenChannel(4, Network::SocketDatagram, server, Network::ChannelWatched,
-                                             Network::OptionNonBlocking));
+        EXPECT_EQ(host->GetHostAddress(), server.GetHostText());
     }
 
     // The client's blocking stream channel 3, connected, and its datagram
-    // channel 5 on the same address.
+    // channel 5 on the same address (another port when another process holds
+    // that one for datagrams).
     void JoinClient()
     {
-        ASSERT_NE(nullptr, client->OpenChannel(3, Network::SocketStream, NetAddress(), 0, 0));
-        ASSERT_TRUE(client->Connect(3, server));
-        ASSERT_TRUE(client->GetLocalAddress(3, clientAddress));
-        ASSERT_NE(nullptr, client->OpenChannel(5, Network::SocketDatagram, clientAddress, Network::ChannelWatched,
-                                               Network::OptionNonBlocking));
-        ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
+        for (int attempt = 1; attempt <= 20; ++attempt)
+        {
+            ASSERT_NE(nullptr, client->OpenChannel(3, Network::SocketStream, NetAddress(), 0, 0));
+            ASSERT_TRUE(client->Connect(3, server));
+            ASSERT_TRUE(client->GetLocalAddress(3, clientAddress));
+            ASSERT_TRUE(PumpUntil(host, [&] {
+                return Recorder::Get().Count(host, Network::ConnectionAccepted) == std::size_t(attempt);
+            }));
+            if (client->OpenChannel(5, Network::SocketDatagram, clientAddress, Network::ChannelWatched,
+                                    Network::OptionNonBlocking) != nullptr)
+                break;
+            ASSERT_TRUE(client->CloseChannel(3, true));
+        }
+        // The host keeps only the connection that stays.
+        ASSERT_TRUE(PumpUntil(host, [&] {
+            return Recorder::Get().Count(host, Network::ConnectionAccepted) ==
+                   Recorder::Get().Count(host, Network::ConnectionClosed) + 1;
+        }));
     }
 
     std::vector<SeenEvent> Data(Lum_Session* session, int channel)
@@ -72,12 +83,11 @@ TEST_F(NetTraffic, TheHostListensOnChannelTwoAndAcceptsWithThePeersAddress)
 {
     StartHost();
     JoinClient();
-    const std::vector<SeenEvent> accepted = Recorder::Get().Events(host, Network::ConnectionAccepted);
-    ASSERT_EQ(1u, accepted.size());
-    EXPECT_EQ(0, accepted[0].failed);
-    EXPECT_EQ(2, accepted[0].channel);
-    EXPECT_NE(nullptr, accepted[0].record);
-    EXPECT_TRUE(accepted[0].address.SamePeer(clientAddress));
+    const SeenEvent accepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
+    EXPECT_EQ(0, accepted.failed);
+    EXPECT_EQ(2, accepted.channel);
+    EXPECT_NE(nullptr, accepted.record);
+    EXPECT_TRUE(accepted.address.SamePeer(clientAddress));
     EXPECT_TRUE(host->IsHosting());
     EXPECT_FALSE(host->Host(server, 4)) << "already hosting";
 
@@ -219,6 +229,7 @@ TEST_F(NetTraffic, ALostConnectionIsReportedOnceOnEachSide)
     StartHost();
     JoinClient();
     ASSERT_TRUE(client->SetChannelFlags(3, Network::ChannelWatched));
+    Recorder::Get().Clear();
     // The host ends the client's connection: the client sees its channel
     // close, the host the connection.
     ASSERT_TRUE(host->CloseConnection(2, clientAddress, true));
