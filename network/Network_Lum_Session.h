@@ -176,6 +176,9 @@ private:
     bool AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel* record, Action action);
     void AcceptConnection(PAL::Thread* thread, Lum_Channel* listener);
     void ReadStream(PAL::Thread* thread, Lum_Channel* record);
+    // Reads a connected stream socket and cuts what it holds into frames;
+    // true when the connection closed (or sent what no frame can be).
+    bool ReceiveStreamFrames(Lum_Channel* record, Lum_Stream_Buffer::BlockList& out);
     void ReceiveDatagram(PAL::Thread* thread, Lum_Channel* record);
     void FinishConnect(PAL::Thread* thread, Lum_Channel* record);
     void SendQueued(PAL::Thread* thread, Lum_Channel* record);

@@ -381,13 +381,20 @@ void Lum_Session::PostFrames(PAL::Thread* thread, Lum_Channel* record, Lum_Strea
     blocks.clear();
 }
 
+bool Lum_Session::ReceiveStreamFrames(Lum_Channel* record, Lum_Stream_Buffer::BlockList& out)
+{
+    // The reassembly state is the record's own: it goes with the record, so
+    // a descriptor the system reuses starts afresh.
+    return record->streamBuffer.ReceiveFrames(record->socket, out) != Lum_Stream_Buffer::Open;
+}
+
 // Step 10, a connected stream socket.
 void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
 {
     Lum_Stream_Buffer::BlockList blocks;
-    const Lum_Stream_Buffer::Status status = record->streamBuffer.ReceiveFrames(record->socket, blocks);
+    const bool closed = ReceiveStreamFrames(record, blocks);
     PostFrames(thread, record, blocks);
-    if (status != Lum_Stream_Buffer::Open)
+    if (closed)
         CloseRecordLater(record);
 }
 
