@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstring>
 #include <vector>
 
 #include "Input_Keyboard.h"
+#include "ProcessCounts.h"
 #include "Lumora_LumNet.h"
 #include "Lumora_NetObjectID.h"
 #include "NetTestBox.h"
@@ -43,32 +42,8 @@ Core::SmartPointer<LumPlayer> MakePlayer(const char* name, bool isLocal, bool is
     return player;
 }
 
-// Entries of a folder of /proc/self: threads in "task", descriptors (sockets
-// included) in "fd".
-int CountEntries(const char* folder)
-{
-    int count = 0;
-    if (DIR* entries = opendir(folder))
-    {
-        while (dirent* entry = readdir(entries))
-        {
-            if (entry->d_name[0] != '.')
-                ++count;
-        }
-        closedir(entries);
-    }
-    return count;
-}
-
-int CountProcessThreads()
-{
-    return CountEntries("/proc/self/task");
-}
-
-int CountOpenDescriptors()
-{
-    return CountEntries("/proc/self/fd");
-}
+using TestSupport::CountOpenDescriptors;
+using TestSupport::CountProcessThreads;
 
 struct RoleRow
 {

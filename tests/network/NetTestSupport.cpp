@@ -1,7 +1,6 @@
 #include "NetTestSupport.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "Network_Frame.h"
 #include "Network_Lum_Channel.h"
 #include "Network_NetAddress.h"
+#include "ProcessCounts.h"
 
 namespace NetTest
 {
@@ -51,20 +51,6 @@ public:
 
 ::testing::Environment* const s_LoopbackOnly = ::testing::AddGlobalTestEnvironment(new LoopbackOnly);
 
-int CountEntries(const char* folder)
-{
-    int count = 0;
-    if (DIR* entries = opendir(folder))
-    {
-        while (dirent* entry = readdir(entries))
-        {
-            if (entry->d_name[0] != '.')
-                ++count;
-        }
-        closedir(entries);
-    }
-    return count;
-}
 } // namespace
 
 Recorder& Recorder::Get()
@@ -264,12 +250,12 @@ std::string RawReceive(int socket, int milliseconds)
 
 int CountOpenDescriptors()
 {
-    return CountEntries("/proc/self/fd");
+    return TestSupport::CountOpenDescriptors();
 }
 
 int CountProcessThreads()
 {
-    return CountEntries("/proc/self/task");
+    return TestSupport::CountProcessThreads();
 }
 
 } // namespace NetTest
