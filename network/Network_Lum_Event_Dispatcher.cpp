@@ -1,0 +1,268 @@
+#include "Network_Lum_Event_Dispatcher.h"
+
+#include "Network_Frame.h"
+
+namespace Network
+{
+
+Lum_Event_Dispatcher::Lum_Event_Dispatcher()
+    : m_Mode(0), m_Stopping(false), m_QueueMutex(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr),
+      m_Worker(nullptr), m_WorkerEnded(false), m_Dispatch(nullptr), m_RunningEventThreads(0), m_MaxEventThreads(0),
+      m_SleepMs(0), m_QueuedBytes(0), m_Dropped(0)
+{
+}
+
+Lum_Event_Dispatcher::~Lum_Event_Dispatcher()
+{
+    StopWorker();
+    for (Lum_Event& event : m_Queue)
+        FreeBlock(event.data);
+    m_Queue.clear();
+}
+
+bool Lum_Event_Dispatcher::Initialize(DispatchFunction dispatch, bool createWorker, int maxEventThreads, int priority,
+                                      std::uint32_t sleepMs)
+{
+    if (dispatch == nullptr)
+        return false;
+    m_QueueMutex = m_ThreadManager.CreateMutex(PAL::MutexDefault);
+    if (m_QueueMutex == nullptr)
+        return false;
+    m_ExitMutex = m_ThreadManager.CreateMutex(PAL::MutexDefault);
+    if (m_ExitMutex == nullptr)
+        return false;
+    m_ExitCondition = m_ThreadManager.CreateCondition();
+    if (m_ExitCondition == nullptr)
+        return false;
+    m_Dispatch = dispatch;
+    m_SleepMs = sleepMs;
+    if (!createWorker)
+    {
+        m_Mode = 0;
+        return true;
+    }
+    m_Mode = maxEventThreads == 0 ? 1 : 2;
+    m_MaxEventThreads = maxEventThreads;
+    m_Worker = m_ThreadManager.CreateThread(m_Mode == 1 ? &WorkerMain : &SpawningWorkerMain, nullptr, this, priority,
+                                            false);
+    return m_Worker != nullptr;
+}
+
+bool Lum_Event_Dispatcher::Post(const Lum_Event& event, PAL::Thread* producer)
+{
+    return PostEvent(event, producer) == Posted;
+}
+
+Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvent(const Lum_Event& event, PAL::Thread* producer,
+                                                                 bool unbounded)
+{
+    if (m_QueueMutex == nullptr || (producer != nullptr && producer->IsStopRequested()))
+        return Refused;
+    m_ThreadManager.LockMutex(m_QueueMutex);
+    PostResult result = Posted;
+    if (m_Stopping || (producer != nullptr && producer->IsStopRequested()))
+        result = Refused;
+    else if (!unbounded &&
+             (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes))
+        result = Full;
+    else
+    {
+        m_Queue.push_back(event);
+        m_QueuedBytes += event.totalLength;
+    }
+    m_ThreadManager.UnlockMutex(m_QueueMutex);
+    return result;
+}
+
+bool Lum_Event_Dispatcher::TakeFront(Lum_Event& event, int* remaining)
+{
+    m_ThreadManager.LockMutex(m_QueueMutex);
+    const bool taken = !m_Queue.empty();
+    if (taken)
+    {
+        event = m_Queue.front();
+        m_Queue.pop_front();
+        m_QueuedBytes -= event.totalLength;
+    }
+    if (remaining != nullptr)
+        *remaining = int(m_Queue.size());
+    m_ThreadManager.UnlockMutex(m_QueueMutex);
+    return taken;
+}
+
+void Lum_Event_Dispatcher::IdleWait(PAL::Timer& timer, double& allowance, std::uint32_t intervalMs,
+                                    PAL::Thread* thread)
+{
+    if (timer.GetElapsed() <= allowance)
+    {
+        PAL::Sleep(0);
+        return;
+    }
+    timer.Reset();
+    timer.Start();
+    PAL::Sleep(intervalMs, thread);
+    allowance = timer.GetElapsed() - double(intervalMs);
+    timer.Reset();
+    timer.Start();
+}
+
+void Lum_Event_Dispatcher::Pump(int limitMs, int idleMs, int* dispatched, int* remaining)
+{
+    m_Timer.Reset();
+    m_Timer.Start();
+    PAL::Timer idleTimer;
+    double allowance = 0.0;
+    int count = 0;
+    if (m_QueueMutex != nullptr)
+    {
+        do
+        {
+            Lum_Event event;
+            if (TakeFront(event, remaining))
+            {
+                m_Dispatch(&event);
+                ++count;
+            }
+            else
+            {
+                if (m_Timer.GetElapsed() >= double(idleMs))
+                    break;
+                IdleWait(idleTimer, allowance, m_SleepMs, nullptr);
+            }
+        } while (m_Timer.GetElapsed() < double(limitMs));
+    }
+    if (dispatched != nullptr)
+        *dispatched = count;
+}
+
+void Lum_Event_Dispatcher::DrainAll()
+{
+    if (m_QueueMutex == nullptr)
+        return;
+    Lum_Event event;
+    while (TakeFront(event, nullptr))
+        m_Dispatch(&event);
+}
+
+bool Lum_Event_Dispatcher::IsStopping()
+{
+    if (m_QueueMutex == nullptr)
+        return m_Stopping;
+    m_ThreadManager.LockMutex(m_QueueMutex);
+    const bool stopping = m_Stopping;
+    m_ThreadManager.UnlockMutex(m_QueueMutex);
+    return stopping;
+}
+
+std::size_t Lum_Event_Dispatcher::GetQueuedCount()
+{
+    if (m_QueueMutex == nullptr)
+        return 0;
+    m_ThreadManager.LockMutex(m_QueueMutex);
+    const std::size_t count = m_Queue.size();
+    m_ThreadManager.UnlockMutex(m_QueueMutex);
+    return count;
+}
+
+void Lum_Event_Dispatcher::StopWorker()
+{
+    if (m_QueueMutex == nullptr)
+        return;
+    m_ThreadManager.LockMutex(m_QueueMutex);
+    if (m_Stopping || m_Worker == nullptr)
+    {
+        m_ThreadManager.UnlockMutex(m_QueueMutex);
+        return;
+    }
+    m_Stopping = true;
+    m_ThreadManager.LockMutex(m_ExitMutex);
+    m_ThreadManager.StopAllThreads(false);
+    m_ThreadManager.UnlockMutex(m_QueueMutex);
+    while (!m_WorkerEnded)
+        m_ThreadManager.WaitCondition(m_ExitCondition, m_ExitMutex);
+    m_ThreadManager.UnlockMutex(m_ExitMutex);
+    m_Worker = nullptr;
+}
+
+void Lum_Event_Dispatcher::SignalWorkerEnd()
+{
+    m_ThreadManager.LockMutex(m_ExitMutex);
+    m_WorkerEnded = true;
+    m_ThreadManager.SignalCondition(m_ExitCondition, true);
+    m_ThreadManager.UnlockMutex(m_ExitMutex);
+}
+
+void Lum_Event_Dispatcher::WorkerMain(PAL::Thread* thread)
+{
+    Lum_Event_Dispatcher* self = static_cast<Lum_Event_Dispatcher*>(thread->GetUserData());
+    for (;;)
+    {
+        self->m_ThreadManager.LockMutex(self->m_QueueMutex);
+        if (!thread->IsRunning())
+        {
+            self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+            break;
+        }
+        if (self->m_Queue.empty())
+        {
+            self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+            PAL::Sleep(self->m_SleepMs, thread);
+            continue;
+        }
+        Lum_Event event = self->m_Queue.front();
+        self->m_Queue.pop_front();
+        self->m_QueuedBytes -= event.totalLength;
+        self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+        self->m_Dispatch(&event);
+    }
+    self->SignalWorkerEnd();
+}
+
+void Lum_Event_Dispatcher::SpawningWorkerMain(PAL::Thread* thread)
+{
+    Lum_Event_Dispatcher* self = static_cast<Lum_Event_Dispatcher*>(thread->GetUserData());
+    for (;;)
+    {
+        self->m_ThreadManager.LockMutex(self->m_QueueMutex);
+        if (!thread->IsRunning())
+        {
+            self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+            break;
+        }
+        if (self->m_Queue.empty() || self->m_RunningEventThreads >= self->m_MaxEventThreads)
+        {
+            self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+            PAL::Sleep(self->m_SleepMs, thread);
+            continue;
+        }
+        EventThreadData* data = LUMORA_NEW EventThreadData{self->m_Queue.front(), self};
+        ++self->m_RunningEventThreads;
+        if (self->m_ThreadManager.CreateThread(&EventThreadMain, nullptr, data, 0, true) == nullptr)
+        {
+            // Left queued for the next try.
+            --self->m_RunningEventThreads;
+            delete data;
+            self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+            PAL::Sleep(self->m_SleepMs, thread);
+            continue;
+        }
+        self->m_QueuedBytes -= self->m_Queue.front().totalLength;
+        self->m_Queue.pop_front();
+        self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+    }
+    self->SignalWorkerEnd();
+}
+
+void Lum_Event_Dispatcher::EventThreadMain(PAL::Thread* thread)
+{
+    EventThreadData* data = static_cast<EventThreadData*>(thread->GetUserData());
+    Lum_Event_Dispatcher* self = data->dispatcher;
+    self->m_Dispatch(&data->event);
+    self->m_ThreadManager.LockMutex(self->m_QueueMutex);
+    if (thread->IsRunning())
+        --self->m_RunningEventThreads;
+    self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
+    delete data;
+}
+
+} // namespace Network

@@ -1,0 +1,112 @@
+#pragma once
+// The event queue of a session. The network thread posts what happens; the
+// events reach the session callback when the caller drains the queue
+// (PumpEvents, mode 0), on one worker thread (mode 1) or on a thread per event
+// (mode 2). The dispatcher also owns the session's thread manager, which makes
+// every thread and lock of the session.
+//
+// The queue is bounded (MaxQueuedEvents events, MaxQueuedBytes bytes of data
+// blocks), so a peer that floods a session cannot grow it without end.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+#include "Core_Memory.h"
+#include "Network_Lum_Event.h"
+#include "PAL_Thread.h"
+#include "PAL_ThreadManager.h"
+#include "PAL_Timer.h"
+
+namespace Network
+{
+
+class Lum_Event_Dispatcher
+{
+public:
+    typedef bool (*DispatchFunction)(Lum_Event* event);
+
+    enum PostResult
+    {
+        Posted,
+        Refused, // the dispatcher stops, or the producing thread was asked to stop
+        Full,    // the queue is at its bound
+    };
+
+    static constexpr std::uint32_t MaxQueuedEvents = 4096;
+    static constexpr std::uint64_t MaxQueuedBytes = 16u * 1024u * 1024u;
+
+    Lum_Event_Dispatcher();
+    // Stops the worker, frees the blocks of events still queued, then the
+    // thread manager stops its threads and destroys its locks.
+    ~Lum_Event_Dispatcher();
+    Lum_Event_Dispatcher(const Lum_Event_Dispatcher&) = delete;
+    Lum_Event_Dispatcher& operator=(const Lum_Event_Dispatcher&) = delete;
+
+    // Mode 0 without a worker; with one, mode 1 when maxEventThreads is 0 and
+    // mode 2 (at most that many event threads) otherwise. False for a null
+    // dispatch function or when a lock or the worker cannot be made.
+    bool Initialize(DispatchFunction dispatch, bool createWorker, int maxEventThreads, int priority,
+                    std::uint32_t sleepMs);
+
+    // Appends a copy of the event. False when refused or full.
+    bool Post(const Lum_Event& event, PAL::Thread* producer);
+    // The same, telling why. `unbounded` lets the session's own closing
+    // events in past the bound.
+    PostResult PostEvent(const Lum_Event& event, PAL::Thread* producer, bool unbounded = false);
+
+    // Dispatches queued events on the calling thread until limitMs have
+    // passed; when the queue runs dry, waits for more until idleMs have passed.
+    void Pump(int limitMs, int idleMs, int* dispatched, int* remaining);
+    // Dispatches every queued event on the calling thread.
+    void DrainAll();
+
+    // Stops a worker (and its event threads) and waits for its end.
+    void StopWorker();
+    bool IsStopping();
+
+    int GetMode() const { return m_Mode; }
+    std::size_t GetQueuedCount();
+    // Datagram events dropped because the queue was full.
+    std::uint64_t GetDroppedCount() const { return m_Dropped.load(); }
+    void CountDrop() { m_Dropped.fetch_add(1); }
+
+    PAL::ThreadManager& GetThreadManager() { return m_ThreadManager; }
+
+    // The idle wait shared by the pump and the network thread: yields while
+    // the last sleep overslept, otherwise sleeps `intervalMs` (waking early
+    // when `thread` is asked to stop) and notes the oversleep.
+    static void IdleWait(PAL::Timer& timer, double& allowance, std::uint32_t intervalMs, PAL::Thread* thread);
+
+private:
+    struct EventThreadData
+    {
+        Lum_Event event;
+        Lum_Event_Dispatcher* dispatcher;
+    };
+
+    static void WorkerMain(PAL::Thread* thread);
+    static void SpawningWorkerMain(PAL::Thread* thread);
+    static void EventThreadMain(PAL::Thread* thread);
+    bool TakeFront(Lum_Event& event, int* remaining);
+    void SignalWorkerEnd();
+
+    std::deque<Lum_Event, Core::PoolAllocator<Lum_Event>> m_Queue;
+    PAL::Timer m_Timer;
+    int m_Mode;
+    bool m_Stopping;
+    PAL::ThreadManager m_ThreadManager;
+    PAL::Mutex* m_QueueMutex;
+    PAL::Mutex* m_ExitMutex;
+    PAL::Condition* m_ExitCondition;
+    PAL::Thread* m_Worker;
+    bool m_WorkerEnded;
+    DispatchFunction m_Dispatch;
+    int m_RunningEventThreads;
+    int m_MaxEventThreads;
+    std::uint32_t m_SleepMs;
+    std::uint64_t m_QueuedBytes;
+    std::atomic<std::uint64_t> m_Dropped;
+};
+
+} // namespace Network

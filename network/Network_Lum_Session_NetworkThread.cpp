@@ -1,0 +1,533 @@
+// The network thread of a session: each pass completes close requests,
+// starts non-blocking connects, sends queued frames, accepts connections and
+// reads every watched socket, and turns what happens into events.
+
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Network_Frame.h"
+#include "Network_Lum_Session.h"
+
+namespace Network
+{
+
+namespace
+{
+// A set holds at most this many sockets, taken in table order (channels,
+// then connections); the others wait for a later pass.
+const int MaxSocketsPerSet = 64;
+} // namespace
+
+void Lum_Session::NetworkThreadMain(PAL::Thread* thread)
+{
+    Lum_Session* session = static_cast<Lum_Session*>(thread->GetUserData());
+    PAL::Timer idleTimer;
+    double allowance = 0.0;
+    while (session->RunNetworkPass(thread, idleTimer, allowance))
+    {
+    }
+    session->m_NetworkThreadRunning.store(false);
+    session->SignalThreadEnd(session->m_NetworkThreadEnded);
+}
+
+bool Lum_Session::AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel* record, Action action)
+{
+    if (record->socket == -1 || set.count >= MaxSocketsPerSet)
+        return false;
+    if (!FD_ISSET(record->socket, &set.set))
+    {
+        FD_SET(record->socket, &set.set);
+        ++set.count;
+    }
+    list.push_back(Candidate{record, record->socket, action});
+    if (record->socket > m_HighestSocket)
+        m_HighestSocket = record->socket;
+    return true;
+}
+
+bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, double& allowance)
+{
+    // 1. The table, for the bookkeeping steps only.
+    m_ThreadManager->WriteLock(m_TableLock);
+    if (!thread->IsRunning())
+    {
+        m_ThreadManager->UnlockRWLock(m_TableLock);
+        return false;
+    }
+
+    // 2. Fresh sets and lists.
+    FD_ZERO(&m_ReadSet.set);
+    FD_ZERO(&m_WriteSet.set);
+    FD_ZERO(&m_ExceptionSet.set);
+    m_ReadSet.count = m_WriteSet.count = m_ExceptionSet.count = 0;
+    m_ReadList.clear();
+    m_WriteList.clear();
+    m_ExceptionList.clear();
+    m_HighestSocket = -1;
+
+    // 3 to 5. Requests.
+    ServeCloseRequests(thread);
+    ServeConnectRequests(thread);
+    ServeSendRequests(thread);
+
+    // Sockets holding the rest of a frame wait to be writable.
+    for (ChannelTable* table : {&m_Channels, &m_Connections})
+    {
+        for (Lum_Channel* record : *table)
+        {
+            if (record->HasPending() && !record->closing)
+                AddCandidate(m_WriteSet, m_WriteList, record, DoFlushPending);
+        }
+    }
+
+    // 6. Watched sockets.
+    for (ChannelTable* table : {&m_Channels, &m_Connections})
+    {
+        for (Lum_Channel* record : *table)
+        {
+            if ((record->flags & ChannelWatched) == 0 || record->closing)
+                continue;
+            Action action = DoReadDatagram;
+            if (record->listening)
+                action = DoAccept;
+            else if (record->socketType == SocketStream && record->connected)
+                action = DoReadStream;
+            AddCandidate(m_ReadSet, m_ReadList, record, action);
+        }
+    }
+
+    // 7.
+    m_ThreadManager->UnlockRWLock(m_TableLock);
+
+    // 8. Nothing to wait on: sleep the interval.
+    if (m_ReadSet.count == 0 && m_WriteSet.count == 0 && m_ExceptionSet.count == 0)
+    {
+        Lum_Event_Dispatcher::IdleWait(idleTimer, allowance, m_NetworkIntervalMs, thread);
+        return true;
+    }
+
+    // 9.
+    timeval timeOut;
+    timeOut.tv_sec = m_NetworkIntervalMs / 1000;
+    timeOut.tv_usec = (m_NetworkIntervalMs % 1000) * 1000;
+    const int ready = select(m_HighestSocket + 1, &m_ReadSet.set, &m_WriteSet.set, &m_ExceptionSet.set, &timeOut);
+    if (ready <= 0)
+        return true;
+
+    // 10. Reads.
+    for (const Candidate& candidate : m_ReadList)
+    {
+        if (!FD_ISSET(candidate.socket, &m_ReadSet.set))
+            continue;
+        switch (candidate.action)
+        {
+        case DoAccept:
+            AcceptConnection(thread, candidate.record);
+            break;
+        case DoReadStream:
+            ReadStream(thread, candidate.record);
+            break;
+        default:
+            ReceiveDatagram(thread, candidate.record);
+            break;
+        }
+    }
+
+    // 11. Writes.
+    for (const Candidate& candidate : m_WriteList)
+    {
+        if (!FD_ISSET(candidate.socket, &m_WriteSet.set))
+            continue;
+        switch (candidate.action)
+        {
+        case DoFinishConnect:
+            FinishConnect(thread, candidate.record);
+            break;
+        case DoSendRequested:
+            SendQueued(thread, candidate.record);
+            break;
+        case DoFlushPending:
+            if (!candidate.record->FlushPending())
+                CloseRecordLater(candidate.record);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // 12. Exceptions: only connects wait on them.
+    for (const Candidate& candidate : m_ExceptionList)
+    {
+        if (FD_ISSET(candidate.socket, &m_ExceptionSet.set))
+            FailConnect(thread, candidate.record);
+    }
+    return true;
+}
+
+// Step 3 (table lock held).
+void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
+{
+    for (RequestList::iterator it = m_CloseRequests.begin(); it != m_CloseRequests.end();)
+    {
+        const Lum_Event& request = *it;
+        const bool connection = request.failed != 0;
+        ChannelTable& table = connection ? m_Connections : m_Channels;
+        ChannelTable::iterator found = table.begin();
+        for (; found != table.end(); ++found)
+        {
+            if ((*found)->number != request.channelNumber)
+                continue;
+            if (!connection || (*found)->remoteAddress.SamePeer(request.address))
+                break;
+        }
+        if (found == table.end())
+        {
+            if (request.done != nullptr)
+                request.done->store(true);
+            it = m_CloseRequests.erase(it);
+            continue;
+        }
+        Lum_Channel* record = *found;
+        // The socket stays open while anyone uses the record: a descriptor
+        // closed under a user could be reused at once by another socket.
+        if (record->GetUseCount() > 0 || !record->CloseSocket())
+        {
+            ++it;
+            continue;
+        }
+        Lum_Event closed;
+        closed.kind = connection ? ConnectionClosed : ChannelClosed;
+        closed.channelNumber = record->number;
+        closed.address = record->remoteAddress;
+        table.erase(found);
+        FreeRecord(record);
+        if (request.done != nullptr)
+            request.done->store(true);
+        it = m_CloseRequests.erase(it);
+        PostEvent(closed, thread);
+    }
+}
+
+// Step 4 (table lock held).
+void Lum_Session::ServeConnectRequests(PAL::Thread* thread)
+{
+    for (RequestList::iterator it = m_ConnectRequests.begin(); it != m_ConnectRequests.end();)
+    {
+        Lum_Channel* record = FindChannel(it->channelNumber);
+        Lum_Event result;
+        result.kind = ConnectResult;
+        result.channelNumber = it->channelNumber;
+        result.address = it->address;
+        result.failed = 1;
+        if (record == nullptr)
+        {
+            it = m_ConnectRequests.erase(it);
+            PostEvent(result, thread);
+            continue;
+        }
+        if (!record->connectInProgress)
+        {
+            record->connectInProgress = true;
+            CheckDestination(it->address, "connect");
+            const int started = connect(record->socket, reinterpret_cast<const sockaddr*>(&it->address.GetSocketAddress()),
+                                        sizeof(sockaddr_in));
+            if (started != 0 && errno != EINPROGRESS && errno != EINTR)
+            {
+                record->connectInProgress = false;
+                it = m_ConnectRequests.erase(it);
+                PostEvent(result, thread);
+                continue;
+            }
+        }
+        // A connect completes as writable; a refused one too.
+        AddCandidate(m_WriteSet, m_WriteList, record, DoFinishConnect);
+        AddCandidate(m_ExceptionSet, m_ExceptionList, record, DoFinishConnect);
+        ++it;
+    }
+}
+
+// Step 5 (table lock held).
+void Lum_Session::ServeSendRequests(PAL::Thread* thread)
+{
+    for (RequestList::iterator it = m_SendRequests.begin(); it != m_SendRequests.end();)
+    {
+        Lum_Channel* record = FindChannel(it->channelNumber);
+        Lum_Channel* target = record;
+        if (record != nullptr && record->socketType == SocketStream)
+        {
+            if (record->connectInProgress)
+            {
+                ++it;
+                continue;
+            }
+            if (!record->connected)
+            {
+                // The last accepted connection of that peer.
+                target = nullptr;
+                for (Lum_Channel* connection : m_Connections)
+                {
+                    if (connection->number == record->number && !connection->closing &&
+                        connection->remoteAddress.SamePeer(it->address))
+                        target = connection;
+                }
+            }
+            else if (!record->remoteAddress.SamePeer(it->address))
+                target = nullptr;
+        }
+        if (target == nullptr)
+        {
+            Lum_Event result;
+            result.kind = SendResult;
+            result.channelNumber = it->channelNumber;
+            result.address = it->address;
+            result.failed = 1;
+            FreeBlock(it->data);
+            it = m_SendRequests.erase(it);
+            PostEvent(result, thread);
+            continue;
+        }
+        bool listed = false;
+        for (const Candidate& candidate : m_WriteList)
+            listed = listed || (candidate.record == target && candidate.action == DoSendRequested);
+        if (!listed)
+            AddCandidate(m_WriteSet, m_WriteList, target, DoSendRequested);
+        ++it;
+    }
+}
+
+// Step 10, a listening socket.
+void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
+{
+    sockaddr_in peer;
+    std::memset(&peer, 0, sizeof(peer));
+    socklen_t length = sizeof(peer);
+    // The accepted socket keeps the listener's blocking mode.
+    const int flags = (listener->optionMask & OptionNonBlocking) != 0 ? SOCK_NONBLOCK : 0;
+    const int socket = accept4(listener->socket, reinterpret_cast<sockaddr*>(&peer), &length, flags);
+
+    Lum_Event accepted;
+    accepted.kind = ConnectionAccepted;
+    accepted.channelNumber = listener->number;
+    accepted.failed = 1;
+    if (socket == -1)
+    {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            PostEvent(accepted, thread);
+        return;
+    }
+    accepted.address.GetSocketAddress() = peer;
+    accepted.address.RefreshText();
+    // A descriptor beyond the set's range could never be watched.
+    if (socket >= FD_SETSIZE || !LockTable(true))
+    {
+        ::close(socket);
+        PostEvent(accepted, thread);
+        return;
+    }
+    Lum_Channel* record = nullptr;
+    // A listener keeps at most its backlog and four more connections.
+    if (CountConnections(listener->number) < listener->backlog + 4)
+        record = NewRecord();
+    if (record == nullptr)
+    {
+        UnlockTable();
+        ::close(socket);
+        PostEvent(accepted, thread);
+        return;
+    }
+    record->number = listener->number;
+    record->socketType = listener->socketType;
+    record->flags = listener->flags;
+    record->optionMask = listener->optionMask;
+    record->localAddress = listener->localAddress;
+    record->accepted = true;
+    record->connected = true;
+    record->socket = socket;
+    record->remoteAddress = accepted.address;
+    m_Connections.push_back(record);
+    accepted.channel = record;
+    accepted.failed = 0;
+    PostEvent(accepted, thread);
+    UnlockTable();
+}
+
+void Lum_Session::PostFrames(PAL::Thread* thread, Lum_Channel* record, Lum_Stream_Buffer::BlockList& blocks)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+    {
+        Lum_Event received;
+        received.kind = DataReceived;
+        received.channelNumber = record->number;
+        received.channel = record;
+        received.address = record->remoteAddress;
+        received.AttachBlock(blocks[i].first, blocks[i].second);
+        const Lum_Event_Dispatcher::PostResult result = PostEvent(received, thread);
+        if (result == Lum_Event_Dispatcher::Full)
+        {
+            // A stream cannot skip a frame: one that does not fit ends it.
+            for (std::size_t j = i + 1; j < blocks.size(); ++j)
+                FreeBlock(blocks[j].first);
+            blocks.clear();
+            CloseRecordLater(record);
+            return;
+        }
+    }
+    blocks.clear();
+}
+
+bool Lum_Session::ReceiveStreamFrames(Lum_Channel* record, Lum_Stream_Buffer::BlockList& out)
+{
+    // The reassembly state is the record's own: it goes with the record, so
+    // a descriptor the system reuses starts afresh.
+    return record->streamBuffer.ReceiveFrames(record->socket, out) != Lum_Stream_Buffer::Open;
+}
+
+// Step 10, a connected stream socket.
+void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
+{
+    Lum_Stream_Buffer::BlockList blocks;
+    const bool closed = ReceiveStreamFrames(record, blocks);
+    PostFrames(thread, record, blocks);
+    if (closed)
+        CloseRecordLater(record);
+}
+
+// Step 10, any other watched socket: one datagram.
+void Lum_Session::ReceiveDatagram(PAL::Thread* thread, Lum_Channel* record)
+{
+    std::uint8_t* block = nullptr;
+    std::uint32_t totalLength = 0;
+    Lum_Event event;
+    m_ThreadManager->LockMutex(record->receiveMutex);
+    const long received = record->ReceiveDatagramFrame(block, totalLength, event.address);
+    const int error = errno;
+    m_ThreadManager->UnlockMutex(record->receiveMutex);
+
+    if (received < 0)
+    {
+        // The host's datagram channel ignores its errors; a reset closes any
+        // other one.
+        if (record->number != 4 && error == ECONNRESET)
+            CloseRecordLater(record);
+        return;
+    }
+    // Malformed datagrams are dropped; the channel stays open.
+    if (block == nullptr)
+        return;
+    event.kind = DataReceived;
+    event.channelNumber = record->number;
+    event.channel = record;
+    event.AttachBlock(block, totalLength);
+    if (PostEvent(event, thread) == Lum_Event_Dispatcher::Full)
+        m_Dispatcher.CountDrop();
+}
+
+// Step 11, a connect in progress turned writable: done, or refused.
+void Lum_Session::FinishConnect(PAL::Thread* thread, Lum_Channel* record)
+{
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(record->socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    if (!LockTable(true))
+        return;
+    Lum_Event result;
+    result.kind = ConnectResult;
+    result.channelNumber = record->number;
+    RequestList::iterator request = m_ConnectRequests.begin();
+    while (request != m_ConnectRequests.end() && request->channelNumber != record->number)
+        ++request;
+    if (request != m_ConnectRequests.end())
+        result.address = request->address;
+    if (error == 0)
+    {
+        record->connectInProgress = false;
+        record->connected = true;
+        record->remoteAddress = result.address;
+        if (request != m_ConnectRequests.end())
+            m_ConnectRequests.erase(request);
+        result.channel = record;
+        result.failed = 0;
+    }
+    else
+    {
+        record->connectInProgress = false;
+        record->connected = false;
+        for (RequestList::iterator it = m_ConnectRequests.begin(); it != m_ConnectRequests.end();)
+            it = it->channelNumber == record->number ? m_ConnectRequests.erase(it) : ++it;
+        result.failed = 1;
+    }
+    PostEvent(result, thread);
+    UnlockTable();
+}
+
+// Step 12.
+void Lum_Session::FailConnect(PAL::Thread* thread, Lum_Channel* record)
+{
+    if (!LockTable(true))
+        return;
+    if (record->connectInProgress)
+    {
+        record->connectInProgress = false;
+        record->connected = false;
+        for (RequestList::iterator it = m_ConnectRequests.begin(); it != m_ConnectRequests.end();)
+            it = it->channelNumber == record->number ? m_ConnectRequests.erase(it) : ++it;
+        Lum_Event result;
+        result.kind = ConnectResult;
+        result.channelNumber = record->number;
+        result.address = record->remoteAddress;
+        result.failed = 1;
+        PostEvent(result, thread);
+    }
+    UnlockTable();
+}
+
+// Step 11, a queued frame for this socket.
+void Lum_Session::SendQueued(PAL::Thread* thread, Lum_Channel* record)
+{
+    if (!LockTable(true))
+        return;
+    Lum_Event request;
+    bool found = false;
+    for (RequestList::iterator it = m_SendRequests.begin(); it != m_SendRequests.end(); ++it)
+    {
+        if (it->channelNumber != record->number)
+            continue;
+        if (record->socketType == SocketStream && !record->remoteAddress.SamePeer(it->address))
+            continue;
+        request = *it;
+        m_SendRequests.erase(it);
+        found = true;
+        break;
+    }
+    UnlockTable();
+    if (!found)
+        return;
+
+    bool sent;
+    if (record->socketType == SocketStream)
+    {
+        const Lum_Channel::SendStatus status = record->SendStreamBytes(request.data, request.totalLength);
+        sent = status == Lum_Channel::Sent || status == Lum_Channel::Kept;
+        if (status == Lum_Channel::Overflow)
+            CloseRecordLater(record);
+    }
+    else
+        sent = record->RawSendTo(request.data, int(request.totalLength), request.address, MSG_DONTWAIT) >= 0;
+    FreeBlock(request.data);
+
+    Lum_Event result;
+    result.kind = SendResult;
+    result.channelNumber = request.channelNumber;
+    result.address = request.address;
+    result.failed = sent ? 0 : 1;
+    PostEvent(result, thread);
+}
+
+} // namespace Network

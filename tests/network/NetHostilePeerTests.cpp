@@ -1,0 +1,328 @@
+// Peers that lie about lengths, send garbage, vanish half-way, flood the
+// session or stop reading: the session closes what must close, delivers only
+// frames that are really there and keeps its memory bounded.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "NetTestSupport.h"
+#include "Network_Frame.h"
+#include "Network_Lum_Channel.h"
+#include "PAL_ThreadManager.h"
+
+namespace
+{
+
+using namespace NetTest;
+using Network::Lum_Session;
+using Network::NetAddress;
+
+class NetHostilePeer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Recorder::Get().Clear();
+        host = OpenTestSession(manager, "host");
+        ASSERT_NE(nullptr, host);
+        ASSERT_TRUE(HostOnSharedPort(host, 64, server));
+    }
+
+    // A raw client, accepted by the host.
+    int Connect()
+    {
+        const std::size_t before = Recorder::Get().Count(host, Network::ConnectionAccepted);
+        const int socket = RawTcpConnect(server);
+        EXPECT_GE(socket, 0);
+        EXPECT_TRUE(
+            PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == before + 1; }));
+        return socket;
+    }
+
+    std::vector<SeenEvent> Data(int channel)
+    {
+        std::vector<SeenEvent> data;
+        for (const SeenEvent& event : Recorder::Get().Events(host, Network::DataReceived))
+        {
+            if (event.channel == channel)
+                data.push_back(event);
+        }
+        return data;
+    }
+
+    std::size_t Closed() { return Recorder::Get().Count(host, Network::ConnectionClosed); }
+
+    // The host closed its side: the peer reads the end of the stream (and
+    // never waits long for it).
+    static bool ReadsEndOfStream(int peer)
+    {
+        pollfd entry{peer, POLLIN, 0};
+        char byte;
+        return poll(&entry, 1, 3000) == 1 && recv(peer, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+    Network::Lum_Network_Manager manager;
+    Lum_Session* host = nullptr;
+    NetAddress server;
+};
+
+TEST_F(NetHostilePeer, AForgedStreamLengthClosesTheConnectionWithNothingDelivered)
+{
+    const std::uint32_t lengths[] = {0, 7, Network::MaxFrameSize + 1, 0xFFFFFFFFu};
+    for (std::uint32_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        Recorder::Get().Clear();
+        const int peer = Connect();
+        std::string header(8, '\0');
+        Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]), 12);
+        Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]) + 4, length);
+        ASSERT_TRUE(RawSendAll(peer, (header + "more bytes").data(), header.size() + 10));
+        EXPECT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }));
+        EXPECT_TRUE(Data(2).empty());
+        EXPECT_TRUE(ReadsEndOfStream(peer));
+        close(peer);
+    }
+}
+
+TEST_F(NetHostilePeer, GarbageYieldsOnlyTheFramesItReallyHolds)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        Recorder::Get().Clear();
+        std::mt19937 random(seed);
+        // Garbage, sometimes after a real frame.
+        std::string bytes = seed % 2 == 0 ? Frame(5, "real") : std::string();
+        for (int i = 0; i < 3000; ++i)
+            bytes += char(random());
+        const int peer = Connect();
+        ASSERT_TRUE(RawSendAll(peer, bytes.data(), bytes.size()));
+        close(peer);
+        ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }));
+        std::size_t at = 0;
+        for (const SeenEvent& event : Data(2))
+        {
+            const std::string frame = Frame(event.messageId, event.payload);
+            ASSERT_LE(at + frame.size(), bytes.size());
+            EXPECT_EQ(bytes.substr(at, frame.size()), frame);
+            at += frame.size();
+        }
+        EXPECT_EQ(seed % 2 == 0, !Data(2).empty());
+    }
+}
+
+TEST_F(NetHostilePeer, HalfAFrameThenAClosePassesNothingToLaterConnections)
+{
+    const int vanishing = Connect();
+    const std::string frame = Frame(8, std::string(100, 'h'));
+    ASSERT_TRUE(RawSendAll(vanishing, frame.data(), 50));
+    close(vanishing);
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }));
+    host->PumpEvents(20, 20, nullptr, nullptr);
+    EXPECT_EQ(1u, Closed());
+    EXPECT_TRUE(Data(2).empty());
+
+    // Descriptors are reused at once: no bytes of the closed connection may
+    // reach a later one.
+    for (int i = 0; i < 50; ++i)
+    {
+        const int peer = Connect();
+        const std::string mine = Frame(100 + i, "conn" + std::to_string(i));
+        ASSERT_TRUE(RawSendAll(peer, mine.data(), mine.size()));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == std::size_t(i + 1); }));
+        EXPECT_EQ("conn" + std::to_string(i), Data(2).back().payload);
+        EXPECT_EQ(std::uint32_t(100 + i), Data(2).back().messageId);
+        close(peer);
+    }
+}
+
+TEST_F(NetHostilePeer, MalformedDatagramsAreDroppedAndTheChannelStaysOpen)
+{
+    std::uint16_t port = 0;
+    const int peer = RawUdpSocket(port);
+    std::string longer = Frame(3, "abc");
+    Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&longer[0]) + 4, 40);
+    std::string shorter = Frame(3, "abc");
+    Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&shorter[0]) + 4, 5);
+    const std::string bad[] = {std::string(), std::string("\x01\x02\x03\x04\x05", 5), shorter, longer};
+    for (const std::string& datagram : bad)
+        ASSERT_TRUE(RawSendTo(peer, datagram.data(), datagram.size(), server));
+    // A datagram may hold more than its frame: the frame is what counts.
+    const std::string padded = Frame(6, "good") + "trailing";
+    ASSERT_TRUE(RawSendTo(peer, padded.data(), padded.size(), server));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Data(4).size() == 1; }));
+    host->PumpEvents(20, 20, nullptr, nullptr);
+    ASSERT_EQ(1u, Data(4).size());
+    EXPECT_EQ("good", Data(4)[0].payload);
+    EXPECT_EQ(0u, Recorder::Get().Count(host, Network::ChannelClosed));
+    close(peer);
+}
+
+TEST_F(NetHostilePeer, EachDatagramIsTaggedWithItsOwnSender)
+{
+    std::uint16_t firstPort = 0;
+    std::uint16_t secondPort = 0;
+    const int first = RawUdpSocket(firstPort);
+    const int second = RawUdpSocket(secondPort);
+    const std::string one = Frame(1, "one");
+    const std::string two = Frame(2, "two");
+    ASSERT_TRUE(RawSendTo(first, one.data(), one.size(), server));
+    ASSERT_TRUE(RawSendTo(second, two.data(), two.size(), server));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Data(4).size() == 2; }));
+    for (const SeenEvent& event : Data(4))
+        EXPECT_EQ(event.payload == "one" ? firstPort : secondPort, event.address.GetPort());
+    close(first);
+    close(second);
+}
+
+TEST_F(NetHostilePeer, AFloodFillsTheQueueToItsBoundAndCountsWhatIsDropped)
+{
+    const int streamPeer = Connect();
+    std::uint16_t port = 0;
+    const int peer = RawUdpSocket(port);
+    const std::string datagram = Frame(1, "x");
+    // Nobody pumps while the flood comes.
+    for (int i = 0; i < 100000; ++i)
+        RawSendTo(peer, datagram.data(), datagram.size(), server);
+    ASSERT_TRUE(WaitUntil([&] { return host->GetDroppedDatagrams() > 0; }, 10000));
+    EXPECT_EQ(Network::Lum_Event_Dispatcher::MaxQueuedEvents, host->GetDispatcher().GetQueuedCount());
+
+    // A stream frame that finds the queue full ends its connection: a stream
+    // cannot skip a frame.
+    const std::string frame = Frame(2, "stream");
+    ASSERT_TRUE(RawSendAll(streamPeer, frame.data(), frame.size()));
+    EXPECT_TRUE(ReadsEndOfStream(streamPeer));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }, 10000));
+    close(streamPeer);
+    close(peer);
+}
+
+TEST_F(NetHostilePeer, AListenerKeepsAtMostItsBacklogAndFourMoreConnections)
+{
+    Lum_Session* small = OpenTestSession(manager, "small");
+    ASSERT_TRUE(small->Host(Loopback(0), 1));
+    NetAddress address;
+    ASSERT_TRUE(small->GetLocalAddress(2, address));
+    std::vector<int> peers;
+    for (int i = 0; i < 6; ++i)
+    {
+        peers.push_back(RawTcpConnect(address));
+        ASSERT_GE(peers.back(), 0);
+        ASSERT_TRUE(PumpUntil(small, [&] {
+            return Recorder::Get().Count(small, Network::ConnectionAccepted) == std::size_t(i + 1);
+        }));
+    }
+    const std::vector<SeenEvent> accepted = Recorder::Get().Events(small, Network::ConnectionAccepted);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(0, accepted[i].failed) << i;
+    EXPECT_EQ(1, accepted[5].failed);
+    EXPECT_TRUE(accepted[5].address.SamePeer(LocalAddressOf(peers[5])));
+    EXPECT_TRUE(ReadsEndOfStream(peers[5])) << "closed at once";
+    // A place comes free when a connection goes.
+    close(peers[0]);
+    ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::ConnectionClosed) == 1; }));
+    peers[0] = RawTcpConnect(address);
+    ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::ConnectionAccepted) == 7; }));
+    EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted)[6].failed);
+    for (int peer : peers)
+        close(peer);
+}
+
+TEST_F(NetHostilePeer, APeerThatVanishesDoesNotEndTheProcess)
+{
+    const int peer = Connect();
+    NetAddress peerAddress = LocalAddressOf(peer);
+    close(peer);
+    // Sending to a closed peer raises no signal; the sends fail or are kept
+    // until the host learns of the close.
+    for (int i = 0; i < 50; ++i)
+        host->Send(2, 1, "ping", 4, peerAddress);
+    EXPECT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }));
+}
+
+// A socket whose peer reads slowly: the rest of each frame waits in the
+// record, in order, and a peer that falls 1 MiB behind is cut off.
+class NetSlowPeer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sockets));
+        const int small = 4096;
+        setsockopt(sockets[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+        setsockopt(sockets[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+        channel.threadManager = &threads;
+        channel.sendMutex = threads.CreateMutex();
+        channel.socket = sockets[0];
+        channel.socketType = Network::SocketStream;
+        channel.remoteAddress = Loopback(1); // a socket pair has no address of its own
+    }
+    void TearDown() override { close(sockets[1]); }
+
+    std::string ReadAvailable()
+    {
+        std::string read;
+        char buffer[65536];
+        for (;;)
+        {
+            const ssize_t got = recv(sockets[1], buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got <= 0)
+                return read;
+            read.append(buffer, std::size_t(got));
+        }
+    }
+
+    PAL::ThreadManager threads;
+    Network::Lum_Channel channel;
+    int sockets[2];
+};
+
+TEST_F(NetSlowPeer, TheRestOfAFrameGoesOutBeforeAnyLaterFrame)
+{
+    std::string expected;
+    bool kept = false;
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string payload(20000, char('a' + i));
+        const Network::Lum_Channel::SendStatus status = channel.SendStreamFrame(i, payload.data(), 20000);
+        ASSERT_NE(Network::Lum_Channel::Failed, status);
+        ASSERT_NE(Network::Lum_Channel::Overflow, status);
+        kept = kept || status == Network::Lum_Channel::Kept;
+        expected += Frame(i, payload);
+    }
+    EXPECT_TRUE(kept) << "the peer's small buffers made the socket take part of a frame";
+    EXPECT_TRUE(channel.HasPending());
+
+    std::string received;
+    for (int round = 0; round < 10000 && channel.HasPending(); ++round)
+    {
+        received += ReadAvailable();
+        ASSERT_TRUE(channel.FlushPending());
+    }
+    received += ReadAvailable();
+    EXPECT_FALSE(channel.HasPending());
+    EXPECT_TRUE(received == expected) << "frames arrive whole and in order";
+}
+
+TEST_F(NetSlowPeer, APeerOneMebibyteBehindIsCutOff)
+{
+    const std::string payload(64 * 1024, 'p');
+    Network::Lum_Channel::SendStatus status = Network::Lum_Channel::Sent;
+    int sends = 0;
+    while (status != Network::Lum_Channel::Overflow && sends < 100)
+    {
+        status = channel.SendStreamFrame(1, payload.data(), std::uint32_t(payload.size()));
+        ++sends;
+    }
+    EXPECT_EQ(Network::Lum_Channel::Overflow, status);
+    EXPECT_LE(sends, 20) << "about 1 MiB is kept, no more";
+}
+
+} // namespace

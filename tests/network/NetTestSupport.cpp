@@ -1,0 +1,261 @@
+#include "NetTestSupport.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Network_Frame.h"
+#include "Network_Lum_Channel.h"
+#include "Network_NetAddress.h"
+#include "ProcessCounts.h"
+
+namespace NetTest
+{
+
+namespace
+{
+void FailOffMachine(const Network::NetAddress& destination, const char* operation)
+{
+    if ((ntohl(destination.GetIPv4()) >> 24) != 127)
+        ADD_FAILURE() << operation << " to " << inet_ntoa(destination.GetSocketAddress().sin_addr)
+                      << " would leave this machine";
+}
+
+bool LocalOnlyResolver(const char* name, std::uint32_t& address)
+{
+    if (std::strcmp(name, "localhost") != 0)
+        return false;
+    address = htonl(INADDR_LOOPBACK);
+    return true;
+}
+
+class LoopbackOnly : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        setenv("LUMORA_NET_HOST", "127.0.0.1", 1);
+        Network::SetDestinationCheck(&FailOffMachine);
+        Network::SetHostResolver(&LocalOnlyResolver);
+    }
+    void TearDown() override
+    {
+        Network::SetDestinationCheck(nullptr);
+        Network::SetHostResolver(nullptr);
+    }
+};
+
+::testing::Environment* const s_LoopbackOnly = ::testing::AddGlobalTestEnvironment(new LoopbackOnly);
+
+} // namespace
+
+Recorder& Recorder::Get()
+{
+    static Recorder recorder;
+    return recorder;
+}
+
+bool Recorder::Callback(Network::Lum_Event* event)
+{
+    Recorder& recorder = Get();
+    SeenEvent seen;
+    seen.session = event->session;
+    seen.kind = event->kind;
+    seen.channel = event->channelNumber;
+    seen.record = event->channel;
+    seen.address = event->address;
+    seen.messageId = event->messageId;
+    if (event->payload != nullptr)
+        seen.payload.assign(reinterpret_cast<const char*>(event->payload), event->payloadLength);
+    seen.failed = event->failed;
+    seen.thread = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(recorder.m_Mutex);
+    recorder.m_Events.push_back(seen);
+    if (event->kind == Network::DataReceived && recorder.keepData)
+    {
+        Network::FreeBlock(event->data);
+        return false;
+    }
+    return true;
+}
+
+void Recorder::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Events.clear();
+    keepData = false;
+}
+
+std::vector<SeenEvent> Recorder::Events(Network::Lum_Session* session)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<SeenEvent> events;
+    for (const SeenEvent& event : m_Events)
+    {
+        if (session == nullptr || event.session == session)
+            events.push_back(event);
+    }
+    return events;
+}
+
+std::vector<SeenEvent> Recorder::Events(Network::Lum_Session* session, int kind)
+{
+    std::vector<SeenEvent> events;
+    for (const SeenEvent& event : Events(session))
+    {
+        if (event.kind == kind)
+            events.push_back(event);
+    }
+    return events;
+}
+
+std::size_t Recorder::Count(Network::Lum_Session* session, int kind)
+{
+    return Events(session, kind).size();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool PumpUntil(Network::Lum_Session* session, const std::function<bool()>& done, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;)
+    {
+        session->PumpEvents(5, 1, nullptr, nullptr);
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+}
+
+Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, const char* name)
+{
+    return manager.OpenSession(name, "", false, &Recorder::Callback, 0, false, 0, 0, 1);
+}
+
+bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAddress& server)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        if (!session->Host(Loopback(0), backlog) || !session->GetLocalAddress(2, server))
+            return false;
+        if (session->OpenChannel(4, Network::SocketDatagram, server, Network::ChannelWatched,
+                                 Network::OptionNonBlocking) != nullptr)
+            return true;
+        session->StopHosting(true);
+    }
+    return false;
+}
+
+Network::NetAddress Loopback(std::uint16_t port)
+{
+    // Set's port rule stores ports from 0x8000 up as 0, and the system's own
+    // ports are up there: the port goes in directly.
+    Network::NetAddress address("127.0.0.1", 0);
+    address.SetPort(port);
+    return address;
+}
+
+Network::NetAddress LocalAddressOf(int socket)
+{
+    Network::NetAddress address;
+    socklen_t length = sizeof(sockaddr_in);
+    getsockname(socket, reinterpret_cast<sockaddr*>(&address.GetSocketAddress()), &length);
+    address.RefreshText();
+    return address;
+}
+
+int RawTcpConnect(const Network::NetAddress& to)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&to.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+    {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+int RawTcpListen(std::uint16_t& port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    Network::NetAddress any = Loopback(port);
+    bind(socket, reinterpret_cast<const sockaddr*>(&any.GetSocketAddress()), sizeof(sockaddr_in));
+    listen(socket, 16);
+    port = LocalAddressOf(socket).GetPort();
+    return socket;
+}
+
+int RawUdpSocket(std::uint16_t& port)
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    Network::NetAddress address = Loopback(port);
+    bind(socket, reinterpret_cast<const sockaddr*>(&address.GetSocketAddress()), sizeof(sockaddr_in));
+    port = LocalAddressOf(socket).GetPort();
+    return socket;
+}
+
+bool RawSendAll(int socket, const void* bytes, std::size_t size)
+{
+    const char* data = static_cast<const char*>(bytes);
+    while (size != 0)
+    {
+        const ssize_t sent = send(socket, data, size, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+bool RawSendTo(int socket, const void* bytes, std::size_t size, const Network::NetAddress& to)
+{
+    return sendto(socket, bytes, size, 0, reinterpret_cast<const sockaddr*>(&to.GetSocketAddress()),
+                  sizeof(sockaddr_in)) == ssize_t(size);
+}
+
+std::string Frame(std::uint32_t messageId, const std::string& payload)
+{
+    std::string frame(Network::FrameHeaderSize + payload.size(), '\0');
+    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), messageId, payload.data(),
+                        std::uint32_t(payload.size()));
+    return frame;
+}
+
+std::string RawReceive(int socket, int milliseconds)
+{
+    pollfd entry{socket, POLLIN, 0};
+    if (poll(&entry, 1, milliseconds) <= 0)
+        return std::string();
+    char buffer[65536];
+    const ssize_t received = recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+    return received > 0 ? std::string(buffer, std::size_t(received)) : std::string();
+}
+
+int CountOpenDescriptors()
+{
+    return TestSupport::CountOpenDescriptors();
+}
+
+int CountProcessThreads()
+{
+    return TestSupport::CountProcessThreads();
+}
+
+} // namespace NetTest

@@ -1,0 +1,95 @@
+#pragma once
+// What the socket engine's tests share: traffic kept on this machine, a
+// recorder of session events, polls with deadlines and raw sockets that play
+// the peers.
+//
+// Every test executable that links this file runs with LUMORA_NET_HOST set to
+// 127.0.0.1, a name resolver that knows only "localhost", and a destination
+// check that fails the test on any connect or send outside 127.0.0.0/8.
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Network_Lum_Network_Manager.h"
+#include "Network_Lum_Session.h"
+
+namespace NetTest
+{
+
+// One event as the callback saw it.
+struct SeenEvent
+{
+    Network::Lum_Session* session;
+    int kind;
+    int channel;
+    Network::Lum_Channel* record;
+    Network::NetAddress address;
+    std::uint32_t messageId;
+    std::string payload;
+    int failed;
+    std::thread::id thread;
+};
+
+// Collects every event of every session; tests filter by session.
+class Recorder
+{
+public:
+    static Recorder& Get();
+    static bool Callback(Network::Lum_Event* event);
+
+    void Clear();
+    std::vector<SeenEvent> Events(Network::Lum_Session* session = nullptr);
+    std::vector<SeenEvent> Events(Network::Lum_Session* session, int kind);
+    std::size_t Count(Network::Lum_Session* session, int kind);
+
+    // What the next callbacks answer for data (false: the test keeps the
+    // block and frees it).
+    bool keepData = false;
+
+private:
+    std::mutex m_Mutex;
+    std::vector<SeenEvent> m_Events;
+};
+
+// Polls `done` until it holds or `milliseconds` pass; true when it held.
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000);
+// Pumps the session's events until `done` holds or the time passes.
+bool PumpUntil(Network::Lum_Session* session, const std::function<bool()>& done, int milliseconds = 3000);
+
+// A session of the test's own manager, with the recorder as callback.
+Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, const char* name = "test");
+
+// The host's listening stream channel 2 and its datagram channel 4 on one
+// port. The system picks the stream port, which another process may hold for
+// datagrams: the host then tries another one.
+bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAddress& server);
+
+// Raw POSIX peers.
+int RawTcpConnect(const Network::NetAddress& to);
+int RawTcpListen(std::uint16_t& port);
+int RawUdpSocket(std::uint16_t& port);
+bool RawSendAll(int socket, const void* bytes, std::size_t size);
+bool RawSendTo(int socket, const void* bytes, std::size_t size, const Network::NetAddress& to);
+// A frame as the engine writes it.
+std::string Frame(std::uint32_t messageId, const std::string& payload);
+// Reads whatever arrives within the time (stream or datagram).
+std::string RawReceive(int socket, int milliseconds = 2000);
+// Local address of a raw socket.
+Network::NetAddress LocalAddressOf(int socket);
+// 127.0.0.1 and a port.
+Network::NetAddress Loopback(std::uint16_t port);
+
+// Descriptors and threads of this process, counted by the kernel.
+int CountOpenDescriptors();
+int CountProcessThreads();
+
+} // namespace NetTest

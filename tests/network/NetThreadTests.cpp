@@ -1,0 +1,241 @@
+// The event queue and who runs the callbacks: the pump's time limits, the
+// caller's thread in mode 0, a worker in mode 1, a thread per event in mode 2;
+// and the network thread's sets of at most 64 sockets.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "NetTestSupport.h"
+#include "Network_Frame.h"
+#include "Network_Lum_Event_Dispatcher.h"
+
+namespace
+{
+
+using namespace NetTest;
+using Network::Lum_Event;
+using Network::Lum_Event_Dispatcher;
+using Network::Lum_Session;
+
+class NetPump : public ::testing::Test
+{
+protected:
+    void SetUp() override { Recorder::Get().Clear(); }
+    Network::Lum_Network_Manager manager;
+};
+
+TEST_F(NetPump, AnEmptyQueueIsWaitedOnForTheIdleTime)
+{
+    Lum_Session* session = OpenTestSession(manager);
+    int dispatched = -1;
+    int remaining = -1;
+    const auto start = std::chrono::steady_clock::now();
+    session->PumpEvents(5, 3, &dispatched, &remaining);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3));
+    EXPECT_EQ(0, dispatched);
+    EXPECT_EQ(0, remaining);
+}
+
+TEST_F(NetPump, CallbacksRunOnlyInsideThePumpOnItsThread)
+{
+    Lum_Session* session = OpenTestSession(manager);
+    ASSERT_NE(nullptr, session->OpenChannel(4, Network::SocketDatagram, Loopback(0), Network::ChannelWatched,
+                                            Network::OptionNonBlocking));
+    Network::NetAddress address;
+    ASSERT_TRUE(session->GetLocalAddress(4, address));
+    std::uint16_t port = 0;
+    const int peer = RawUdpSocket(port);
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string frame = Frame(i, "data");
+        ASSERT_TRUE(RawSendTo(peer, frame.data(), frame.size(), address));
+    }
+    // The network thread queues them; nothing is called until the pump.
+    ASSERT_TRUE(WaitUntil([&] { return session->GetDispatcher().GetQueuedCount() == 5; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(0u, Recorder::Get().Count(session, Network::DataReceived));
+
+    int dispatched = 0;
+    session->PumpEvents(5, 0, &dispatched, nullptr);
+    EXPECT_EQ(5, dispatched);
+    const std::vector<SeenEvent> data = Recorder::Get().Events(session, Network::DataReceived);
+    ASSERT_EQ(5u, data.size());
+    for (std::size_t i = 0; i < data.size(); ++i)
+    {
+        EXPECT_EQ(i, data[i].messageId) << "queue order";
+        EXPECT_EQ(std::this_thread::get_id(), data[i].thread);
+    }
+    close(peer);
+}
+
+TEST_F(NetPump, TheFirstSixtyFourWatchedSocketsAreServed)
+{
+    Lum_Session* session = OpenTestSession(manager);
+    std::vector<Network::NetAddress> addresses;
+    for (int number = 10; number < 80; ++number)
+    {
+        ASSERT_NE(nullptr, session->OpenChannel(number, Network::SocketDatagram, Loopback(0),
+                                                Network::ChannelWatched, Network::OptionNonBlocking));
+        Network::NetAddress address;
+        ASSERT_TRUE(session->GetLocalAddress(number, address));
+        addresses.push_back(address);
+    }
+    std::uint16_t port = 0;
+    const int peer = RawUdpSocket(port);
+    const std::string frame = Frame(1, "to each");
+    for (const Network::NetAddress& address : addresses)
+        ASSERT_TRUE(RawSendTo(peer, frame.data(), frame.size(), address));
+    ASSERT_TRUE(PumpUntil(session, [&] { return Recorder::Get().Count(session, Network::DataReceived) == 64; }));
+    session->PumpEvents(50, 50, nullptr, nullptr);
+    std::set<int> served;
+    for (const SeenEvent& event : Recorder::Get().Events(session, Network::DataReceived))
+        served.insert(event.channel);
+    EXPECT_EQ(64u, served.size());
+    EXPECT_EQ(10, *served.begin());
+    EXPECT_EQ(73, *served.rbegin()) << "table order: the last six wait";
+    close(peer);
+}
+
+// The dispatcher on its own, with a dispatch function that notes threads.
+std::mutex s_SeenMutex;
+std::vector<std::thread::id> s_SeenThreads;
+std::atomic<int> s_Running(0);
+std::atomic<int> s_MostRunning(0);
+
+bool NoteThread(Lum_Event* /*event*/)
+{
+    const int running = ++s_Running;
+    int most = s_MostRunning.load();
+    while (running > most && !s_MostRunning.compare_exchange_weak(most, running))
+    {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::lock_guard<std::mutex> lock(s_SeenMutex);
+        s_SeenThreads.push_back(std::this_thread::get_id());
+    }
+    --s_Running;
+    return true;
+}
+
+bool Ignore(Lum_Event* /*event*/)
+{
+    return true;
+}
+
+std::size_t SeenCount()
+{
+    std::lock_guard<std::mutex> lock(s_SeenMutex);
+    return s_SeenThreads.size();
+}
+
+TEST(NetDispatcher, ModesDecideWhichThreadsRunTheCallbacks)
+{
+    struct Case
+    {
+        bool worker;
+        int maxThreads;
+        int mode;
+    };
+    const Case cases[] = {{true, 0, 1}, {true, 3, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        s_SeenThreads.clear();
+        s_MostRunning = 0;
+        Lum_Event_Dispatcher dispatcher;
+        ASSERT_TRUE(dispatcher.Initialize(&NoteThread, c.worker, c.maxThreads, 0, 1));
+        EXPECT_EQ(c.mode, dispatcher.GetMode());
+        Lum_Event event;
+        event.kind = Network::SendResult;
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(dispatcher.Post(event, nullptr));
+        ASSERT_TRUE(WaitUntil([] { return SeenCount() == 12; }));
+        std::set<std::thread::id> threads;
+        {
+            std::lock_guard<std::mutex> lock(s_SeenMutex);
+            threads.insert(s_SeenThreads.begin(), s_SeenThreads.end());
+        }
+        EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
+        if (c.mode == 1)
+        {
+            EXPECT_EQ(1u, threads.size()) << "one worker runs them all";
+            EXPECT_EQ(1, s_MostRunning.load());
+        }
+        else
+        {
+            EXPECT_GT(threads.size(), 1u) << "a thread per event";
+            EXPECT_LE(s_MostRunning.load(), 3) << "at most the maximum at once";
+        }
+        dispatcher.StopWorker();
+        EXPECT_TRUE(dispatcher.IsStopping());
+        EXPECT_FALSE(dispatcher.Post(event, nullptr)) << "nothing is accepted after the stop";
+        EXPECT_EQ(0u, dispatcher.GetQueuedCount());
+    }
+}
+
+TEST(NetDispatcher, AStoppedProducerPostsNothing)
+{
+    Lum_Event_Dispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.Initialize(&NoteThread, false, 0, 0, 0));
+    EXPECT_EQ(0, dispatcher.GetMode());
+    EXPECT_FALSE(Lum_Event_Dispatcher().Initialize(nullptr, false, 0, 0, 0));
+
+    // A producer thread asked to stop: its events are refused, their blocks
+    // freed by the session (here, by the test).
+    PAL::ThreadManager threads;
+    std::atomic<int> result(-1);
+    std::atomic<bool> go(false);
+    struct Context
+    {
+        Lum_Event_Dispatcher* dispatcher;
+        std::atomic<int>* result;
+        std::atomic<bool>* go;
+    } context{&dispatcher, &result, &go};
+    PAL::Thread* producer = threads.CreateThread(
+        [](PAL::Thread* thread) {
+            Context* c = static_cast<Context*>(thread->GetUserData());
+            while (!c->go->load())
+                std::this_thread::yield();
+            Lum_Event event;
+            *c->result = c->dispatcher->Post(event, thread) ? 1 : 0;
+        },
+        nullptr, &context, 0, true);
+    ASSERT_NE(nullptr, producer);
+    threads.StopThread(producer);
+    go = true;
+    ASSERT_TRUE(WaitUntil([&] { return result.load() != -1; }));
+    EXPECT_EQ(0, result.load());
+    EXPECT_EQ(0u, dispatcher.GetQueuedCount());
+}
+
+TEST(NetDispatcher, TheQueueIsBoundedInEventsAndBytes)
+{
+    Lum_Event_Dispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.Initialize(&Ignore, false, 0, 0, 0));
+    Lum_Event small;
+    for (std::uint32_t i = 0; i < Lum_Event_Dispatcher::MaxQueuedEvents; ++i)
+        ASSERT_EQ(Lum_Event_Dispatcher::Posted, dispatcher.PostEvent(small, nullptr));
+    EXPECT_EQ(Lum_Event_Dispatcher::Full, dispatcher.PostEvent(small, nullptr));
+    EXPECT_EQ(Lum_Event_Dispatcher::Posted, dispatcher.PostEvent(small, nullptr, true)) << "unbounded events";
+
+    Lum_Event_Dispatcher bytes;
+    ASSERT_TRUE(bytes.Initialize(&Ignore, false, 0, 0, 0));
+    Lum_Event large;
+    large.totalLength = 4u * 1024u * 1024u; // counted, not allocated
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(Lum_Event_Dispatcher::Posted, bytes.PostEvent(large, nullptr));
+    large.totalLength = 1;
+    EXPECT_EQ(Lum_Event_Dispatcher::Full, bytes.PostEvent(large, nullptr));
+    // The queued events hold no blocks.
+    bytes.DrainAll();
+    dispatcher.DrainAll();
+}
+
+} // namespace
