@@ -72,8 +72,7 @@ void AddBin(Scene& scene)
 
 float BinColumn(int i)
 {
-    // Ten columns; every other row shifted by half a column.
-    return -180.0f + 40.0f * float(i % 10) + ((i / 10) % 2 ? 20.0f : 0.0f);
+    return -180.0f + 40.0f * float(i % 10);
 }
 
 // N boxes of 32 x 32 in rows of ten, 8 apart, the lowest 8 above the floor.

@@ -35,9 +35,9 @@ struct Golden
 const Golden kGolden[] = {
     {"pile",
      100,
-     {0xf022b69624325467ull, 0x057d27efcca23f45ull, 0xee3966561704f8a1ull, 0x371e041d07663c1eull,
-      0x9055e9428f042483ull, 0x77b2b114584a3b96ull, 0x70375a0b1fb14e41ull, 0xce9668e5cb8fdf7eull,
-      0x650d7172b47bbdc1ull, 0x9f7ef92ad5e60bd6ull, 0xd0d47acda1627e2dull, 0xb29411851cf67bb1ull}},
+     {0x9b5d81ea21b5c19aull, 0x652c676286790253ull, 0x12c69420cde28c08ull, 0xe57866c44c055547ull,
+      0xfb2b4d789946ff01ull, 0xe642fe053db4d6f8ull, 0x143e451650777d8bull, 0x8534035414c140a6ull,
+      0x200690fb86670ea6ull, 0xc13d92917e7a5d23ull, 0xc90255b444db8e2eull, 0xbb7b782098568148ull}},
     {"game",
      1,
      {0x4b97ec09ba46baf2ull, 0x5b3fa8009fbdb829ull, 0xd5517ca587f1b055ull, 0xa067385a1f0ea76dull,
