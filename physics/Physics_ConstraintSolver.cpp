@@ -73,7 +73,6 @@ void ConstraintSolver::Release()
     m_Multipliers = std::vector<float>();
     m_Accumulators = std::vector<float>();
     m_RowAccumulators = std::vector<float*>();
-    m_SweepRows = std::vector<SweepRow>();
     m_RowCount = m_RowCapacity = 0;
     m_BodyCount = m_BodyCapacity = 0;
 }
@@ -206,58 +205,47 @@ void ConstraintSolver::Solve()
         m_InverseDiagonal[i] = m_Softness[i] * r;
     }
 
-    // Projected Gauss-Seidel sweeps over one contiguous record per row. A
-    // linked row outside the current rows bounds nothing.
-    if (m_SweepRows.size() < n)
-        m_SweepRows.resize(m_RowCapacity > n ? m_RowCapacity : n);
-    for (std::uint32_t i = 0; i < n; ++i)
-    {
-        SweepRow& row = m_SweepRows[i];
-        std::copy_n(&m_Jacobian[6u * i], 6, row.jacobian);
-        std::copy_n(&m_InverseMass[6u * i], 6, row.inverseMass);
-        row.eta = m_EffectiveRightHandSide[i];
-        row.softness = m_InverseDiagonal[i];
-        row.lower = m_LowerBounds[i];
-        row.upper = m_UpperBounds[i];
-        row.friction = m_RowLinks[i].GetFrictionCoefficient();
-        const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
-        row.linked = linked >= 0 && static_cast<std::uint32_t>(linked) < n ? linked : -1;
-        row.accumulator1 = m_RowAccumulators[2 * i];
-        row.accumulator2 = m_RowAccumulators[2 * i + 1];
-    }
+    // Projected Gauss-Seidel sweeps. The buffers are reached through local
+    // pointers: the accumulator stores could otherwise alias the vectors'
+    // own bookkeeping, and every row would reload it.
+    const float* const jacobian = m_Jacobian.data();
+    const float* const inverseMass = m_InverseMass.data();
+    const float* const eta = m_EffectiveRightHandSide.data();
+    const float* const softness = m_InverseDiagonal.data();
     float* const lambdas = m_Multipliers.data();
-    SweepRow* const rows = m_SweepRows.data();
+    float* const lower = m_LowerBounds.data();
+    float* const upper = m_UpperBounds.data();
+    float* const* const accumulators = m_RowAccumulators.data();
+    const ConstraintRowLink* const links = m_RowLinks.data();
     for (std::uint32_t iteration = 0; iteration < m_Iterations; ++iteration)
     {
-        SweepRow* row = rows;
-        for (std::uint32_t i = 0; i < n; ++i, ++row)
+        for (std::uint32_t i = 0; i < n; ++i)
         {
-            const float* J = row->jacobian;
-            const float* B = row->inverseMass;
-            float* a1 = row->accumulator1;
-            float* a2 = row->accumulator2;
+            const float* J = jacobian + 6u * i;
+            const float* B = inverseMass + 6u * i;
+            float* a1 = accumulators[2 * i];
+            float* a2 = accumulators[2 * i + 1];
             float lambda = lambdas[i];
-            float delta = row->eta - lambda * row->softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
+            float delta = eta[i] - lambda * softness[i] - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
                           (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
 
-            if (row->linked >= 0)
+            const std::int32_t linked = links[i].GetLinkedRow();
+            if (linked >= 0 && static_cast<std::uint32_t>(linked) < n)
             {
-                row->upper = lambdas[row->linked] * row->friction;
-                row->lower = -row->upper;
+                upper[i] = lambdas[linked] * links[i].GetFrictionCoefficient();
+                lower[i] = -upper[i];
             }
 
-            const float lower = row->lower;
-            const float upper = row->upper;
             const float t = lambda + delta;
-            if (t < lower)
+            if (t < lower[i])
             {
-                delta = lower - lambda;
-                lambda = lower;
+                delta = lower[i] - lambda;
+                lambda = lower[i];
             }
-            else if (t > upper)
+            else if (t > upper[i])
             {
-                delta = upper - lambda;
-                lambda = upper;
+                delta = upper[i] - lambda;
+                lambda = upper[i];
             }
             else
             {
@@ -270,11 +258,6 @@ void ConstraintSolver::Solve()
                 a2[k] += delta * B[3 + k];
             }
         }
-    }
-    for (std::uint32_t i = 0; i < n; ++i)
-    {
-        m_LowerBounds[i] = rows[i].lower;
-        m_UpperBounds[i] = rows[i].upper;
     }
     // The shared block of immovable sides never carries anything over.
     s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;

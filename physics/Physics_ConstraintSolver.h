@@ -121,24 +121,6 @@ private:
     // Per row, the accumulators of its two bodies (resolved once per solve;
     // row capacity x 2).
     std::vector<float*> m_RowAccumulators;
-
-    // What one sweep reads of a row, side by side, so that a row is one
-    // contiguous record; built from the arrays above before the sweeps, the
-    // bounds written back after them. Grows with the row capacity.
-    struct SweepRow
-    {
-        float jacobian[6];
-        float inverseMass[6];
-        float eta;
-        float softness;
-        float lower;
-        float upper;
-        float friction;
-        std::int32_t linked; // a solver row, or -1
-        float* accumulator1;
-        float* accumulator2;
-    };
-    std::vector<SweepRow> m_SweepRows;
 };
 
 } // namespace Physics2D
