@@ -148,15 +148,17 @@ void StaticLevel(Scene& scene)
 // 100 small bodies (circles of radius 4 and 8 x 8 boxes in turn), 12 apart
 // in height, fired at N units per frame at a wall at x = 0 that faces them;
 // each starts 2 to 3 frames of flight away, so that they reach the wall at
-// every phase of a frame. A floor stops them once they bounce back.
+// every phase of a frame. A floor and a back wall keep them once they bounce
+// back.
 void Tunnel(Scene& scene)
 {
     const float v = float(scene.n);
     const float reach = 4.0f * v + 200.0f;
-    Add(scene, 0.0f, 0.0f, 0.0f, 1400.0f);  // wall, facing left
-    Add(scene, -reach, 0.0f, 0.0f, 0.0f);   // floor, facing up
+    Add(scene, 0.0f, 0.0f, 0.0f, 1400.0f);        // wall, facing left
+    Add(scene, -reach, 0.0f, 0.0f, 0.0f);         // floor, facing up
+    Add(scene, -reach, 1400.0f, -reach, 0.0f);    // back wall, facing right
     scene.grid = Grid{Vec{-reach - 100.0f, -100.0f}, int(reach + 300.0f), 1600, 100};
-    scene.allowed.push_back(Region{-Far, 0.0f, 0.0f, Far});
+    scene.allowed.push_back(Region{-reach, 0.0f, 0.0f, Far});
     for (int i = 0; i < 100; ++i)
     {
         const float x = -8.0f - v * (2.0f + float(i) / 100.0f);
