@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Collision2D
 {
@@ -327,31 +328,81 @@ void DynamicObject::CommitPose()
     m_PreviousOrientation = m_Orientation;
 }
 
+// A small table of matrices by the bit patterns of their arguments, filled
+// as the step asks for them. A matrix found here is the one the same
+// arguments would make again.
+struct DynamicObject::TransformCache
+{
+    static constexpr std::size_t Size = 64; // a power of two
+    static constexpr std::size_t Words = 5;
+
+    struct Entry
+    {
+        uint32_t key[Words];
+        bool used = false;
+        Math::Matrix3x3 matrix;
+    };
+
+    // Translation x rotation (three words), and the pose about the centre
+    // (five words).
+    Entry translationRotation[Size];
+    Entry pose[Size];
+
+    template <class Make>
+    static const Math::Matrix3x3& Find(Entry (&table)[Size], const float (&values)[Words], Make make)
+    {
+        uint32_t key[Words];
+        std::memcpy(key, values, sizeof key);
+        uint32_t hash = 2166136261u;
+        for (uint32_t word : key)
+            hash = (hash ^ word) * 16777619u;
+        Entry& entry = table[(hash ^ (hash >> 15)) & (Size - 1)];
+        if (!entry.used || std::memcmp(entry.key, key, sizeof key) != 0)
+        {
+            entry.matrix = make();
+            std::memcpy(entry.key, key, sizeof key);
+            entry.used = true;
+        }
+        return entry.matrix;
+    }
+};
+
+const Math::Matrix3x3& DynamicObject::TranslationRotation(const Math::Vector2D& t, float degrees) const
+{
+    if (!m_Transforms)
+        m_Transforms.reset(new TransformCache);
+    const float values[TransformCache::Words] = {t.x, t.y, degrees, 0.0f, 0.0f};
+    return TransformCache::Find(m_Transforms->translationRotation, values, [&]() {
+        return Math::Matrix3x3::Translation(t) * Math::Matrix3x3::Rotation(degrees);
+    });
+}
+
 Math::Vector2D DynamicObject::TransformAtFraction(const Math::Vector2D& p, float t) const
 {
-    const Math::Matrix3x3 pose = Math::Matrix3x3::Translation(m_PreviousPosition + m_Displacement * t) *
-                                 Math::Matrix3x3::Rotation(m_PreviousOrientation + m_Rotation * t);
-    return pose * p;
+    return TranslationRotation(m_PreviousPosition + m_Displacement * t, m_PreviousOrientation + m_Rotation * t) * p;
 }
 
 Math::Vector2D DynamicObject::CarryAhead(const Math::Vector2D& v, float x) const
 {
-    const Math::Matrix3x3 carry =
-        Math::Matrix3x3::Translation(m_Displacement * x) * Math::Matrix3x3::Rotation(x * m_Rotation);
-    return carry * v;
+    return TranslationRotation(m_Displacement * x, x * m_Rotation) * v;
 }
 
 Math::Vector2D DynamicObject::CarryBack(const Math::Vector2D& v, float x) const
 {
-    const Math::Matrix3x3 carry =
-        Math::Matrix3x3::Translation(m_Displacement * -x) * Math::Matrix3x3::Rotation(-x * m_Rotation);
-    return carry * v;
+    return TranslationRotation(m_Displacement * -x, -x * m_Rotation) * v;
 }
 
 Math::Matrix3x3 DynamicObject::PoseMatrix(const Math::Vector2D& storedPosition, float orientation) const
 {
-    return Math::Matrix3x3::Translation(storedPosition + m_Center) * Math::Matrix3x3::Rotation(orientation) *
-           Math::Matrix3x3::Translation(-m_Center);
+    if (!m_Transforms)
+        m_Transforms.reset(new TransformCache);
+    const Math::Vector2D pivot = storedPosition + m_Center;
+    const Math::Vector2D back = -m_Center;
+    const float values[TransformCache::Words] = {pivot.x, pivot.y, orientation, back.x, back.y};
+    return TransformCache::Find(m_Transforms->pose, values, [&]() {
+        return Math::Matrix3x3::Translation(pivot) * Math::Matrix3x3::Rotation(orientation) *
+               Math::Matrix3x3::Translation(back);
+    });
 }
 
 Math::Matrix3x3 DynamicObject::PoseMatrixAtFraction(float t) const

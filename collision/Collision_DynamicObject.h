@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Core
@@ -271,6 +272,8 @@ private:
     // Translation(-centre): places a local point about the object's world
     // position, where the local point equal to the centre offset lies.
     Math::Matrix3x3 PoseMatrix(const Math::Vector2D& storedPosition, float orientation) const;
+    // Translation(t) x Rotation(degrees).
+    const Math::Matrix3x3& TranslationRotation(const Math::Vector2D& t, float degrees) const;
     Math::Matrix3x3 PoseMatrixAtFraction(float t) const;
     // The world point about which the object turns at fraction t: the stored
     // position there plus the centre offset.
@@ -367,6 +370,13 @@ private:
     float m_CollisionThickness = 0.0f;
     CollisionResults m_Results;
     uint8_t m_BoundingRectangleCheckingTileMap = 1;
+
+    // The pose and carry matrices of the step, kept by the exact bits of the
+    // values they are made from: the sub-stepped tests ask for the same few
+    // again for every pair of shapes and every sub-step. Made on first use;
+    // a copy of the object starts without.
+    struct TransformCache;
+    mutable std::unique_ptr<TransformCache> m_Transforms;
 };
 
 } // namespace Collision2D

@@ -319,7 +319,7 @@ void PhysicsEngine::SetStep(float dt)
 
 void PhysicsEngine::AddTouched(RigidBody* body, bool& added)
 {
-    if (body && m_TouchedIndex.insert(body).second)
+    if (body && m_TouchedIndex.Insert(body))
     {
         m_TouchedBodies.push_back(body);
         added = true;
@@ -329,7 +329,7 @@ void PhysicsEngine::AddTouched(RigidBody* body, bool& added)
 void PhysicsEngine::GatherConstraints(bool positionStep)
 {
     m_Constraints.clear();
-    m_ConstraintIndex.clear();
+    m_ConstraintIndex.Clear();
     if (!positionStep)
     {
         for (const Core::SmartPointer<Joint>& joint : m_Joints)
@@ -342,14 +342,14 @@ void PhysicsEngine::GatherConstraints(bool positionStep)
     }
 
     m_TouchedBodies.clear();
-    m_TouchedIndex.clear();
+    m_TouchedIndex.Clear();
     bool added = false;
     for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)
     {
         if (!contact->IsActive())
             continue;
         m_Constraints.push_back(contact);
-        m_ConstraintIndex.insert(contact.Get());
+        m_ConstraintIndex.Insert(contact.Get());
         AddTouched(contact->GetBody1(), added);
         AddTouched(contact->GetBody2(), added);
     }
@@ -361,9 +361,9 @@ void PhysicsEngine::GatherConstraints(bool positionStep)
     {
         Joint* joint = m_Joints[i].Get();
         if (joint->IsActive() &&
-            (m_TouchedIndex.count(joint->GetBody1()) != 0 || m_TouchedIndex.count(joint->GetBody2()) != 0))
+            (m_TouchedIndex.Contains(joint->GetBody1()) || m_TouchedIndex.Contains(joint->GetBody2())))
         {
-            if (m_ConstraintIndex.insert(joint).second)
+            if (m_ConstraintIndex.Insert(joint))
                 m_Constraints.push_back(m_Joints[i]);
             added = false;
             AddTouched(joint->GetBody1(), added);
@@ -381,12 +381,12 @@ void PhysicsEngine::GatherConstraints(bool positionStep)
 std::uint32_t PhysicsEngine::CollectBodies()
 {
     m_WorkingBodies.clear();
-    m_WorkingIndex.clear();
+    m_WorkingIndex.Clear();
     for (const Core::SmartPointer<Joint>& constraint : m_Constraints)
     {
         for (RigidBody* body : {constraint->GetBody1(), constraint->GetBody2()})
         {
-            if (body && m_WorkingIndex.insert(body).second)
+            if (body && m_WorkingIndex.Insert(body))
                 m_WorkingBodies.push_back(body);
         }
     }
@@ -475,14 +475,51 @@ void PhysicsEngine::Update(float dt)
     for (const Core::SmartPointer<RigidBody>& body : m_WorkingBodies)
         body->SetConstraintAcceleration(nullptr);
     m_WorkingBodies.clear();
-    m_WorkingIndex.clear();
+    m_WorkingIndex.Clear();
 }
 
 void PhysicsEngine::CarryOverContacts()
 {
     m_CarriedContacts.clear();
-    std::uint32_t total = 0;
     RigidBody* staticBody = m_StaticBody.Get();
+    const std::size_t previousCount = m_PreviousContacts.size();
+
+    // Index the previous contacts by body 1 and by body 2. Built back to
+    // front, so that every list runs in previous-contact order.
+    m_CarryBodies.Clear();
+    m_CarryHead1.clear();
+    m_CarryHead2.clear();
+    m_CarryNext1.assign(previousCount, -1);
+    m_CarryNext2.assign(previousCount, -1);
+    m_CarryTaken.assign(previousCount, 0);
+    auto bodyNumber = [&](const RigidBody* body) {
+        std::uint32_t number = m_CarryBodies.Lookup(body);
+        if (number == PointerSet::Missing)
+        {
+            number = static_cast<std::uint32_t>(m_CarryHead1.size());
+            m_CarryBodies.Insert(body, number);
+            m_CarryHead1.push_back(-1);
+            m_CarryHead2.push_back(-1);
+        }
+        return number;
+    };
+    for (std::size_t i = previousCount; i-- > 0;)
+    {
+        const Contact* previous = m_PreviousContacts[i].Get();
+        std::int32_t& head1 = m_CarryHead1[bodyNumber(previous->GetBody1())];
+        m_CarryNext1[i] = head1;
+        head1 = static_cast<std::int32_t>(i);
+        std::int32_t& head2 = m_CarryHead2[bodyNumber(previous->GetBody2())];
+        m_CarryNext2[i] = head2;
+        head2 = static_cast<std::int32_t>(i);
+    }
+
+    // For each new contact, the previous contacts that share its body 1 (on
+    // side 1) or its body 2 (on side 2), in previous-contact order: the
+    // front of the two lists, merged. Contacts already carried leave both
+    // lists as the walk meets them.
+    std::int32_t none = -1;
+    std::uint32_t total = 0;
     for (const Core::SmartPointer<Contact>& contact : m_CurrentContacts)
     {
         // The total is tested only before each new contact.
@@ -490,26 +527,42 @@ void PhysicsEngine::CarryOverContacts()
             break;
         RigidBody* body1 = contact->GetBody1();
         RigidBody* body2 = contact->GetBody2();
+        const std::uint32_t number1 = body1 != staticBody ? m_CarryBodies.Lookup(body1) : PointerSet::Missing;
+        const std::uint32_t number2 = body2 != staticBody ? m_CarryBodies.Lookup(body2) : PointerSet::Missing;
+        std::int32_t* link1 = number1 != PointerSet::Missing ? &m_CarryHead1[number1] : &none;
+        std::int32_t* link2 = number2 != PointerSet::Missing ? &m_CarryHead2[number2] : &none;
         std::uint32_t carried = 0;
-        for (auto it = m_PreviousContacts.begin(); it != m_PreviousContacts.end() && carried < m_CarryOverPerContactLimit;)
+        while (carried < m_CarryOverPerContactLimit)
         {
-            Contact* previous = it->Get();
-            const bool sharesBody1 = previous->GetBody1() == body1 && body1 != staticBody;
-            const bool sharesBody2 = previous->GetBody2() == body2 && body2 != staticBody;
-            if (sharesBody1 || sharesBody2)
-            {
-                previous->Initialize();
-                m_CarriedContacts.push_back(*it);
-                it = m_PreviousContacts.erase(it);
-                ++carried;
-                ++total;
-            }
-            else
-            {
-                ++it;
-            }
+            while (*link1 >= 0 && m_CarryTaken[static_cast<std::size_t>(*link1)])
+                *link1 = m_CarryNext1[static_cast<std::size_t>(*link1)];
+            while (*link2 >= 0 && m_CarryTaken[static_cast<std::size_t>(*link2)])
+                *link2 = m_CarryNext2[static_cast<std::size_t>(*link2)];
+            const std::int32_t first1 = *link1;
+            const std::int32_t first2 = *link2;
+            if (first1 < 0 && first2 < 0)
+                break;
+            const std::int32_t taken = first1 < 0 ? first2 : (first2 < 0 ? first1 : std::min(first1, first2));
+            const std::size_t index = static_cast<std::size_t>(taken);
+            m_PreviousContacts[index]->Initialize();
+            m_CarriedContacts.push_back(m_PreviousContacts[index]);
+            m_CarryTaken[index] = 1;
+            ++carried;
+            ++total;
         }
+        none = -1;
     }
+
+    // The carried contacts leave the previous ones, whose order stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < previousCount; ++i)
+        if (!m_CarryTaken[i])
+        {
+            if (kept != i)
+                m_PreviousContacts[kept] = m_PreviousContacts[i];
+            ++kept;
+        }
+    m_PreviousContacts.resize(kept);
 }
 
 void PhysicsEngine::PostCollisionUpdate(float dt)
@@ -560,15 +613,15 @@ void PhysicsEngine::Clear()
     m_Bodies.clear();
     m_FreeHandles.clear();
     m_WorkingBodies.clear();
-    m_WorkingIndex.clear();
+    m_WorkingIndex.Clear();
     m_Joints.clear();
     m_CurrentContacts.clear();
     m_TouchedBodies.clear();
-    m_TouchedIndex.clear();
+    m_TouchedIndex.Clear();
     m_CarriedContacts.clear();
     m_PreviousContacts.clear();
     m_Constraints.clear();
-    m_ConstraintIndex.clear();
+    m_ConstraintIndex.Clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -688,7 +741,7 @@ void PhysicsEngine::Load(Core::File* file)
     BodyList workingBodies;
     Core::StreamReadObjectVector(*file, workingBodies);
     for (const Core::SmartPointer<RigidBody>& body : workingBodies)
-        if (body && m_WorkingIndex.insert(body.Get()).second)
+        if (body && m_WorkingIndex.Insert(body.Get()))
             m_WorkingBodies.push_back(body);
     JointList joints;
     Core::StreamReadObjectVector(*file, joints);

@@ -11,8 +11,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <list>
-#include <unordered_set>
 #include <vector>
 
 #include "Core_ClassRegistry.h"
@@ -24,6 +22,7 @@
 #include "Physics_Force.h"
 #include "Physics_Joint.h"
 #include "Physics_MassProperties.h"
+#include "Physics_PointerSet.h"
 #include "Physics_RigidBody.h"
 
 namespace Physics2D
@@ -130,7 +129,7 @@ public:
     const JointList& GetJoints() const { return m_Joints; }
     const ContactList& GetContacts() const { return m_CurrentContacts; }
     // Last frame's contacts while a position step runs (empty otherwise).
-    std::list<Core::SmartPointer<Contact>>& GetPreviousContacts() { return m_PreviousContacts; }
+    ContactList& GetPreviousContacts() { return m_PreviousContacts; }
     const JointList& GetConstraints() const { return m_Constraints; }
     const BodyList& GetWorkingBodies() const { return m_WorkingBodies; }
     const std::deque<std::uint32_t>& GetFreeHandles() const { return m_FreeHandles; }
@@ -154,7 +153,7 @@ private:
     BodyList m_WorkingBodies;
     JointList m_Joints;
     ContactList m_CurrentContacts;
-    std::list<Core::SmartPointer<Contact>> m_PreviousContacts;
+    ContactList m_PreviousContacts;
     JointList m_Constraints;
     std::vector<RigidBody*> m_TouchedBodies;
     ContactList m_CarriedContacts;
@@ -163,10 +162,21 @@ private:
     std::uint32_t m_CarryOverPerContactLimit;
 
     // Membership indexes beside the ordered lists, so that "unless already
-    // there" costs no list search.
-    std::unordered_set<const RigidBody*> m_TouchedIndex;
-    std::unordered_set<const RigidBody*> m_WorkingIndex;
-    std::unordered_set<const Joint*> m_ConstraintIndex;
+    // there" costs no list search. Their storage, like that of the carry-over
+    // index below, is kept from step to step.
+    PointerSet m_TouchedIndex;
+    PointerSet m_WorkingIndex;
+    PointerSet m_ConstraintIndex;
+
+    // Carry-over index: per body (a number given by m_CarryBodies), the
+    // previous contacts with that body on side 1 and on side 2, as lists in
+    // previous-contact order linked through m_CarryNext1/2 (-1 ends a list).
+    PointerSet m_CarryBodies;
+    std::vector<std::int32_t> m_CarryHead1;
+    std::vector<std::int32_t> m_CarryHead2;
+    std::vector<std::int32_t> m_CarryNext1;
+    std::vector<std::int32_t> m_CarryNext2;
+    std::vector<std::uint8_t> m_CarryTaken;
 };
 
 } // namespace Physics2D

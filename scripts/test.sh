@@ -30,7 +30,15 @@ cmake --build build-asan -j "$jobs"
 
 xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
 
+# The benchmark peers (Box2D, Chipmunk) belong to the bench program alone.
 status=0
+for binary in $(find build build-asan -type f -perm -u+x ! -name 'peer_bench' ! -name '*.sh' 2>/dev/null); do
+  if ldd "$binary" 2>/dev/null | grep -Eq 'libbox2d|libchipmunk'; then
+    echo "$binary depends on a benchmark peer library" >&2
+    status=1
+  fi
+done
+
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \

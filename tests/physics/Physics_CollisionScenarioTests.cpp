@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PhysicsCollisionBridge.h"
+#include "PhysicsBridgeFixture.h"
 
 #ifdef LUMORA_PHYSICS_BRIDGE
 

@@ -1,9 +1,9 @@
 // A box pushed by another whose velocity is set every frame, as the
-// player's is, through the test bridge (see PhysicsCollisionBridge.h).
+// player's is, through the test bridge (see tests/bridge/PhysicsCollisionBridge.h).
 
 #include <gtest/gtest.h>
 
-#include "PhysicsCollisionBridge.h"
+#include "PhysicsBridgeFixture.h"
 
 #ifdef LUMORA_PHYSICS_BRIDGE
 

@@ -1,45 +1,64 @@
 #include "PhysicsCollisionBridge.h"
 
-#ifdef LUMORA_PHYSICS_BRIDGE
-
 #include "Physics_Force.h"
 
 namespace PhysicsTest
 {
 
-Bridge::Bridge()
+Bridge::Bridge() : Bridge(BridgeSettings()) {}
+
+Bridge::Bridge(const BridgeSettings& settings) : m_Settings(settings)
 {
     collision.Clear();
     m_Layer = collision.AddLayer();
-    collision.SetCollisionProperties(static_cast<std::uint32_t>(m_Layer), Math::Vector2D(-1000.0f, -500.0f), 2000,
-                                     2000, 100);
-    physics.SetScale(15.0f);
-    physics.SetAccuracy(150);
+    collision.SetCollisionProperties(static_cast<std::uint32_t>(m_Layer), settings.gridOrigin, settings.gridWidth,
+                                     settings.gridHeight, settings.cellSize);
+    physics.SetScale(Scale);
+    physics.SetAccuracy(settings.iterations);
     physics.SetContactListUpdate(&Bridge::UpdateContactList);
     physics.SetContactListUpdateData(this);
-
-    // One frame: a 32 x 32 box whose segments face outwards.
-    m_Actor = LUMORA_NEW Collision2D::CollisionActor();
-    Collision2D::CollisionAnimation* animation = LUMORA_NEW Collision2D::CollisionAnimation();
-    Collision2D::CollisionFrame* frame = LUMORA_NEW Collision2D::CollisionFrame();
-    frame->SetBoundingRectangle(Collision2D::LumRect(16.0f, -16.0f, 16.0f, -16.0f), true);
-    using Math::Vector2D;
-    frame->AddCollisionLineSegment(Vector2D(16.0f, -16.0f), Vector2D(-16.0f, -16.0f), 1, true);
-    frame->AddCollisionLineSegment(Vector2D(-16.0f, -16.0f), Vector2D(-16.0f, 16.0f), 2, true);
-    frame->AddCollisionLineSegment(Vector2D(-16.0f, 16.0f), Vector2D(16.0f, 16.0f), 3, true);
-    frame->AddCollisionLineSegment(Vector2D(16.0f, 16.0f), Vector2D(16.0f, -16.0f), 4, true);
-    animation->AddCollisionFrame(frame);
-    m_Actor->AddCollisionAnimation(animation);
 }
 
 Bridge::~Bridge()
 {
     physics.Clear();
     collision.Clear();
-    Collision2D::DeleteActorTree(m_Actor);
+    for (const ActorEntry& entry : m_Actors)
+        Collision2D::DeleteActorTree(entry.actor);
 }
 
-Owner* Bridge::AddBox(const Math::Vector2D& centre)
+// One actor per shape and size, with one animation of one frame.
+Collision2D::CollisionActor* Bridge::Actor(ShapeKind kind, float a, float b)
+{
+    for (const ActorEntry& entry : m_Actors)
+        if (entry.kind == kind && entry.a == a && entry.b == b)
+            return entry.actor;
+
+    Collision2D::CollisionActor* actor = LUMORA_NEW Collision2D::CollisionActor();
+    Collision2D::CollisionAnimation* animation = LUMORA_NEW Collision2D::CollisionAnimation();
+    Collision2D::CollisionFrame* frame = LUMORA_NEW Collision2D::CollisionFrame();
+    using Math::Vector2D;
+    if (kind == ShapeKind::Box)
+    {
+        // Four segments wound so that each faces outwards.
+        frame->SetBoundingRectangle(Collision2D::LumRect(b, -a, a, -b), true);
+        frame->AddCollisionLineSegment(Vector2D(a, -b), Vector2D(-a, -b), 1, true);
+        frame->AddCollisionLineSegment(Vector2D(-a, -b), Vector2D(-a, b), 2, true);
+        frame->AddCollisionLineSegment(Vector2D(-a, b), Vector2D(a, b), 3, true);
+        frame->AddCollisionLineSegment(Vector2D(a, b), Vector2D(a, -b), 4, true);
+    }
+    else
+    {
+        frame->SetBoundingRectangle(Collision2D::LumRect(a, -a, a, -a), true);
+        frame->AddCollisionCircle(Vector2D(0.0f, 0.0f), a, 1, true);
+    }
+    animation->AddCollisionFrame(frame);
+    actor->AddCollisionAnimation(animation);
+    m_Actors.push_back(ActorEntry{kind, a, b, actor});
+    return actor;
+}
+
+Owner* Bridge::AddObject(Collision2D::CollisionActor* actor, const Math::Vector2D& centre, float mass, bool withBody)
 {
     m_Owners.push_back(std::unique_ptr<Owner>(new Owner));
     Owner* owner = m_Owners.back().get();
@@ -51,19 +70,45 @@ Owner* Bridge::AddBox(const Math::Vector2D& centre)
     object->SetUpdateOnIdle(true);
     object->SetCollisionType(1);
     object->SetCollisionThickness(4.0f);
-    object->AddCollisionData(m_Actor, 0, 0);
+    object->AddCollisionData(actor, 0, 0);
     object->SetUserData(owner);
     owner->object = object;
     owner->collisionId = collision.AddCollisionObject(object, static_cast<std::uint32_t>(m_Layer), centre);
+    if (!withBody)
+    {
+        owner->object->ResetOldState();
+        return owner;
+    }
 
     Core::SmartPointer<Physics2D::RigidBody> body(LUMORA_NEW Physics2D::RigidBody(
-        Physics2D::MassProperties(1.0f, 0.0f, Math::Vector2D()), 0, &Bridge::OnBodyMoved, &Bridge::OnBodyMovedOld, owner));
+        Physics2D::MassProperties(mass, 0.0f, Math::Vector2D()), 0, &Bridge::OnBodyMoved, &Bridge::OnBodyMovedOld, owner));
     body->SetPosition(centre);
-    body->AddForce(Core::SmartPointer<Physics2D::Force>(
-        LUMORA_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f)));
+    if (mass > 0.0f)
+        body->AddForce(Core::SmartPointer<Physics2D::Force>(
+            LUMORA_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), m_Settings.gravity)));
     owner->bodyHandle = physics.AddRigidBody(body);
     Place(owner, centre);
     return owner;
+}
+
+Owner* Bridge::AddBox(const Math::Vector2D& centre)
+{
+    return AddBox(centre, BoxHalfSize, BoxHalfSize, 1.0f);
+}
+
+Owner* Bridge::AddBox(const Math::Vector2D& centre, float halfWidth, float halfHeight, float mass)
+{
+    return AddObject(Actor(ShapeKind::Box, halfWidth, halfHeight), centre, mass, true);
+}
+
+Owner* Bridge::AddCircle(const Math::Vector2D& centre, float radius, float mass)
+{
+    return AddObject(Actor(ShapeKind::Circle, radius, radius), centre, mass, true);
+}
+
+Owner* Bridge::AddIdleObject(const Math::Vector2D& centre, float halfWidth, float halfHeight)
+{
+    return AddObject(Actor(ShapeKind::Box, halfWidth, halfHeight), centre, 0.0f, false);
 }
 
 void Bridge::AddStaticSegment(const Math::Vector2D& a, const Math::Vector2D& b)
@@ -169,7 +214,8 @@ void Bridge::AddContacts()
         {
             const DGEO_C& record = results->dgeoContacts[static_cast<std::size_t>(g)];
             Owner* other = static_cast<Owner*>(record.otherUserData);
-            if (!other)
+            // Objects without a body (hazards) make no contacts.
+            if (!other || !other->bodyHandle)
                 continue;
             Math::Vector2D reference = Position(other);
             if (Collision2D::CollisionResults* otherResults = collision.GetCollisionResults(other->collisionId))
@@ -206,5 +252,3 @@ void Bridge::AddContacts()
 }
 
 } // namespace PhysicsTest
-
-#endif
