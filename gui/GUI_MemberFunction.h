@@ -82,6 +82,8 @@ private:
 template <class Delegate>
 class EventList
 {
+    typedef std::vector<Delegate*, Core::PoolAllocator<Delegate*>> Handlers;
+
 public:
     EventList() = default;
     EventList(const EventList&) = delete;
@@ -95,8 +97,8 @@ public:
     std::size_t size() const { return handlers.size(); }
     bool empty() const { return handlers.empty(); }
     Delegate* operator[](std::size_t index) const { return handlers[index]; }
-    typename std::vector<Delegate*>::const_iterator begin() const { return handlers.begin(); }
-    typename std::vector<Delegate*>::const_iterator end() const { return handlers.end(); }
+    typename Handlers::const_iterator begin() const { return handlers.begin(); }
+    typename Handlers::const_iterator end() const { return handlers.end(); }
 
     // Takes the handler over.
     void Append(Delegate* handler) { handlers.push_back(handler); }
@@ -111,7 +113,7 @@ public:
     }
 
 private:
-    std::vector<Delegate*, Core::PoolAllocator<Delegate*>> handlers;
+    Handlers handlers;
 };
 
 // Adds a handler calling target's member function, unless the target is null
