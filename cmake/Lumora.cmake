@@ -63,3 +63,40 @@ function(lumora_tests folder)
     endif()
   endif()
 endfunction()
+
+# lumora_fuzzer(<name> <source> [DEPS <targets...>] [RUNS <count>])
+# One fuzz harness: <source> defines LLVMFuzzerTestOneInput (and, when it
+# needs one, LLVMFuzzerInitialize). It is built twice from one object file:
+# fuzz_<name>_replay, a plain driver that feeds it every file it is given, and,
+# where clang's libFuzzer is available, the coverage-guided fuzz_<name>.
+# CTest runs the replay over fuzz/corpus/<name>/ and fuzz/regressions/<name>/,
+# then (with libFuzzer) RUNS executions from a fixed seed, 5000 by default.
+function(lumora_fuzzer name source)
+  cmake_parse_arguments(ARG "" "RUNS" "DEPS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 5000)
+  endif()
+  set(harness fuzz_${name}_harness)
+  add_library(${harness} OBJECT ${source})
+  target_compile_options(${harness} PRIVATE ${LUMORA_WARNINGS})
+  target_link_libraries(${harness} PUBLIC lumora_fuzz_support ${ARG_DEPS})
+
+  set(corpus ${LUMORA_FUZZ_ROOT}/corpus/${name})
+  set(regressions ${LUMORA_FUZZ_ROOT}/regressions/${name})
+
+  add_executable(fuzz_${name}_replay $<TARGET_OBJECTS:${harness}>)
+  target_link_libraries(fuzz_${name}_replay PRIVATE ${harness} lumora_fuzz_driver)
+  add_test(NAME fuzz_${name}_replay
+           COMMAND fuzz_${name}_replay ${corpus} ${regressions})
+  set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 600 LABELS fuzz)
+
+  if(LUMORA_LIBFUZZER)
+    add_executable(fuzz_${name} $<TARGET_OBJECTS:${harness}>)
+    target_link_libraries(fuzz_${name} PRIVATE ${harness})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME fuzz_${name}
+             COMMAND bash ${LUMORA_FUZZ_ROOT}/run-fixed-seed.sh $<TARGET_FILE:fuzz_${name}>
+                     ${corpus} ${CMAKE_CURRENT_BINARY_DIR}/fixed-seed/${name} ${ARG_RUNS})
+    set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 900 LABELS fuzz)
+  endif()
+endfunction()

@@ -64,14 +64,15 @@ void SelectVariants(const std::vector<Shape*>& shapes, FlipVariant variant, cons
     }
 }
 
-// Reads a selection-list length and extends the list with entries that point
-// to no shape.
+// Reads a selection-list length. The list stays empty: its entries would
+// point to no shape, and the next frame selection makes the ones it needs.
 template <class Geometry>
-void ReadSelectionLength(Core::File& file, std::vector<const Geometry*>& selection)
+void ReadSelectionLength(Core::File& file, std::vector<const Geometry*>& selection, size_t& length)
 {
-    int32_t length = 0;
-    file.ReadValue(length);
-    selection.assign(size_t(ClampLoadedCount(length)), nullptr);
+    int32_t saved = 0;
+    file.ReadValue(saved);
+    selection.clear();
+    length = size_t(ClampLoadedCount(saved));
 }
 } // namespace
 
@@ -105,7 +106,7 @@ DynamicObject::DynamicObject(const DynamicObject& source) : MainCollisionObject(
     InitializeDefaults();
     m_LayerIndex = 0;
     CopyPoseAndSettings(source);
-    m_Candidates.assign(source.m_Candidates.size(), 0);
+    m_Candidates.assign(size_t(source.GetCandidateCapacity()), 0);
     m_CandidateCount = source.m_CandidateCount;
     std::copy(source.m_Candidates.begin(),
               source.m_Candidates.begin() + std::min<size_t>(source.m_Candidates.size(), size_t(std::max(0, m_CandidateCount))),
@@ -191,6 +192,8 @@ void DynamicObject::ReleaseShapes()
     m_LocalLineSegments.clear();
     m_LocalCircles.clear();
     m_LocalHotSpots.clear();
+    m_LoadedLineSegmentSlots = m_LoadedCircleSlots = m_LoadedHotSpotSlots = 0;
+    m_LoadedCandidateCapacity = 0;
     m_Actor = nullptr;
     m_CurrentFrame = nullptr;
 }
@@ -252,6 +255,7 @@ void DynamicObject::SetCollisionActor(CollisionActor* actor, int32_t animationIn
     m_LocalLineSegments.clear();
     m_LocalCircles.clear();
     m_LocalHotSpots.clear();
+    m_LoadedLineSegmentSlots = m_LoadedCircleSlots = m_LoadedHotSpotSlots = 0;
     AddCollisionData(actor, animationIndex, frameIndex);
 }
 
@@ -397,11 +401,14 @@ void DynamicObject::AddCandidate(int32_t index)
         if (m_Candidates[size_t(i)] == index)
             return;
     if (m_Candidates.size() <= size_t(m_CandidateCount))
-        m_Candidates.resize(size_t(m_CandidateCount) + 5, 0);
+        m_Candidates.resize(std::max(size_t(m_CandidateCount) + 5, m_LoadedCandidateCapacity), 0);
     m_Candidates[size_t(m_CandidateCount)] = index;
     ++m_CandidateCount;
+    // A loaded array takes the capacity it was saved with before it grows.
     if (size_t(m_CandidateCount) >= m_Candidates.size())
-        m_Candidates.resize(m_Candidates.size() + 5, 0);
+        m_Candidates.resize(m_Candidates.size() < m_LoadedCandidateCapacity ? m_LoadedCandidateCapacity
+                                                                            : m_Candidates.size() + 5,
+                            0);
 }
 
 // ---------------------------------------------------------------------------
@@ -566,9 +573,9 @@ void DynamicObject::Save(Core::File& file) const
     m_SubStepDisplacement.Write(file);                  // 14
     file.WriteValue(m_SubStepRotation);
     file.WriteValue(m_UpdateOnIdle);                    // 15
-    file.WriteValue(int32_t(m_LocalLineSegments.size())); // 16
-    file.WriteValue(int32_t(m_LocalCircles.size()));
-    file.WriteValue(int32_t(m_LocalHotSpots.size()));
+    file.WriteValue(int32_t(std::max(m_LocalLineSegments.size(), m_LoadedLineSegmentSlots))); // 16
+    file.WriteValue(int32_t(std::max(m_LocalCircles.size(), m_LoadedCircleSlots)));
+    file.WriteValue(int32_t(std::max(m_LocalHotSpots.size(), m_LoadedHotSpotSlots)));
     m_LocalBounds.Save(file);                           // 17
     file.WriteValue(m_HorizontalFlip);                  // 18
     file.WriteValue(m_VerticalFlip);
@@ -577,7 +584,7 @@ void DynamicObject::Save(Core::File& file) const
     file.Write(m_CanCollide, 255);                      // 21: planes 0 to 254
     for (int32_t value : m_CellRange)                   // 22
         file.WriteValue(value);
-    file.WriteValue(int32_t(m_Candidates.size()));      // 23
+    file.WriteValue(int32_t(std::max(m_Candidates.size(), m_LoadedCandidateCapacity))); // 23
     file.WriteValue(m_CandidateCount);                  // 24
     for (int32_t i = 0; i < m_CandidateCount && size_t(i) < m_Candidates.size(); ++i)
         file.WriteValue(m_Candidates[size_t(i)]);
@@ -613,9 +620,9 @@ void DynamicObject::Load(Core::File& file)
     m_SubStepDisplacement.Read(file);
     file.ReadValue(m_SubStepRotation);
     file.ReadValue(m_UpdateOnIdle);
-    ReadSelectionLength(file, m_LocalLineSegments);
-    ReadSelectionLength(file, m_LocalCircles);
-    ReadSelectionLength(file, m_LocalHotSpots);
+    ReadSelectionLength(file, m_LocalLineSegments, m_LoadedLineSegmentSlots);
+    ReadSelectionLength(file, m_LocalCircles, m_LoadedCircleSlots);
+    ReadSelectionLength(file, m_LocalHotSpots, m_LoadedHotSpotSlots);
     m_LocalBounds.Load(file);
     file.ReadValue(m_HorizontalFlip);
     file.ReadValue(m_VerticalFlip);
@@ -630,12 +637,25 @@ void DynamicObject::Load(Core::File& file)
     file.ReadValue(m_CandidateCount);
     capacity = ClampLoadedCount(capacity);
     m_CandidateCount = ClampLoadedCount(m_CandidateCount);
-    // The list always keeps room for the next candidate.
+    // The list always keeps room for the next candidate. It holds the
+    // candidates as they arrive and that room; the rest of the saved capacity
+    // is made when the list must grow.
     if (capacity <= m_CandidateCount)
         capacity = m_CandidateCount + 5;
-    m_Candidates.assign(size_t(capacity), 0);
+    m_LoadedCandidateCapacity = size_t(capacity);
+    m_Candidates.clear();
     for (int32_t i = 0; i < m_CandidateCount; ++i)
-        file.ReadValue(m_Candidates[size_t(i)]);
+    {
+        int32_t candidate = 0;
+        file.ReadValue(candidate);
+        if (file.HasError())
+        {
+            m_CandidateCount = i;
+            break;
+        }
+        m_Candidates.push_back(candidate);
+    }
+    m_Candidates.resize(std::min(size_t(m_CandidateCount) + 5, m_LoadedCandidateCapacity), 0);
     file.ReadValue(m_CollisionType);
     file.ReadValue(m_CollisionThickness);
     m_Results.Load(file);

@@ -16,6 +16,7 @@
 #include "Math_Matrix3x3.h"
 #include "Math_Vector2D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -183,7 +184,7 @@ public:
     // Adding refuses duplicates and grows the list by 5 when it fills.
     void AddCandidate(int32_t index);
     int32_t GetCandidateCount() const { return m_CandidateCount; }
-    int32_t GetCandidateCapacity() const { return int32_t(m_Candidates.size()); }
+    int32_t GetCandidateCapacity() const { return int32_t(std::max(m_Candidates.size(), m_LoadedCandidateCapacity)); }
     int32_t GetCandidate(int32_t position) const { return m_Candidates[size_t(position)]; }
 
     CollisionResults& GetCollisionResults() { return m_Results; }
@@ -314,11 +315,15 @@ private:
     CollisionActor* m_Actor = nullptr;
     CollisionFrame* m_CurrentFrame = nullptr;
     // Per shape of the current frame, in frame order, its geometry in the
-    // selected flip variant (object-local). Entries made by reading a stream
-    // are null and are never placed.
+    // selected flip variant (object-local). A stream gives only the lists'
+    // lengths: they are kept aside (the lists stay empty until the next
+    // frame selection) and a save writes at least them.
     std::vector<const Math::LineSegment2D*> m_LocalLineSegments;
     std::vector<const Math::Circle2D*> m_LocalCircles;
     std::vector<const Math::Vector2D*> m_LocalHotSpots;
+    size_t m_LoadedLineSegmentSlots = 0;
+    size_t m_LoadedCircleSlots = 0;
+    size_t m_LoadedHotSpotSlots = 0;
     LumRect m_LocalBounds;
     int32_t m_AnimationIndex = 0;
     int32_t m_FrameIndex = 0;
@@ -353,8 +358,10 @@ private:
     // Entries 0 to 254 are the planes; entry 255 stays false.
     uint8_t m_CanCollide[256] = {};
     int32_t m_CellRange[4] = {0, 0, 0, 0};
-    // The candidate array: its size is the capacity.
+    // The candidate array: its size is the capacity, or the capacity a stream
+    // gave when larger, which the array takes when it must grow.
     std::vector<int32_t> m_Candidates;
+    size_t m_LoadedCandidateCapacity = 0;
     int32_t m_CandidateCount = 0;
     uint8_t m_CollisionType = 0;
     float m_CollisionThickness = 0.0f;

@@ -6,7 +6,7 @@
 // until one reports a contact, and completes and adds the open DGEO_C of both
 // objects. This file holds the dispatcher, the bookkeeping of a pair test's
 // records, the tests between resting shapes and the circle-circle tests; the
-// swept segment tests are in Collision_DynamicObjectPairs2.cpp.
+// swept segment tests are in Collision_DynamicObjectSweptPairs.cpp.
 //
 // Normals follow the segments' direction: a segment's front is the left
 // perpendicular of A->B. The two records of one contact carry opposite

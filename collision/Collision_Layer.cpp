@@ -32,11 +32,12 @@ int32_t TruncateClamped(double value, int32_t low, int32_t high)
 }
 
 template <class T>
-void GrowTableForCount(std::vector<T*>& table, int32_t count, int32_t growth)
+void GrowTableForCount(std::vector<T*>& table, size_t savedCapacity, int32_t count, int32_t growth)
 {
-    // The table always has room at index count.
+    // The table always has room at index count. A loaded one first takes the
+    // capacity it was saved with, as it would have held it all along.
     if (size_t(count) >= table.size())
-        table.resize(table.size() + size_t(growth), nullptr);
+        table.resize(table.size() < savedCapacity ? savedCapacity : table.size() + size_t(growth), nullptr);
 }
 
 template <class T>
@@ -61,50 +62,65 @@ void ReadIndexList(Core::File& file, std::vector<int32_t>& list)
     int32_t count = 0;
     file.ReadValue(count);
     count = file.HasError() ? 0 : ClampLoadedCount(count);
-    list.assign(size_t(count), 0);
-    for (int32_t& index : list)
+    // Entries are kept as the stream delivers them.
+    list.clear();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t index = 0;
         file.ReadValue(index);
+        if (file.HasError())
+            break;
+        list.push_back(index);
+    }
 }
 
-bool Listed(const std::vector<int32_t>& list, int32_t index)
-{
-    return std::find(list.begin(), list.end(), index) != list.end();
-}
-
-// Reads a table's capacity and count: the table gets room for every index
-// the count names and the next one; a count below 1 means an empty table.
-template <class T>
-int32_t ReadTableHead(Core::File& file, std::vector<T*>& table, int32_t limit)
+// Reads a table's capacity and count. The capacity is kept aside for the
+// table to take when it grows; a count below 1 means an empty table.
+int32_t ReadTableHead(Core::File& file, size_t& savedCapacity, int32_t limit)
 {
     int32_t capacity = 0, count = 0;
     file.ReadValue(capacity);
     file.ReadValue(count);
     count = std::max(1, std::min(count, limit + 1));
     capacity = std::max(std::min(capacity, limit + kDynamicObjectGrowth + 1), count + 1);
-    table.assign(size_t(capacity), nullptr);
+    savedCapacity = size_t(capacity);
     return count;
 }
 
 // Reads the held objects of a table: every index from 1 below the count that
-// the free list does not name holds one.
+// the free list does not name holds one. The table grows as the objects
+// arrive; a stream that fails ends the table (and its count) after the last
+// object it began.
 template <class T, class Create>
-void ReadTableObjects(Core::File& file, std::vector<T*>& table, int32_t count, const std::vector<int32_t>& free,
+void ReadTableObjects(Core::File& file, std::vector<T*>& table, int32_t& count, const std::vector<int32_t>& free,
                       Create create)
 {
-    for (int32_t index = 1; index < count && !file.HasError(); ++index)
+    std::vector<int32_t> sortedFree(free);
+    std::sort(sortedFree.begin(), sortedFree.end());
+    table.assign(1, nullptr);
+    for (int32_t index = 1; index < count; ++index)
     {
-        if (Listed(free, index))
-            continue;
-        T* object = create();
-        object->Load(file);
-        table[size_t(index)] = object;
+        if (file.HasError())
+        {
+            count = index;
+            break;
+        }
+        T* object = nullptr;
+        if (!std::binary_search(sortedFree.begin(), sortedFree.end(), index))
+        {
+            object = create();
+            object->Load(file);
+        }
+        table.push_back(object);
     }
+    // Room at index count, as a table always has.
+    table.push_back(nullptr);
 }
 
 template <class T>
-void WriteTable(Core::File& file, const std::vector<T*>& table, int32_t count)
+void WriteTable(Core::File& file, const std::vector<T*>& table, size_t savedCapacity, int32_t count)
 {
-    file.WriteValue(int32_t(table.size()));
+    file.WriteValue(int32_t(std::max(table.size(), savedCapacity)));
     file.WriteValue(count);
     for (int32_t index = 1; index < count && size_t(index) < table.size(); ++index)
         if (table[size_t(index)])
@@ -425,7 +441,7 @@ uint32_t CollisionLayer::PlaceDynamicObject(DynamicObject* object, const Math::V
         if (m_DynamicObjectCount > MaxDynamicObjects)
             return 0;
         index = m_DynamicObjectCount++;
-        GrowTableForCount(m_DynamicObjects, m_DynamicObjectCount, kDynamicObjectGrowth);
+        GrowTableForCount(m_DynamicObjects, m_SavedDynamicObjectCapacity, m_DynamicObjectCount, kDynamicObjectGrowth);
     }
     m_DynamicObjects[size_t(index)] = object;
     object->SetLayerIndex(index);
@@ -446,7 +462,7 @@ uint32_t CollisionLayer::AppendStaticCircle(StaticCollisionCircle* circle)
     if (circle->GetCircle())
         m_Grid.RasteriseCircle(*circle->GetCircle(), index);
     ++m_StaticCircleCount;
-    GrowTableForCount(m_StaticCircles, m_StaticCircleCount, kOtherTableGrowth);
+    GrowTableForCount(m_StaticCircles, m_SavedStaticCircleCapacity, m_StaticCircleCount, kOtherTableGrowth);
     return PackCollisionId(StaticCircleCodeBase + index, m_LayerIndex, circle->GetZCollision());
 }
 
@@ -459,7 +475,7 @@ uint32_t CollisionLayer::AppendStaticLineSegment(StaticCollisionLineSegment* seg
     if (segment->GetLineSegment())
         m_Grid.RasteriseLineSegment(*segment->GetLineSegment(), index);
     ++m_StaticLineSegmentCount;
-    GrowTableForCount(m_StaticLineSegments, m_StaticLineSegmentCount, kOtherTableGrowth);
+    GrowTableForCount(m_StaticLineSegments, m_SavedStaticLineSegmentCapacity, m_StaticLineSegmentCount, kOtherTableGrowth);
     return PackCollisionId(StaticLineSegmentCodeBase + index, m_LayerIndex, segment->GetZCollision());
 }
 
@@ -471,7 +487,7 @@ uint32_t CollisionLayer::AppendTileMap(TileMap* tileMap, const Math::Vector2D& p
     m_TileMaps[size_t(index)] = tileMap;
     tileMap->SetPosition(position);
     ++m_TileMapCount;
-    GrowTableForCount(m_TileMaps, m_TileMapCount, kOtherTableGrowth);
+    GrowTableForCount(m_TileMaps, m_SavedTileMapCapacity, m_TileMapCount, kOtherTableGrowth);
     return PackCollisionId(TileMapCodeBase + index, m_LayerIndex, tileMap->GetZCollision());
 }
 
@@ -793,10 +809,10 @@ void CollisionLayer::Save(Core::File& file) const
     WriteIndexList(file, m_FreeStaticCircles);
     WriteIndexList(file, m_FreeStaticLineSegments);
     WriteIndexList(file, m_FreeTileMaps);
-    WriteTable(file, m_DynamicObjects, m_DynamicObjectCount);
-    WriteTable(file, m_StaticCircles, m_StaticCircleCount);
-    WriteTable(file, m_StaticLineSegments, m_StaticLineSegmentCount);
-    WriteTable(file, m_TileMaps, m_TileMapCount);
+    WriteTable(file, m_DynamicObjects, m_SavedDynamicObjectCapacity, m_DynamicObjectCount);
+    WriteTable(file, m_StaticCircles, m_SavedStaticCircleCapacity, m_StaticCircleCount);
+    WriteTable(file, m_StaticLineSegments, m_SavedStaticLineSegmentCapacity, m_StaticLineSegmentCount);
+    WriteTable(file, m_TileMaps, m_SavedTileMapCapacity, m_TileMapCount);
     file.WriteValue(g_LayerIndexCounter);
     file.WriteValue(m_LayerIndex);
     m_ReservedRectangle.Save(file);
@@ -812,7 +828,7 @@ void CollisionLayer::Load(Core::File& file)
     ReadIndexList(file, m_FreeTileMaps);
 
     DeleteTable(m_DynamicObjects);
-    m_DynamicObjectCount = ReadTableHead(file, m_DynamicObjects, MaxDynamicObjects);
+    m_DynamicObjectCount = ReadTableHead(file, m_SavedDynamicObjectCapacity, MaxDynamicObjects);
     ReadTableObjects(file, m_DynamicObjects, m_DynamicObjectCount, m_FreeDynamicObjects,
                      [] { return LUMORA_NEW DynamicObject(ForLoading()); });
     // The table decides an object's index.
@@ -823,15 +839,15 @@ void CollisionLayer::Load(Core::File& file)
     // Static shapes are made by their default constructors; reading replaces
     // the running ids they took.
     DeleteTable(m_StaticCircles);
-    m_StaticCircleCount = ReadTableHead(file, m_StaticCircles, MaxStaticCircles);
+    m_StaticCircleCount = ReadTableHead(file, m_SavedStaticCircleCapacity, MaxStaticCircles);
     ReadTableObjects(file, m_StaticCircles, m_StaticCircleCount, m_FreeStaticCircles,
                      [] { return LUMORA_NEW StaticCollisionCircle(); });
     DeleteTable(m_StaticLineSegments);
-    m_StaticLineSegmentCount = ReadTableHead(file, m_StaticLineSegments, MaxStaticLineSegments);
+    m_StaticLineSegmentCount = ReadTableHead(file, m_SavedStaticLineSegmentCapacity, MaxStaticLineSegments);
     ReadTableObjects(file, m_StaticLineSegments, m_StaticLineSegmentCount, m_FreeStaticLineSegments,
                      [] { return LUMORA_NEW StaticCollisionLineSegment(); });
     DeleteTable(m_TileMaps);
-    m_TileMapCount = ReadTableHead(file, m_TileMaps, MaxTileMaps);
+    m_TileMapCount = ReadTableHead(file, m_SavedTileMapCapacity, MaxTileMaps);
     ReadTableObjects(file, m_TileMaps, m_TileMapCount, m_FreeTileMaps, [] { return LUMORA_NEW TileMap(); });
 
     file.ReadValue(g_LayerIndexCounter);

@@ -209,7 +209,14 @@ private:
     std::vector<int32_t> m_FreeStaticCircles;
     std::vector<int32_t> m_FreeStaticLineSegments;
     std::vector<int32_t> m_FreeTileMaps;
-    // The table capacities are the tables' sizes.
+    // The table capacities are the tables' sizes, or the capacities a stream
+    // gave them when larger: a loaded table holds only the entries its count
+    // names and the next one, takes its saved capacity when it must grow, and
+    // is saved with it.
+    size_t m_SavedDynamicObjectCapacity = 0;
+    size_t m_SavedStaticCircleCapacity = 0;
+    size_t m_SavedStaticLineSegmentCapacity = 0;
+    size_t m_SavedTileMapCapacity = 0;
     CollisionGrid m_Grid;
 };
 

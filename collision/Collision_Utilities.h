@@ -105,18 +105,18 @@ public:
 };
 
 // Contact with a circle (a static circle, or a circle of another moving object).
-class CIR_C : public ShapeContactRecord
+class CIR_C final : public ShapeContactRecord
 {
 };
 
 // Contact with a line segment.
-class LNS_C : public ShapeContactRecord
+class LNS_C final : public ShapeContactRecord
 {
 };
 
 // Geometric contact with another moving object: its segment and circle
 // contacts in two growable lists.
-class DGEO_C : public COLLISION_C
+class DGEO_C final : public COLLISION_C
 {
 public:
     DGEO_C();
@@ -166,7 +166,7 @@ struct TMAP_DATA : TMAP_DATA_BASE
 };
 
 // Contact with a tile map. Its counts and buffer sizes are unsigned.
-class TMAP_C : public COLLISION_C
+class TMAP_C final : public COLLISION_C
 {
 public:
     TMAP_C();

@@ -31,6 +31,31 @@ void Base::PushPointerToScript(lua_State* state, void* object, const char* scrip
         lua_pop(state, 1);
 }
 
+const char* const Base::ScriptOwnedObjectsKey = "Lumora.ScriptOwnedObjects";
+
+void Base::HandOverToScript(lua_State* state)
+{
+    if (!state || lua_type(state, -1) != LUA_TUSERDATA || !lua_checkstack(state, 4))
+        return;
+    lua_getfield(state, LUA_REGISTRYINDEX, ScriptOwnedObjectsKey);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        // Weak keys: the entry goes with its userdata and never keeps it alive.
+        lua_newtable(state);
+        lua_createtable(state, 0, 1);
+        lua_pushliteral(state, "k");
+        lua_setfield(state, -2, "__mode");
+        lua_setmetatable(state, -2);
+        lua_pushvalue(state, -1);
+        lua_setfield(state, LUA_REGISTRYINDEX, ScriptOwnedObjectsKey);
+    }
+    lua_pushvalue(state, -2);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
+
 void* Base::operator new(std::size_t size)
 {
     void* block;

@@ -41,11 +41,24 @@ public:
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
 
-protected:
-    // Pushes a full userdata holding `object`'s address and gives it the
-    // metatable that the script registry keeps under `scriptName` (none when
-    // the registry has no such entry). The userdata stays on the stack.
+    // The one way an object reaches a script: pushes a full userdata of
+    // pointer size holding `object`'s address and gives it the metatable that
+    // the script registry keeps under `scriptName` (none when the registry has
+    // no such entry, or the name is null). The userdata stays on the stack and
+    // the engine keeps ownership of the object. Nothing happens without a
+    // state.
     static void PushPointerToScript(lua_State* state, void* object, const char* scriptName);
+
+    // Hands the object held by the userdata on top of the stack over to the
+    // script: that userdata now owns it. The script layer's metatables delete
+    // the object, as the class of the metatable, when the script collects the
+    // userdata; a state without them never does. Used for the copies that
+    // bindings return.
+    static void HandOverToScript(lua_State* state);
+
+    // Registry entry of the userdata that own their objects: a table with
+    // weak keys from each such userdata to true.
+    static const char* const ScriptOwnedObjectsKey;
 };
 
 } // namespace Core

@@ -11,7 +11,10 @@ File::File() : m_AddressIndexed(0), m_IdIndexed(0), m_LastId(0), m_Error(false)
 {
 }
 
-File::~File() = default;
+File::~File()
+{
+    ResetObjectTable();
+}
 
 const uint32_t* File::FindId(const Object* object)
 {
@@ -35,21 +38,18 @@ Object* const* File::FindObject(uint32_t id)
     return found != m_ObjectById.end() ? &found->second : nullptr;
 }
 
-void File::HoldRefusedObject(Object* object)
-{
-    if (object != nullptr)
-        m_Refused.push_back(SmartPointer<Object>(object));
-}
-
 void File::ResetObjectTable()
 {
-    m_Refused.clear();
     m_Table.clear();
     m_IdByAddress.clear();
     m_ObjectById.clear();
     m_AddressIndexed = 0;
     m_IdIndexed = 0;
     m_LastId = 0;
+    // Objects the reads created that nothing else holds go now.
+    std::vector<SmartPointer<Object>, PoolAllocator<SmartPointer<Object>>> created;
+    created.swap(m_Created);
+    created.clear();
 }
 
 void File::WriteObject(Object* object)
@@ -98,6 +98,8 @@ Object* File::ReadObject()
 
     Object* object = CreateObject(name.c_str());
     m_Table.push_back(Entry{id, object});
+    if (object != nullptr)
+        m_Created.push_back(SmartPointer<Object>(object));
     if (object == nullptr)
     {
         // The unknown object's state follows in the stream and cannot be

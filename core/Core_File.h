@@ -53,19 +53,20 @@ public:
     // the class registry and its Load runs. Null for a null reference, for a
     // class name that is not registered (which also sets the error state) and
     // for a reference the stream could not deliver whole. The result carries
-    // no counted reference: store it in a SmartPointer.
+    // no counted reference of the caller's: store it in a SmartPointer.
+    //
+    // The stream itself holds a counted reference to every object a read
+    // creates until its table is reset (reopening, destruction). An object
+    // that the read made but nothing took (a parent named only by a child's
+    // back link, one refused by its reader) is released then; none is
+    // released while it may still be inside its own Load further up the
+    // stack.
     virtual Object* ReadObject();
 
     // True once any read came up short, a class name was unknown, or the
     // stream itself failed. Sticky until the stream is reopened.
     virtual bool HasError() const { return m_Error; }
     void SetError() { m_Error = true; }
-
-    // Keeps a counted reference to an object this stream handed out but no
-    // reader took (one of another class than the reader asked for). Nothing
-    // may count it yet while it is still inside its own Load further up the
-    // stack, so it is let go only with the stream's object table.
-    void HoldRefusedObject(Object* object);
 
     // Fixed-size fields (integers, enums, floats, doubles, bool as one byte),
     // little-endian whatever the host.
@@ -127,7 +128,8 @@ private:
     std::unordered_map<uint32_t, Object*, std::hash<uint32_t>, std::equal_to<uint32_t>,
                        PoolAllocator<std::pair<const uint32_t, Object*>>>
         m_ObjectById;
-    std::vector<SmartPointer<Object>, PoolAllocator<SmartPointer<Object>>> m_Refused;
+    // One counted reference to each object a read created (see ReadObject).
+    std::vector<SmartPointer<Object>, PoolAllocator<SmartPointer<Object>>> m_Created;
     size_t m_AddressIndexed; // table entries already in m_IdByAddress
     size_t m_IdIndexed;      // table entries already in m_ObjectById
     uint32_t m_LastId;
@@ -160,20 +162,17 @@ inline File& StreamWriteObject(File& file, Object* object)
 }
 
 // Reads one object reference into a plain pointer (no reference taken). An
-// object of another class than T gives null and sets the error state; the
-// stream holds the mismatched object until its table is reset, so that one
-// nothing else holds is released then (after the error the stream hands out
-// none of its objects again).
+// object of another class than T gives null and sets the error state; like
+// every object the read created, the stream holds it until its table is reset,
+// so one that nothing else holds is released then (after the error the stream
+// hands out none of its objects again).
 template <class T>
 File& ReadObject(File& file, T*& object)
 {
     Object* read = file.ReadObject();
     object = dynamic_cast<T*>(read);
     if (read != nullptr && object == nullptr)
-    {
         file.SetError();
-        file.HoldRefusedObject(read);
-    }
     return file;
 }
 

@@ -16,8 +16,7 @@ template <class T>
 T* ReadReference(Core::File& file)
 {
     T* object = nullptr;
-    Core::ReadObject(file, object);
-    file.HoldRefusedObject(object);
+    Core::ReadObject(file, object); // the stream keeps what it created
     return file.HasError() ? nullptr : object;
 }
 } // namespace GUI

@@ -60,7 +60,8 @@ namespace Math
             bool NearZero() const { return discriminant >= -Epsilon && discriminant <= Epsilon; }
         };
 
-        // A new copy of `shape` handed to the script, which then owns it.
+        // A new copy of `shape` handed to the script, which then owns it: the
+        // script layer deletes it when the script collects the userdata.
         template <class Shape>
         void PushCopyToScript(lua_State* state, const Shape& shape)
         {
@@ -68,6 +69,7 @@ namespace Math
                 return;
             Shape* copy = LUMORA_NEW Shape(shape);
             copy->PushToScript(state);
+            Core::Base::HandOverToScript(state);
         }
 
         // acos of cosine / lengths, clamped so rounding past +-1 gives 0 or pi

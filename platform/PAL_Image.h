@@ -11,9 +11,22 @@ namespace PAL
         DecodedImage();
         ~DecodedImage();
 
+        // The largest side decoded when the caller names no limit.
+        enum
+        {
+            DefaultMaxSide = 8192
+        };
+
         // Decodes the file at an engine path. False (and an empty image) when
-        // the file cannot be opened or is no image the decoder knows.
-        bool Load(const char* path);
+        // the file cannot be opened, is no PNG, BMP or JPEG image, declares a
+        // side longer than maxSide, or is too short to hold the pixels its
+        // header declares; those are refused before any pixel memory is
+        // taken.
+        bool Load(const char* path, int maxSide = DefaultMaxSide);
+
+        // True when the last file loaded began as a PNG, BMP or JPEG image
+        // does, whether or not it could be decoded.
+        bool WasRecognised() const { return m_Recognised; }
 
         int GetWidth() const { return m_Width; }
         int GetHeight() const { return m_Height; }
@@ -27,6 +40,7 @@ namespace PAL
         int m_Width;
         int m_Height;
         unsigned char* m_Pixels;
+        bool m_Recognised;
     };
 
     // Scales RGBA pixels (tightly packed rows) to another size, colours

@@ -23,7 +23,7 @@ namespace Engine
         void Exit();
     };
 
-    // The single application; not cleared when it goes.
+    // The single application; null before it exists and again once it goes.
     Application* GetApplication();
 }
 

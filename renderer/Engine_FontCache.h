@@ -31,8 +31,8 @@ namespace Engine
         FontMap m_Fonts;
     };
 
-    // The rendering application's cache; null before it exists. Not cleared
-    // when the application goes.
+    // The rendering application's cache; null before it exists and again once
+    // the application goes.
     FontCache* GetFontCache();
     void SetFontCache(FontCache* cache);
 }

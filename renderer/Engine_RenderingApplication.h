@@ -99,7 +99,8 @@ namespace Engine
         bool m_FrameRateLocked;
     };
 
-    // The single rendering application; not cleared when it goes.
+    // The single rendering application; null before it exists and again once
+    // it goes.
     RenderingApplication* GetRenderingApplication();
 }
 

@@ -26,10 +26,12 @@ int Renderer::Pass::SetState(const Core::SmartPointer<State>& state)
 {
     if (!state)
         return -1;
-    const std::type_info& type = typeid(*state);
+    const State& added = *state;
+    const std::type_info& type = typeid(added);
     for (std::size_t i = 0; i < m_States.size(); ++i)
     {
-        if (typeid(*m_States[i]) == type)
+        const State& held = *m_States[i];
+        if (typeid(held) == type)
         {
             m_States[i] = state;
             return int(i);

@@ -58,7 +58,15 @@ bool Renderer::Surface::LoadImage(const Core::String& path)
         return false;
     PAL::DecodedImage image;
     if (!image.Load(path.c_str()))
-        return false;
+    {
+        // A PNG, BMP or JPEG image the decoder refused (damaged, cut short,
+        // or declaring more pixels than it holds or the engine takes) is no
+        // raw surface file either: it cannot be read.
+        if (!image.WasRecognised())
+            return false;
+        MakeTestPattern();
+        return true;
+    }
     SetFromTopDownRGBA(image.GetPixels(), image.GetWidth(), image.GetHeight());
     return true;
 }

@@ -25,7 +25,8 @@ namespace Renderer
     public:
         // Decodes a PNG, BMP or JPEG file (the upper-cased path must end in
         // ".PNG", ".BMP" or ".JPG"), else reads a raw surface file, else makes
-        // the 256 by 256 test pattern. Never fails.
+        // the 256 by 256 test pattern. A file that is such an image but cannot
+        // be decoded gives the pattern. Never fails.
         explicit Surface(const Core::String& path);
         // A zero-filled surface.
         Surface(int width, int height, int format);

@@ -51,7 +51,10 @@ void Renderer::Technique::BuildRestoreStates()
     // its entry, so the first state ever met of a class provides the fields a
     // reset keeps, and a repeated call adds only new classes.
     auto classOrder = [](const Core::SmartPointer<State>& entry, const std::type_index& type)
-    { return std::type_index(typeid(*entry)) < type; };
+    {
+        const State& held = *entry;
+        return std::type_index(typeid(held)) < type;
+    };
     for (const Core::SmartPointer<Pass>& pass : m_Passes)
     {
         if (!pass)
@@ -59,11 +62,16 @@ void Renderer::Technique::BuildRestoreStates()
         for (int i = 0; i < pass->GetStateCount(); ++i)
         {
             Core::SmartPointer<State> state = pass->GetState(i);
-            const std::type_index type(typeid(*state));
+            const State& met = *state;
+            const std::type_index type(typeid(met));
             StateVector::iterator place =
                 std::lower_bound(m_RestoreStates.begin(), m_RestoreStates.end(), type, classOrder);
-            if (place != m_RestoreStates.end() && std::type_index(typeid(**place)) == type)
-                continue;
+            if (place != m_RestoreStates.end())
+            {
+                const State& held = **place;
+                if (std::type_index(typeid(held)) == type)
+                    continue;
+            }
             Core::SmartPointer<State> restore(static_cast<State*>(state->Clone()));
             restore->ResetToDefaults();
             m_RestoreStates.insert(place, restore);

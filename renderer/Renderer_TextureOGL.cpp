@@ -56,7 +56,7 @@ Renderer::TextureOGL::TextureOGL(const Core::String& path, bool mipmaps)
     : m_Width(0), m_Height(0), m_Handle(0), m_Format(0), m_FileName(path), m_MipmapsRequested(mipmaps),
       m_HasMipmaps(mipmaps)
 {
-    Load(path, mipmaps);
+    LoadFile(path, mipmaps);
     if (TextureRegistry* registry = TextureRegistry::GetInstance())
         registry->Add(this);
 }
@@ -74,7 +74,7 @@ Renderer::TextureOGL::~TextureOGL()
 
 void Renderer::TextureOGL::Reload()
 {
-    Load(m_FileName, m_MipmapsRequested);
+    LoadFile(m_FileName, m_MipmapsRequested);
 }
 
 void Renderer::TextureOGL::ReleaseHandle()
@@ -85,7 +85,7 @@ void Renderer::TextureOGL::ReleaseHandle()
     m_Handle = 0;
 }
 
-void Renderer::TextureOGL::Load(const Core::String& path, bool mipmaps)
+void Renderer::TextureOGL::LoadFile(const Core::String& path, bool mipmaps)
 {
     const int limit = GetMaxTextureSize();
     const bool nonPowerOfTwo = IsGLExtensionSupported("GL_ARB_texture_non_power_of_two");
@@ -104,8 +104,10 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
     m_Format = 0;
     if (!Surface::IsDecodableImagePath(path))
         return false;
+    // Images larger than the card takes are scaled down to it below, up to
+    // the decoder's own limit.
     PAL::DecodedImage image;
-    if (!image.Load(path.c_str()))
+    if (!image.Load(path.c_str(), std::max<int>(limit, PAL::DecodedImage::DefaultMaxSide)))
         return false;
 
     const int width = image.GetWidth();

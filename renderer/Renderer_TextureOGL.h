@@ -31,7 +31,7 @@ namespace Renderer
         const Core::String& GetFileName() override { return m_FileName; }
 
     private:
-        void Load(const Core::String& path, bool mipmaps);
+        void LoadFile(const Core::String& path, bool mipmaps);
         bool LoadDecoded(const Core::String& path, bool mipmaps, bool nonPowerOfTwo, int limit);
         void Upload(Surface& surface, bool mipmaps);
 

@@ -5,35 +5,19 @@
 // atlas, base + ".lbf" the glyph file. The empty name is the default font,
 // "\Resources\Fonts\DefaultFont\DefaultFont" beside the program.
 //
-// Glyph file, little-endian, no padding: u32 N; N UTF-16 units of display
-// name (skipped); eight i32 headers (2 and 6: vertical offsets used by
-// measurement, 4: cell size, 7: line advance); 96 records of 34 bytes: u16
-// code, i32 width, advance, height, two unused i32, f32 x offset, i32
-// spacing, i32 y offset. A file that is missing or cut short reads as zeros
-// from where it stops.
+// The glyph file and the measurement are the glyph table's
+// (Engine_GlyphTable.h).
 #include "Core_Object.h"
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Engine_FontCache.h"
+#include "Engine_GlyphTable.h"
 #include "Engine_Mesh.h"
 #include "Renderer_ITexture.h"
 #include <cstdint>
 
 namespace Engine
 {
-    struct Glyph
-    {
-        std::uint16_t code; // as stored; look-ups go by the record's position
-        std::int32_t width;
-        std::int32_t advance;
-        std::int32_t height;
-        std::int32_t unused1;
-        std::int32_t unused2;
-        float xOffset;
-        std::int32_t spacing;
-        std::int32_t yOffset;
-    };
-
     // The four corners of a character's cell: bottom left, bottom right, top
     // right, top left, with v = 1 at the top edge of the image.
     struct GlyphTexCoords
@@ -46,9 +30,9 @@ namespace Engine
     public:
         enum
         {
-            FirstCharacter = 32,
-            GlyphCount = 96,
-            HeaderCount = 8
+            FirstCharacter = GlyphTable::FirstCharacter,
+            GlyphCount = GlyphTable::GlyphCount,
+            HeaderCount = GlyphTable::HeaderCount
         };
 
         // Loads the atlas (with mipmaps) and the glyph file of the base path.
@@ -57,14 +41,14 @@ namespace Engine
 
         // The character's record; characters outside 32 to 127 (bytes are
         // signed, so 128 to 255 too) give the space's.
-        void GetGlyph(char character, Glyph& glyph) const;
+        void GetGlyph(char character, Glyph& glyph) const { m_GlyphTable.GetGlyph(character, glyph); }
         void GetGlyphTexCoords(char character, GlyphTexCoords& coordinates) const;
         // Header 1 to 8 of the glyph file.
-        std::int32_t GetHeader(int number) const;
+        std::int32_t GetHeader(int number) const { return m_GlyphTable.GetHeader(number); }
         // The line advance (header 7).
-        float GetLineHeight() const { return float(m_Headers[6]); }
+        float GetLineHeight() const { return float(GetHeader(7)); }
         // The edge of one atlas cell in texels (header 4).
-        std::int32_t GetCellSize() const { return m_Headers[3]; }
+        std::int32_t GetCellSize() const { return GetHeader(4); }
         Core::SmartPointer<Renderer::ITexture> GetTexture() const { return m_Texture; }
         // The base path.
         const Core::String& GetFontName() const { return m_BasePath; }
@@ -72,20 +56,20 @@ namespace Engine
         // The extent of the string as the GUI lays it out. Measuring differs
         // from drawing: '\r' returns to the line start, '\n' moves up, and a
         // space or tab not starting a line adds the space's spacing first.
-        void MeasureText(const Core::BasicString& text, float& width, float& height) const;
+        void MeasureText(const Core::BasicString& text, float& width, float& height) const
+        {
+            m_GlyphTable.MeasureText(text, width, height);
+        }
 
         // The default font's base path.
         static Core::String GetDefaultFontPath();
 
     private:
-        void ReadGlyphFile(const Core::String& path);
         void ComputeTexCoords();
-        static int IndexOf(char character);
 
-        Glyph m_Glyphs[GlyphCount];
+        GlyphTable m_GlyphTable;
         GlyphTexCoords m_TexCoords[GlyphCount];
         Core::String m_BasePath;
-        std::int32_t m_Headers[HeaderCount];
         Core::SmartPointer<Renderer::ITexture> m_Texture;
     };
 

@@ -1,13 +1,15 @@
 #include "Engine_Group.h"
 #include "Core_File.h"
 
+#include <unordered_set>
+
 LUMORA_IMPLEMENT_CLASS(Engine::Group, "Engine::Group")
 
-Engine::Group::Group()
+Engine::Group::Group() : m_ReadingChildren(false)
 {
 }
 
-Engine::Group::Group(const Group& other) : Node(other)
+Engine::Group::Group(const Group& other) : Node(other), m_ReadingChildren(false)
 {
     m_Children.reserve(other.m_Children.size());
     for (const Core::SmartPointer<Node>& child : other.m_Children)
@@ -20,6 +22,11 @@ Engine::Group::Group(const Group& other) : Node(other)
 
 Engine::Group::~Group()
 {
+    for (const Core::SmartPointer<Node>& child : m_Children)
+    {
+        if (child->GetParent() == this)
+            child->SetParent(nullptr);
+    }
 }
 
 Core::Object* Engine::Group::Clone() const
@@ -40,15 +47,60 @@ void Engine::Group::Load(Core::File* file)
     file->ReadValue(count);
     // The count comes from the stream: stop at the first reference that
     // cannot be read, and keep no null or foreign object as a child.
+    m_ReadingChildren = true;
     for (std::uint32_t i = 0; i < count && !file->HasError(); ++i)
     {
         Node* read = nullptr;
         Core::ReadObject(*file, read);
-        // Held here, so that a child cut short by the stream's end is released.
         Core::SmartPointer<Node> child(read);
-        if (child && !file->HasError())
-            m_Children.push_back(child);
+        if (!child || file->HasError())
+            continue;
+        if (IsWithin(child.Get()))
+        {
+            file->SetError();
+            continue;
+        }
+        child->SetParent(this);
+        m_Children.push_back(child);
     }
+    m_ReadingChildren = false;
+}
+
+bool Engine::Group::HoldsChild(const Node* node) const
+{
+    for (const Core::SmartPointer<Node>& child : m_Children)
+    {
+        if (child.Get() == node)
+            return true;
+    }
+    return false;
+}
+
+bool Engine::Group::IsWithin(const Node* node) const
+{
+    // A walk down the node's groups, each visited once: a damaged stream can
+    // list one group under many others.
+    PoolVector<const Group*> pending;
+    std::unordered_set<const Group*, std::hash<const Group*>, std::equal_to<const Group*>,
+                       Core::PoolAllocator<const Group*>>
+        seen;
+    if (const Group* top = dynamic_cast<const Group*>(node))
+        pending.push_back(top);
+    while (!pending.empty())
+    {
+        const Group* group = pending.back();
+        pending.pop_back();
+        if (group == this)
+            return true;
+        if (!seen.insert(group).second)
+            continue;
+        for (const Core::SmartPointer<Node>& child : group->m_Children)
+        {
+            if (const Group* below = dynamic_cast<const Group*>(child.Get()))
+                pending.push_back(below);
+        }
+    }
+    return false;
 }
 
 std::int32_t Engine::Group::GetNodeType() const

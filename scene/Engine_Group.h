@@ -19,11 +19,14 @@ namespace Engine
         // The node part, then a clone of every child, naming the copy as its
         // parent (OnAttach is not called).
         Group(const Group& other);
+        // Children that still name this group as their parent name none.
         ~Group() override;
 
         Core::Object* Clone() const override;
         // The node form, then a u32 child count and each child as an object
-        // reference.
+        // reference. Reading refuses a child that is this group or holds it
+        // somewhere below (it would make a cycle of counted references): the
+        // stream's error is set and the entry dropped.
         void Save(Core::File* file) override;
         void Load(Core::File* file) override;
 
@@ -51,6 +54,10 @@ namespace Engine
         void RemoveAllChildren();
 
         int GetChildCount() const { return int(m_Children.size()); }
+        // True when the node is one of this group's own children.
+        bool HoldsChild(const Node* node) const;
+        // True while this group's Load reads its child list.
+        bool IsReadingChildren() const { return m_ReadingChildren; }
         // The child at index, or empty.
         Core::SmartPointer<Node> GetChild(int index) const;
 
@@ -60,5 +67,11 @@ namespace Engine
         void UpdateBoxAndChildren(float seconds);
 
         NodeVector m_Children;
+
+    private:
+        // True when this group is the node or lies below it.
+        bool IsWithin(const Node* node) const;
+
+        bool m_ReadingChildren;
     };
 }

@@ -72,10 +72,14 @@ void Engine::Node::Save(Core::File* file)
 void Engine::Node::Load(Core::File* file)
 {
     *file >> m_WorldTransformation;
-    // The parent pointer takes no reference: the parent holds its children.
+    // The parent pointer takes no reference: the parent holds its children,
+    // and a node names as its parent only a group that holds it, so that the
+    // pointer never outlives the group. A group still reading its children
+    // sets the field itself for each child it takes; one that is done (made
+    // by this read, from a stream that wrote the child first) already has.
     Group* parent = nullptr;
     Core::ReadObject(*file, parent);
-    m_Parent = parent;
+    m_Parent = parent != nullptr && !parent->IsReadingChildren() && parent->HoldsChild(this) ? parent : nullptr;
     m_SpareFlag = ReadFlag(*file);
     m_MergeIntoParent = ReadFlag(*file);
     m_BoundingVolumeShown = ReadFlag(*file);

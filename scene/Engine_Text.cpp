@@ -132,9 +132,11 @@ void Engine::Text::Layout(float extents[4])
 
     Glyph space;
     m_Font->GetGlyph(' ', space);
-    const std::int32_t lineAdvance = std::int32_t(m_Font->GetLineHeight());
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+    // The pen moves by metrics read from the glyph file as they are: in 64
+    // bits no text the engine can hold takes it out of range.
+    const std::int64_t lineAdvance = m_Font->GetHeader(7);
+    std::int64_t x = 0;
+    std::int64_t y = 0;
     for (char c : m_Text)
     {
         if (c == '\n' || c == ' ' || c == '\t' || c == '\r')
@@ -173,7 +175,7 @@ void Engine::Text::Layout(float extents[4])
             offset = std::ceil(glyph.xOffset);
             x += glyph.spacing;
         }
-        const std::int32_t origin = x;
+        const std::int64_t origin = x;
         x = origin + glyph.advance;
         if (x != 0)
             x -= glyph.spacing;

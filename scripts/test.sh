@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build under a virtual X
 # display with real OpenGL (Mesa) and OpenAL (null output), then the unit tests
-# once more in the sanitizer build.
+# once more in the sanitizer build, which is a clang build (when clang is
+# installed) that also runs every fuzz harness over its corpus and
+# reproducers and a fixed-seed fuzzing pass (CTest label "fuzz").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -17,6 +19,12 @@ export LIBGL_ALWAYS_SOFTWARE=1
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON > /dev/null
 cmake --build build -j "$jobs"
 
+# A sanitizer build configured earlier with another compiler than the one the
+# configuration would pick now starts over.
+if command -v clang++ > /dev/null && [ -f build-asan/CMakeCache.txt ] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build-asan/CMakeCache.txt; then
+  rm -rf build-asan
+fi
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF > /dev/null
 cmake --build build-asan -j "$jobs"
 

@@ -483,6 +483,7 @@ TEST_F(ContactRecordTest, AssignmentCopiesEveryRecord)
     copy = source;
     EXPECT_EQ(SaveBytes(source), SaveBytes(copy));
     EXPECT_EQ(source.circleContacts.size(), copy.circleContacts.size());
-    copy = copy;
+    CollisionResults& same = copy; // assignment to itself
+    copy = same;
     EXPECT_EQ(SaveBytes(source), SaveBytes(copy));
 }

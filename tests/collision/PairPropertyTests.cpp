@@ -292,8 +292,12 @@ PairScene RandomPairScene(Random& random, Pairing pairing, bool bMoves)
         const P direction = relative * (1.0 / Length(relative));
         const P across{-direction.y, direction.x};
         const double size = scene.a.shape.Size() + scene.b.shape.Size();
-        scene.b.start = scene.a.start + direction * (size * random(0.3, 1.0) + Length(relative) * random(0.0, 1.2)) +
-                        across * random(-1.2 * size, 1.2 * size);
+        // Drawn one by one: the operands of one expression are evaluated in
+        // no fixed order, and every compiler must make the same scenes.
+        const double sideways = random(-1.2 * size, 1.2 * size);
+        const double apart = random(0.3, 1.0);
+        const double ahead = random(0.0, 1.2);
+        scene.b.start = scene.a.start + direction * (size * apart + Length(relative) * ahead) + across * sideways;
         scene.b.end = scene.b.start + motionB;
         return scene;
     }

@@ -37,6 +37,23 @@ public:
 LUMORA_IMPLEMENT_CLASS(LeafHolder, "FileTests::LeafHolder")
 const char* const kHolderName = "FileTests::LeafHolder";
 
+// Reads its reference into a plain pointer, as a scene node reads its parent:
+// the object it names is counted by nothing of the reader's.
+class PlainLink : public Core::Object
+{
+    LUMORA_DECLARE_CLASS(PlainLink)
+public:
+    Core::Object* link = nullptr;
+    static int s_Live;
+    PlainLink() { ++s_Live; }
+    ~PlainLink() override { --s_Live; }
+    void Save(Core::File* file) override { file->WriteObject(link); }
+    void Load(Core::File* file) override { link = file->ReadObject(); }
+};
+LUMORA_IMPLEMENT_CLASS(PlainLink, "FileTests::PlainLink")
+int PlainLink::s_Live = 0;
+const char* const kPlainLinkName = "FileTests::PlainLink";
+
 class ObjectGraphTest : public ::testing::Test
 {
 protected:
@@ -461,6 +478,35 @@ TEST_F(HostileGraphTest, RefusedObjectStillInsideItsOwnLoadSurvives)
     }
     // The stream let go of it; the reader's reference keeps it.
     EXPECT_EQ(holder->GetReferenceCount(), 1);
+}
+
+TEST_F(ObjectGraphTest, ObjectsOnlyTheStreamHoldsGoWithTheStream)
+{
+    // first -> second -> null, each link a plain pointer.
+    const std::vector<uint8_t> bytes = Bytes().Ref(kPlainLinkName, 1).Ref(kPlainLinkName, 2).U8(0).Get();
+    ASSERT_EQ(PlainLink::s_Live, 0);
+    SmartPointer<Core::Object> first;
+    {
+        Core::MemoryFile in(bytes.data(), uint32_t(bytes.size()));
+        first = in.ReadObject();
+        ASSERT_NE(first.Get(), nullptr);
+        // The second is alive while the stream that made it is.
+        EXPECT_EQ(PlainLink::s_Live, 2);
+        EXPECT_NE(static_cast<PlainLink*>(first.Get())->link, nullptr);
+        EXPECT_FALSE(in.HasError());
+    }
+    // Nothing but the stream held the second; the reader keeps the first.
+    EXPECT_EQ(PlainLink::s_Live, 1);
+    EXPECT_EQ(first->GetReferenceCount(), 1);
+    first = nullptr;
+    EXPECT_EQ(PlainLink::s_Live, 0);
+
+    // A result nobody takes goes with the stream too.
+    {
+        Core::MemoryFile in(bytes.data(), uint32_t(bytes.size()));
+        in.ReadObject();
+    }
+    EXPECT_EQ(PlainLink::s_Live, 0);
 }
 
 TEST_F(HostileGraphTest, HugeVectorCountReadsOnlyWhatIsThere)

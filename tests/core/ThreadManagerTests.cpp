@@ -500,8 +500,9 @@ void ChurnWork(PAL::Thread* thread)
         }
         for (std::size_t i = 0; i < kept.size(); i += 4)
         {
-            const bool intact = CheckAndFree<8>(kept[i], mark) & CheckAndFree<40>(kept[i + 1], mark) &
-                                CheckAndFree<300>(kept[i + 2], mark) & CheckAndFree<5000>(kept[i + 3], mark);
+            // Every block is checked and freed, whatever the others hold.
+            const int intact = int(CheckAndFree<8>(kept[i], mark)) & int(CheckAndFree<40>(kept[i + 1], mark)) &
+                               int(CheckAndFree<300>(kept[i + 2], mark)) & int(CheckAndFree<5000>(kept[i + 3], mark));
             if (!intact)
                 ++churn->failures;
         }

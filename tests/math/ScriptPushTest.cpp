@@ -79,7 +79,8 @@ TEST_F(ScriptPushTest, CopiesBelongToTheScript)
     EXPECT_EQ(rayCopy->direction, ray.direction);
     EXPECT_EQ(lua_gettop(state), 2);
 
-    // Until the script layer collects them, the test frees the copies itself.
+    // Without the script layer's metatables nothing collects the copies: the
+    // test frees them itself.
     delete segmentCopy;
     delete rayCopy;
 }

@@ -16,6 +16,13 @@ using namespace Renderer;
 
 namespace
 {
+    // The run-time class of the state a counted pointer holds.
+    const std::type_info& ClassOf(const SmartPointer<State>& state)
+    {
+        const State& held = *state;
+        return typeid(held);
+    }
+
     template <class S>
     SmartPointer<State> Make()
     {
@@ -34,7 +41,7 @@ namespace
     {
         std::multiset<std::string> names;
         for (int i = 0; i < technique.GetRestoreStateCount(); ++i)
-            names.insert(typeid(*technique.GetRestoreState(i)).name());
+            names.insert(ClassOf(technique.GetRestoreState(i)).name());
         return names;
     }
 
@@ -103,7 +110,7 @@ TEST(Pass, CloneHoldsClonesOfTheStates)
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_NE(pass->GetState(i).Get(), copy->GetState(i).Get());
-        EXPECT_EQ(typeid(*pass->GetState(i)), typeid(*copy->GetState(i)));
+        EXPECT_EQ(ClassOf(pass->GetState(i)), ClassOf(copy->GetState(i)));
     }
     static_cast<DepthBufferState*>(copy->GetState(0).Get())->writeEnabled = false;
     EXPECT_TRUE(static_cast<DepthBufferState*>(pass->GetState(0).Get())->writeEnabled);
@@ -135,7 +142,7 @@ namespace
 
     std::string TypeName(const std::string& name)
     {
-        return typeid(*ByName(name)).name();
+        return ClassOf(ByName(name)).name();
     }
 
     class RestoreStatesTable : public ::testing::TestWithParam<RestoreCase>
@@ -181,7 +188,7 @@ TEST(Technique, SecondBuildAddsOnlyNewClasses)
     technique->BuildRestoreStates();
     const State* depthRestore = nullptr;
     for (int i = 0; i < technique->GetRestoreStateCount(); ++i)
-        if (typeid(*technique->GetRestoreState(i)) == typeid(DepthBufferState))
+        if (ClassOf(technique->GetRestoreState(i)) == typeid(DepthBufferState))
             depthRestore = technique->GetRestoreState(i).Get();
 
     first->SetState(Make<FogState>());
@@ -296,7 +303,7 @@ TEST(Technique, CloneSharesNoPassAndNoState)
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_NE(technique->GetRestoreState(i).Get(), copy->GetRestoreState(i).Get());
-        EXPECT_EQ(typeid(*technique->GetRestoreState(i)), typeid(*copy->GetRestoreState(i)));
+        EXPECT_EQ(ClassOf(technique->GetRestoreState(i)), ClassOf(copy->GetRestoreState(i)));
     }
     static_cast<CullingState*>(copy->GetPass(0)->GetState(1).Get())->enabled = false;
     EXPECT_TRUE(static_cast<CullingState*>(technique->GetPass(0)->GetState(1).Get())->enabled);

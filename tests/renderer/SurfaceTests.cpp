@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 using Renderer::Surface;
 
@@ -221,4 +222,72 @@ TEST(SurfaceBlank, SizedSurfaceIsZeroFilled)
     EXPECT_EQ(20, surface.GetPitch());
     for (int i = 0; i < 5 * 3 * 4; ++i)
         ASSERT_EQ(0, surface.GetPixels()[i]);
+}
+
+namespace
+{
+    // The process's peak resident size so far, in kilobytes.
+    long PeakKilobytes()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+
+    void PutLittle(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(std::uint8_t(value >> (8 * i)));
+    }
+}
+
+TEST_F(SurfaceFiles, ImagesThatCannotHoldTheirDeclaredPixelsGiveThePattern)
+{
+    // A 55-byte BMP whose header declares 16384 by 16384 at 24 bits, and one
+    // within the decoder's sides that is still far too short; then a PNG
+    // larger than any side allowed, with its pixels.
+    struct Case
+    {
+        const char* name;
+        std::int32_t side;
+    };
+    for (const Case& c : {Case{"huge.bmp", 16384}, Case{"short.bmp", 4096}})
+    {
+        std::vector<std::uint8_t> bmp{'B', 'M'};
+        for (std::uint32_t value : {55u, 0u, 54u, 40u, std::uint32_t(c.side), std::uint32_t(c.side)})
+            PutLittle(bmp, value, 4);
+        PutLittle(bmp, 1, 2);
+        PutLittle(bmp, 24, 2);
+        for (int i = 0; i < 6; ++i)
+            PutLittle(bmp, i == 2 || i == 3 ? 2835 : 0, 4);
+        bmp.push_back(0);
+        ASSERT_EQ(55u, bmp.size());
+        const std::string path = Path(c.name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fwrite(bmp.data(), 1, bmp.size(), file);
+        std::fclose(file);
+
+        const long before = PeakKilobytes();
+        Surface surface(path.c_str());
+        EXPECT_TRUE(IsPattern(surface)) << c.name;
+        EXPECT_LT(PeakKilobytes() - before, 64L * 1024) << c.name << ": refused before its pixels were made";
+    }
+
+    RendererTest::Image wide(8193, 1);
+    const std::string png = Path("wide.png");
+    ASSERT_TRUE(RendererTest::WritePng(png, wide));
+    EXPECT_TRUE(IsPattern(Surface(png.c_str())));
+}
+
+TEST_F(SurfaceFiles, LargeImageWithItsPixelsStillLoads)
+{
+    RendererTest::Image image(2048, 2048);
+    image.Set(2047, 0, 9, 8, 7, 255);
+    const std::string path = Path("large.png");
+    ASSERT_TRUE(RendererTest::WritePng(path, image));
+    Surface surface(path.c_str());
+    ASSERT_EQ(2048, surface.GetWidth());
+    ASSERT_EQ(2048, surface.GetHeight());
+    ExpectPixel(surface, 2047, 2047, 9, 8, 7, 255);
 }

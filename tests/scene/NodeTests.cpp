@@ -150,6 +150,96 @@ TEST(Node, TreeRoundTripsThroughAStream)
     EXPECT_TRUE(loadedLeaf->GetScreenSpace());
 }
 
+TEST(Node, ChildSavedAloneReadsBackWithAParentThatGoesWithTheStream)
+{
+    SmartPointer<Group> parent = Named<Group>("parent");
+    SmartPointer<Node> child = Named<Node>("child");
+    parent->AddChild(child);
+    parent->AddChild(Named<Node>("sibling"));
+    Core::MemoryFile file;
+    file.WriteObject(child.Get());
+
+    SmartPointer<Node> loaded;
+    SmartPointer<Node> sibling;
+    {
+        Core::MemoryFile reader(file.GetData(), file.GetSize());
+        loaded = dynamic_cast<Node*>(reader.ReadObject());
+        ASSERT_NE(nullptr, loaded.Get());
+        EXPECT_FALSE(reader.HasError());
+        Group* loadedParent = loaded->GetParent();
+        ASSERT_NE(nullptr, loadedParent);
+        EXPECT_EQ("parent", loadedParent->GetName().ToStdString());
+        ASSERT_EQ(2, loadedParent->GetChildCount());
+        EXPECT_EQ(loaded.Get(), loadedParent->GetChild(0).Get());
+        sibling = loadedParent->GetChild(1);
+        EXPECT_EQ(loadedParent, sibling->GetParent());
+    }
+    // Nothing but the stream held the parent: it went with it, and its
+    // children no longer name it.
+    EXPECT_EQ(nullptr, loaded->GetParent());
+    EXPECT_EQ(nullptr, sibling->GetParent());
+    EXPECT_EQ(1, loaded->GetReferenceCount());
+    EXPECT_EQ(1, sibling->GetReferenceCount());
+}
+
+namespace
+{
+    // True when some group lies below itself.
+    bool HasCycle(const Node* node, std::vector<const Node*>& path)
+    {
+        for (const Node* above : path)
+        {
+            if (above == node)
+                return true;
+        }
+        const Group* group = dynamic_cast<const Group*>(node);
+        if (!group)
+            return false;
+        path.push_back(node);
+        for (int i = 0; i < group->GetChildCount(); ++i)
+        {
+            if (HasCycle(group->GetChild(i).Get(), path))
+                return true;
+        }
+        path.pop_back();
+        return false;
+    }
+}
+
+TEST(Node, GroupRefusesItselfOrAnAncestorAsAChild)
+{
+    // Each case builds a counted cycle in memory, writes it and breaks it
+    // again: the stream lists the top group below itself.
+    struct Case
+    {
+        const char* name;
+        int depth; // groups in the cycle
+    };
+    const Case cases[] = {{"itself", 1}, {"its parent", 2}, {"its grandparent", 3}};
+    for (const Case& c : cases)
+    {
+        std::vector<SmartPointer<Group>> groups;
+        for (int i = 0; i < c.depth; ++i)
+            groups.push_back(Named<Group>("g"));
+        for (int i = 0; i < c.depth; ++i)
+            groups[i]->AddChild(groups[(i + 1) % c.depth]);
+        groups[0]->AddChild(Named<Node>("leaf"));
+        Core::MemoryFile file;
+        file.WriteObject(groups[0].Get());
+        groups.back()->RemoveChild(groups[0]);
+
+        Core::MemoryFile reader(file.GetData(), file.GetSize());
+        SmartPointer<Group> loaded(dynamic_cast<Group*>(reader.ReadObject()));
+        ASSERT_NE(nullptr, loaded.Get()) << c.name;
+        EXPECT_TRUE(reader.HasError()) << c.name;
+        const Node* top = loaded.Get();
+        while (top->GetParent())
+            top = top->GetParent();
+        std::vector<const Node*> path;
+        EXPECT_FALSE(HasCycle(top, path)) << c.name;
+    }
+}
+
 TEST(Node, TruncatedGroupStreamKeepsWhatWasRead)
 {
     SmartPointer<Group> root = Named<Group>("root");

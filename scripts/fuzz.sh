@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Long fuzzing campaigns for people (CI runs only the fixed-seed passes):
+#   bash scripts/fuzz.sh [harness|all] [seconds per harness]
+# Each harness runs for the given time (300 s by default) in libFuzzer's fork
+# mode with FUZZ_JOBS parallel jobs (half the cores by default), starting from
+# its committed corpus and reproducers. New inputs that add coverage are
+# merged into fuzz/corpus/<harness>/; findings are kept under
+# build-asan/fuzz/campaign/<harness>/findings/. One summary line per harness.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+
+which=${1:-all}
+seconds=${2:-300}
+cores=$(nproc)
+jobs=${FUZZ_JOBS:-$(( cores / 2 > 0 ? cores / 2 : 1 ))}
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF > /dev/null
+if [ "$which" = all ]; then
+  harnesses=$(ls fuzz/corpus)
+else
+  harnesses=$which
+fi
+targets=()
+for h in $harnesses; do targets+=("fuzz_$h"); done
+cmake --build build-asan -j "$cores" --target "${targets[@]}" > /dev/null
+
+export LUMORA_MESSAGEBOX=stderr
+status=0
+for h in $harnesses; do
+  fuzzer="build-asan/fuzz/fuzz_$h"
+  work="build-asan/fuzz/campaign/$h"
+  rm -rf "$work/new"
+  mkdir -p "$work/new" "$work/findings" "fuzz/corpus/$h"
+  before=$(find "$work/findings" -type f | wc -l)
+  "$fuzzer" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+    -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix="$work/findings/" \
+    "$work/new" "fuzz/corpus/$h" fuzz/regressions/"$h" > "$work/log" 2>&1 || true
+  "$fuzzer" -merge=1 "fuzz/corpus/$h" "$work/new" > "$work/merge.log" 2>&1 || true
+  # Fork mode reports "#<executions>: cov: <edges> ft: <features> ... exec/s: <rate> ...".
+  first=$(grep -E '^#[0-9]+: cov:' "$work/log" | head -n 1 || true)
+  last=$(grep -E '^#[0-9]+: cov:' "$work/log" | tail -n 1 || true)
+  executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<< "$last")
+  rate=$(sed -E 's/.*exec\/s: ([0-9]+).*/\1/' <<< "$last")
+  cov0=$(sed -E 's/.* cov: ([0-9]+) .*/\1/' <<< "$first")
+  cov1=$(sed -E 's/.* cov: ([0-9]+) .*/\1/' <<< "$last")
+  findings=$(( $(find "$work/findings" -type f | wc -l) - before ))
+  printf '%-18s executions %-10s exec/s %-7s coverage %s -> %s  findings %s\n' \
+    "$h" "${executions:-0}" "${rate:-0}" "${cov0:-?}" "${cov1:-?}" "$findings"
+  [ "$findings" -eq 0 ] || status=1
+done
+exit $status
