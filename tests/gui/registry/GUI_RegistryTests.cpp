@@ -18,4 +18,10 @@ TEST(GUIRegistry, SavedClassesAreCreatableWhereTheHUDIsLinked)
         ASSERT_TRUE(object) << name;
         EXPECT_STREQ(name, object->GetClassName());
     }
+    // A control loads its cursor's image as it is made, which takes a
+    // renderer this program has not: its entry is looked up instead.
+    const Core::ClassRegistry& registry = Core::GetClassRegistry();
+    const Core::ClassRegistry::const_iterator control = registry.find("GUI::Control");
+    ASSERT_NE(registry.end(), control);
+    EXPECT_NE(nullptr, control->second.GetCreateFunction());
 }
