@@ -3,9 +3,11 @@
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Engine_RenderQueue.h"
+#include "GUI_ControlMethodTable.h"
 #include "GUI_Form.h"
 #include "GUI_Graphics.h"
 #include "GUI_MousePosition.h"
+#include "GUI_NRectangleMethodTable.h"
 #include "GUI_ResourceFolders.h"
 #include "GUI_ScriptPush.h"
 #include "GUI_StreamReference.h"
@@ -22,6 +24,14 @@ const Core::ClassRegistration* const g_GUIClassRegistrations[] = {
     &GUI::Control::s_ClassRegistration,
     &GUI::Cursor::s_ClassRegistration,
     &GUI::CursorManager::s_ClassRegistration,
+};
+
+// The GUI's script classes, kept linked the same way: a state opened for
+// scripts finds them wherever the HUD is linked.
+extern const Lumora::Script::ScriptClassRegistration* const g_GUIScriptClasses[];
+const Lumora::Script::ScriptClassRegistration* const g_GUIScriptClasses[] = {
+    &GUI::g_ControlScriptClass,
+    &GUI::g_NRectangleScriptClass,
 };
 
 namespace GUI
