@@ -352,3 +352,32 @@ TEST_F(ControlEvents, DestroyedControlDeletesEachHandlerOnce)
     }
     EXPECT_EQ(4, CountedHandler::deleted);
 }
+
+TEST_F(ControlEvents, ControlThatPassesPressesOnFocusesAndSelectsItsParent)
+{
+    // root > holder (the root's second tab stop) > passing child
+    struct Passing : Control
+    {
+        Passing() : Control(Math::Vector2D(10, 10), 30, 30) { passesToParent = true; }
+    };
+    SmartPointer<Control> root = AddRoot(100, 100, 300, 300);
+    SmartPointer<Control> other = AddChild(*root, 200, 200, 50, 50);
+    SmartPointer<Control> holder = AddChild(*root, 10, 10, 100, 100); // (110, 110)
+    SmartPointer<Control> passing(LUMORA_NEW Passing);                // (120, 120)
+    holder->AddControl(passing);
+    GUITest::EventLog events;
+    events.Attach(*passing);
+    Frame();
+    ASSERT_TRUE(other->IsFocused());
+
+    PointAt(130, 130);
+    Frame();
+    Press(PAL::VK_LeftButton);
+    EXPECT_NE(std::string::npos, events.Take().find("down0"));
+    EXPECT_TRUE(holder->IsFocused());
+    EXPECT_FALSE(other->IsFocused());
+    EXPECT_EQ(holder.Get(), hud->GetSelectedControl());
+    EXPECT_EQ(holder.Get(), root->GetRememberedSelection());
+    Release(PAL::VK_LeftButton);
+}
+

@@ -77,6 +77,8 @@ namespace GUITest
         // Links set without the checks of AddControl.
         void LinkParent(Control* parent_) { parent = parent_; }
         void LinkChild(Control* child) { children.push_back(SmartPointer<Control>(child)); }
+        void LinkTabEntry(Control* child) { tabList.push_back(SmartPointer<Control>(child)); }
+        void SetLastAdded(Control* child) { lastAddedChild = child; }
         void DropLinks()
         {
             parent = nullptr;
@@ -366,3 +368,34 @@ TEST_F(ControlRecord, HUDRefusesAStateWhoseTreesLoopOrDisagree)
         loading->Update(0.05f);
     }
 }
+
+TEST_F(ControlRecord, DamagedListsAndLinksAreNotTaken)
+{
+    // Null entries in the lists, and a last added child that is none.
+    SmartPointer<RecordProbe> control(LUMORA_NEW RecordProbe);
+    SmartPointer<Control> child(LUMORA_NEW Control(Math::Vector2D(), 5, 5));
+    SmartPointer<Control> stranger(LUMORA_NEW Control(Math::Vector2D(), 5, 5));
+    control->LinkChild(nullptr);
+    control->AddControl(child);
+    control->LinkTabEntry(nullptr);
+    control->SetLastAdded(stranger.Get());
+    Core::MemoryFile written;
+    written.WriteObject(control.Get());
+    control->DropLinks();
+
+    std::unique_ptr<Core::MemoryFile> reading = Reading(written);
+    SmartPointer<Control> loaded(dynamic_cast<Control*>(reading->ReadObject()));
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(1, loaded->GetControlsCount());
+    EXPECT_NE(nullptr, loaded->GetChild(0));
+    ASSERT_EQ(1u, loaded->GetTabList().size());
+    EXPECT_TRUE(loaded->GetTabList()[0]);
+    EXPECT_EQ(nullptr, loaded->GetLastAddedChild());
+    reading.reset();
+    // Every walk of the loaded control works.
+    loaded->Update(0.05f);
+    loaded->UpdateRectangles();
+    loaded->ResetDepth();
+    loaded->SetEnabled(false);
+}
+

@@ -411,3 +411,71 @@ TEST_F(ControlTree, HandlersThatAddChildrenAndFormsDuringTheWalkAreSafe)
     Frame();
     EXPECT_GT(root->GetChild(101)->GetDepth(), 0.0f);
 }
+
+TEST_F(ControlTree, PendingFrontChildMovesToTheEndOnlyWhenItIsAChild)
+{
+    struct Fronting : Control
+    {
+        Fronting() : Control(Math::Vector2D(100, 100), 200, 200) {}
+        void SetPendingFront(Control* child) { pendingFrontChild = child; }
+    };
+    SmartPointer<Fronting> root(LUMORA_NEW Fronting);
+    hud->RegisterControl(root.Get());
+    Control::ActivateRoot(root.Get());
+    SmartPointer<Control> back = AddChild(*root, 10, 10, 50, 50);
+    SmartPointer<Control> front = AddChild(*root, 10, 10, 50, 50);
+    PointAt(130, 130);
+    Frame();
+    EXPECT_EQ(front.Get(), hud->GetHoverControl());
+
+    root->SetPendingFront(back.Get());
+    Frame();
+    EXPECT_EQ(back.Get(), root->GetChild(1));
+    EXPECT_FALSE(root->GetPendingFrontChild());
+    // Drawn and found in front now.
+    EXPECT_GT(back->GetDepth(), front->GetDepth());
+    EXPECT_EQ(back.Get(), hud->GetHoverControl());
+
+    SmartPointer<Control> stranger(LUMORA_NEW Control(Math::Vector2D(), 5, 5));
+    root->SetPendingFront(stranger.Get());
+    Frame();
+    EXPECT_EQ(stranger.Get(), root->GetPendingFrontChild().Get());
+    EXPECT_EQ(2, root->GetControlsCount());
+}
+
+TEST_F(ControlTree, ControlsNoFormHoldsAreHoverCandidatesAtTheirLastDepth)
+{
+    // Registered, never updated: both at depth 0, the later one wins.
+    SmartPointer<Control> a(LUMORA_NEW Control(Math::Vector2D(100, 100), 100, 100));
+    SmartPointer<Control> b(LUMORA_NEW Control(Math::Vector2D(150, 150), 100, 100));
+    for (const bool bFirst : {false, true})
+    {
+        SCOPED_TRACE(bFirst ? "b registered first" : "a registered first");
+        hud->UnregisterControl(a.Get());
+        hud->UnregisterControl(b.Get());
+        hud->RegisterControl(bFirst ? b.Get() : a.Get());
+        hud->RegisterControl(bFirst ? a.Get() : b.Get());
+        PointAt(175, 175);
+        Frame();
+        EXPECT_EQ(bFirst ? a.Get() : b.Get(), hud->GetHoverControl());
+        PointAt(120, 120);
+        Frame();
+        EXPECT_EQ(a.Get(), hud->GetHoverControl());
+    }
+    hud->UnregisterControl(a.Get());
+    hud->UnregisterControl(b.Get());
+}
+
+TEST_F(ControlTree, ChildThatOutlivesItsParentNoLongerNamesIt)
+{
+    SmartPointer<Control> child(LUMORA_NEW Control(Math::Vector2D(5, 5), 10, 10));
+    {
+        SmartPointer<Control> parent(LUMORA_NEW Control(Math::Vector2D(100, 100), 50, 50));
+        parent->AddControl(child);
+        parent->SetVisible(false);
+        EXPECT_FALSE(child->IsVisible());
+    }
+    EXPECT_EQ(nullptr, child->GetParent());
+    EXPECT_TRUE(child->IsVisible());
+    EXPECT_EQ(Math::Vector2D(5, 5), child->GetAbsolutePosition());
+}
