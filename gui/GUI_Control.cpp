@@ -909,14 +909,15 @@ void Control::DestroyNow()
 
 namespace
 {
-typedef std::unordered_set<Control*> ControlSet;
+typedef std::unordered_set<Control*, std::hash<Control*>, std::equal_to<Control*>, Core::PoolAllocator<Control*>>
+    ControlSet;
 
 // Every control reachable from the given ones through the links a loaded
 // state holds.
-ControlSet Reachable(Control* const* controls, std::size_t count)
+ControlSet Reachable(const ControlPointerVector& controls)
 {
     ControlSet seen;
-    std::vector<Control*> pending(controls, controls + count);
+    ControlPointerVector pending(controls);
     while (!pending.empty())
     {
         Control* control = pending.back();
@@ -934,9 +935,9 @@ ControlSet Reachable(Control* const* controls, std::size_t count)
 }
 } // namespace
 
-bool Control::AreLinksConsistent(Control* const* controls, std::size_t count)
+bool Control::AreLinksConsistent(const ControlPointerVector& controls)
 {
-    const ControlSet all = Reachable(controls, count);
+    const ControlSet all = Reachable(controls);
     for (Control* control : all)
     {
         // A chain longer than the number of controls has come round again.
@@ -953,11 +954,11 @@ bool Control::AreLinksConsistent(Control* const* controls, std::size_t count)
     return true;
 }
 
-void Control::UnlinkAll(Control* const* controls, std::size_t count)
+void Control::UnlinkAll(const ControlPointerVector& controls)
 {
-    const ControlSet all = Reachable(controls, count);
+    const ControlSet all = Reachable(controls);
     // Held while the links go, so that none is freed half-way.
-    std::vector<Core::SmartPointer<Control>> held(all.begin(), all.end());
+    const ControlVector held(all.begin(), all.end());
     for (Control* control : all)
     {
         control->parent = nullptr;

@@ -38,6 +38,7 @@ namespace GUI
 class Control;
 
 typedef std::vector<Core::SmartPointer<Control>, Core::PoolAllocator<Core::SmartPointer<Control>>> ControlVector;
+typedef std::vector<Control*, Core::PoolAllocator<Control*>> ControlPointerVector;
 
 // The handlers of the events that pass the control, and of the mouse events
 // that pass the control and the mouse record.
@@ -308,15 +309,10 @@ public:
     // make a forest: every parent chain ends, and every child names as its
     // parent the control that holds it, which in turn holds every control
     // that names it. A loaded GUI state that fails this is not used.
-    template <class Pointers>
-    static bool AreLinksConsistent(const Pointers& controls)
-    {
-        return AreLinksConsistent(controls.data(), controls.size());
-    }
-    static bool AreLinksConsistent(Control* const* controls, std::size_t count);
+    static bool AreLinksConsistent(const ControlPointerVector& controls);
     // Drops every link among the controls reachable from these, so that
     // whatever loops they hold is freed with them.
-    static void UnlinkAll(Control* const* controls, std::size_t count);
+    static void UnlinkAll(const ControlPointerVector& controls);
 
     // The event lists, for GUI::AddHandler.
     ControlEvent& GetClickEvent() { return clickEvent; }

@@ -405,7 +405,7 @@ bool HUD::Load(Core::File& file)
         ControlVector held(forms);
         held.insert(held.end(), formsToRemove.begin(), formsToRemove.end());
         Clear();
-        Control::UnlinkAll(loaded.data(), loaded.size());
+        Control::UnlinkAll(loaded);
         return false;
     }
     return !file.HasError();

@@ -41,8 +41,6 @@ namespace GUI
 class Form;
 class Graphics;
 
-typedef std::vector<Control*, Core::PoolAllocator<Control*>> ControlPointerVector;
-
 class HUD
 {
 public:

@@ -2,6 +2,7 @@
 // tabs, spaces, line breaks), glyph quads clipped on the CPU with their
 // texture coordinates, the indices of the quads, the effect and colour of the
 // run, what is queued, and the string render context itself.
+#include "Core_MemoryFile.h"
 #include "Core_SmartPointer.h"
 #include "Engine_BitmapFont.h"
 #include "Engine_RenderQueue.h"
@@ -259,6 +260,16 @@ TEST_F(TextDrawing, StringContextResetsToAnEmptyUndrawableRun)
     EXPECT_EQ(0.0f, context->GetDepth());
     EXPECT_EQ(Math::Color(0, 0, 0, 1), context->GetColor());
     EXPECT_EQ(nullptr, context->texture.Get());
+}
+
+TEST_F(TextDrawing, DrawingStateRecordNamesTheFontByItsFileName)
+{
+    graphics.SetFont(font);
+    Core::MemoryFile written;
+    graphics.Save(written);
+    // The record ends with the font's name: a u32 length and the bytes.
+    const std::string bytes(reinterpret_cast<const char*>(written.GetData()), written.GetSize());
+    EXPECT_EQ(std::string("\x05\0\0\0Cells", 9), bytes.substr(bytes.size() - 9));
 }
 
 namespace
