@@ -132,15 +132,7 @@ void Control::SetPosition(const Math::Vector2D& position_)
         Core::SmartPointer<Control> child = children[i];
         child->UpdatePosition();
     }
-    const Math::Vector2D absolute = GetAbsolutePosition();
-    rectangle = NRectangle(absolute.x, absolute.y, width, height);
-    UpdateClientRectangle();
-    UpdateVisibleRectangles();
-    for (std::size_t i = 0; i < children.size(); ++i)
-    {
-        Core::SmartPointer<Control> child = children[i];
-        child->UpdateRectangles();
-    }
+    UpdateRectangles();
 }
 
 void Control::SetText(const Core::BasicString& text_)
@@ -326,10 +318,7 @@ Math::Vector2D Control::GetClientOffset() const
 
 void Control::UpdatePosition()
 {
-    const Math::Vector2D absolute = GetAbsolutePosition();
-    rectangle = NRectangle(absolute.x, absolute.y, width, height);
-    UpdateClientRectangle();
-    UpdateVisibleRectangles();
+    UpdateOwnRectangles();
     for (std::size_t i = 0; i < children.size(); ++i)
     {
         Core::SmartPointer<Control> child = children[i];
@@ -635,12 +624,17 @@ void Control::ResetDepth()
         child->ResetDepth();
 }
 
-void Control::UpdateRectangles()
+void Control::UpdateOwnRectangles()
 {
     const Math::Vector2D absolute = GetAbsolutePosition();
     rectangle = NRectangle(absolute.x, absolute.y, width, height);
     UpdateClientRectangle();
     UpdateVisibleRectangles();
+}
+
+void Control::UpdateRectangles()
+{
+    UpdateOwnRectangles();
     for (std::size_t i = 0; i < children.size(); ++i)
     {
         Core::SmartPointer<Control> child = children[i];

@@ -330,6 +330,9 @@ public:
     ControlEvent& GetResizeEvent() { return resizeEvent; }
 
 protected:
+    // rectangle = (absolute position, size), then the client and the visible
+    // rectangles; the children's stay as they are.
+    void UpdateOwnRectangles();
     void UpdateVisibleRectangles();
     // Stable by tab index, then every entry's index becomes its position.
     void SortTabList();

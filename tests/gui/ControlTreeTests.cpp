@@ -73,21 +73,13 @@ namespace
             Frame();
         }
     };
-
-    void ExpectRectangle(const NRectangle& expected, const NRectangle& actual)
-    {
-        EXPECT_EQ(expected.left, actual.left);
-        EXPECT_EQ(expected.bottom, actual.bottom);
-        EXPECT_EQ(expected.width, actual.width);
-        EXPECT_EQ(expected.height, actual.height);
-    }
 }
 
 TEST_F(ControlTree, NewControlStartsAsThePartGivesIt)
 {
     SmartPointer<Control> control(LUMORA_NEW Control(Math::Vector2D(5, 6), 70, 80));
-    ExpectRectangle(NRectangle(5, 6, 70, 80), control->GetRectangle());
-    ExpectRectangle(NRectangle(5, 6, 70, 80), control->GetVisibleClientRectangle());
+    EXPECT_EQ(NRectangle(5, 6, 70, 80), control->GetRectangle());
+    EXPECT_EQ(NRectangle(5, 6, 70, 80), control->GetVisibleClientRectangle());
     EXPECT_EQ(0.0f, control->GetDepth());
     EXPECT_EQ(Control::ClippedByParentClient, control->GetClipMode());
     EXPECT_TRUE(control->IsVisible() && control->IsEnabled() && control->IsTabStop() && control->GetClickOnEnter());
@@ -105,7 +97,7 @@ TEST_F(ControlTree, NewControlStartsAsThePartGivesIt)
     Control* registered = dynamic_cast<Control*>(made.Get());
     ASSERT_NE(nullptr, registered);
     EXPECT_STREQ("GUI::Control", registered->GetClassName());
-    ExpectRectangle(NRectangle(0, 0, 64, 64), registered->GetRectangle());
+    EXPECT_EQ(NRectangle(0, 0, 64, 64), registered->GetRectangle());
     EXPECT_EQ(nullptr, registered->Clone());
 }
 
@@ -134,16 +126,16 @@ TEST_F(ControlTree, ClipModesCutTheVisibleRectanglesAndTheHitTest)
         SCOPED_TRACE(c.mode);
         child->SetClipMode(c.mode);
         parent->UpdateRectangles();
-        ExpectRectangle(NRectangle(170, 120, 50, 40), child->GetRectangle());
-        ExpectRectangle(c.visible, child->GetVisibleRectangle());
-        ExpectRectangle(c.visible, child->GetVisibleClientRectangle());
-        ExpectRectangle(c.drawClip, child->GetDrawClipRectangle());
+        EXPECT_EQ(NRectangle(170, 120, 50, 40), child->GetRectangle());
+        EXPECT_EQ(c.visible, child->GetVisibleRectangle());
+        EXPECT_EQ(c.visible, child->GetVisibleClientRectangle());
+        EXPECT_EQ(c.drawClip, child->GetDrawClipRectangle());
         MoveMouse(195, 130);
         EXPECT_EQ(c.hitAt195, child->HitTest());
         MoveMouse(205, 130);
         EXPECT_EQ(c.hitAt205, child->HitTest());
     }
-    ExpectRectangle(NRectangle(0, 0, 800, 600), parent->GetDrawClipRectangle());
+    EXPECT_EQ(NRectangle(0, 0, 800, 600), parent->GetDrawClipRectangle());
 }
 
 TEST_F(ControlTree, ChildOutsideItsParentsClientAreaIsEmptyAndNeverHit)
@@ -151,9 +143,9 @@ TEST_F(ControlTree, ChildOutsideItsParentsClientAreaIsEmptyAndNeverHit)
     SmartPointer<Control> root = AddRoot(100, 100, 200, 200);
     SmartPointer<Control> outside = AddChild(*root, 300, 0, 50, 50);
     Frame();
-    ExpectRectangle(NRectangle(400, 100, 50, 50), outside->GetRectangle());
-    ExpectRectangle(NRectangle(), outside->GetVisibleRectangle());
-    ExpectRectangle(NRectangle(), outside->GetVisibleClientRectangle());
+    EXPECT_EQ(NRectangle(400, 100, 50, 50), outside->GetRectangle());
+    EXPECT_EQ(NRectangle(), outside->GetVisibleRectangle());
+    EXPECT_EQ(NRectangle(), outside->GetVisibleClientRectangle());
     for (int x : {400, 425, 450})
     {
         PointAt(x, 120);
@@ -195,14 +187,14 @@ TEST_F(ControlTree, RectanglesFollowASizeChangeAtTheRectanglePass)
     child->SetControlSize(Math::Vector2D(80, 90));
     EXPECT_EQ("resize", log.Take());
     EXPECT_EQ(Math::Vector2D(80, 90), child->GetControlSize());
-    ExpectRectangle(NRectangle(110, 110, 50, 50), child->GetRectangle());
+    EXPECT_EQ(NRectangle(110, 110, 50, 50), child->GetRectangle());
     Frame();
-    ExpectRectangle(NRectangle(110, 110, 80, 90), child->GetRectangle());
+    EXPECT_EQ(NRectangle(110, 110, 80, 90), child->GetRectangle());
 
     // A move updates at once, the children's rectangles too.
     root->SetPosition(200.0f, 150.0f);
-    ExpectRectangle(NRectangle(200, 150, 200, 200), root->GetRectangle());
-    ExpectRectangle(NRectangle(210, 160, 80, 90), child->GetRectangle());
+    EXPECT_EQ(NRectangle(200, 150, 200, 200), root->GetRectangle());
+    EXPECT_EQ(NRectangle(210, 160, 80, 90), child->GetRectangle());
     EXPECT_EQ(Math::Vector2D(10, 10), child->GetPosition());
 }
 
