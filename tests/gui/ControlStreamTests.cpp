@@ -399,3 +399,33 @@ TEST_F(ControlRecord, DamagedListsAndLinksAreNotTaken)
     loaded->SetEnabled(false);
 }
 
+
+TEST_F(ControlRecord, EveryCutOfASavedTreeLoadsSafely)
+{
+    Core::MemoryFile written;
+    {
+        SmartPointer<Control> root = AddRoot(100, 100, 200, 200);
+        SmartPointer<Control> child = AddChild(*root, 10, 10, 50, 50);
+        AddChild(*child, 5, 5, 10, 10);
+        AddChild(*root, 100, 10, 50, 50);
+        Frame();
+        hud->Save(written);
+        hud->Clear();
+    }
+    for (std::uint32_t size = 0; size < written.GetSize(); ++size)
+    {
+        hud->Clear();
+        {
+            Core::MemoryFile reading(written.GetData(), size);
+            EXPECT_FALSE(hud->Load(reading)) << size;
+        }
+        // What is left of it is a forest the HUD can drive.
+        EXPECT_TRUE(Control::AreLinksConsistent(hud->GetControls())) << size;
+        hud->Update(0.05f);
+    }
+    hud->Clear();
+    Core::MemoryFile reading(written.GetData(), written.GetSize());
+    EXPECT_TRUE(hud->Load(reading));
+    ASSERT_EQ(1u, hud->GetForms().size());
+    EXPECT_EQ(2, hud->GetForms()[0]->GetControlsCount());
+}
