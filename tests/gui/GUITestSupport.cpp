@@ -83,6 +83,99 @@ namespace GUITest
         recordingScene.Reset();
     }
 
+    ControlFixture::ControlFixture() : hud(new GUI::HUD), keyboard(Input::CreateKeyboard())
+    {
+        // A new keyboard waits for one idle poll before it takes input.
+        keyboard->Update();
+    }
+
+    ControlFixture::~ControlFixture()
+    {
+        hud.reset();
+        keyboard.Reset();
+    }
+
+    Core::SmartPointer<GUI::Control> ControlFixture::AddRoot(float x, float y, float w, float h)
+    {
+        Core::SmartPointer<GUI::Control> root(LUMORA_NEW GUI::Control(Math::Vector2D(x, y), w, h));
+        hud->RegisterControl(root.Get());
+        GUI::Control::ActivateRoot(root.Get());
+        return root;
+    }
+
+    Core::SmartPointer<GUI::Control> ControlFixture::AddChild(GUI::Control& parent, float x, float y, float w,
+                                                              float h)
+    {
+        Core::SmartPointer<GUI::Control> child(LUMORA_NEW GUI::Control(Math::Vector2D(x, y), w, h));
+        parent.AddControl(child);
+        return child;
+    }
+
+    void ControlFixture::Frame(float dt)
+    {
+        mouse->Update();
+        keyboard->Update();
+        hud->Update(dt);
+        hud->Render();
+    }
+
+    void ControlFixture::PointAt(int x, int y)
+    {
+        input.source.cursorX = ScreenX(x);
+        input.source.cursorY = ScreenY(y);
+    }
+
+    void ControlFixture::SetButton(int virtualKey, bool held)
+    {
+        input.source.buttons[virtualKey] = held;
+    }
+
+    void ControlFixture::SetKey(int virtualKey, bool held)
+    {
+        input.source.SetKey(virtualKey, held);
+    }
+
+    void ControlFixture::TapKey(int virtualKey)
+    {
+        SetKey(virtualKey, true);
+        Frame();
+        SetKey(virtualKey, false);
+        Frame();
+    }
+
+    void EventLog::Attach(GUI::Control& control)
+    {
+        GUI::AddHandler(control.GetClickEvent(), this, &EventLog::Click);
+        GUI::AddHandler(control.GetDoubleClickEvent(), this, &EventLog::DoubleClick);
+        GUI::AddHandler(control.GetReservedEvent(), this, &EventLog::Reserved);
+        GUI::AddHandler(control.GetMouseClickEvent(), this, &EventLog::MouseClick);
+        GUI::AddHandler(control.GetMouseDoubleClickEvent(), this, &EventLog::MouseDoubleClick);
+        GUI::AddHandler(control.GetMouseEnterEvent(), this, &EventLog::MouseEnter);
+        GUI::AddHandler(control.GetMouseHoverEvent(), this, &EventLog::MouseHover);
+        GUI::AddHandler(control.GetMouseLeaveEvent(), this, &EventLog::MouseLeave);
+        GUI::AddHandler(control.GetMouseMoveEvent(), this, &EventLog::MouseMove);
+        GUI::AddHandler(control.GetMouseUpEvent(), this, &EventLog::MouseUp);
+        GUI::AddHandler(control.GetMouseDownEvent(), this, &EventLog::MouseDown);
+        GUI::AddHandler(control.GetReservedMouseEvent(), this, &EventLog::ReservedMouse);
+        GUI::AddHandler(control.GetResizeEvent(), this, &EventLog::Resize);
+    }
+
+    std::string EventLog::Take()
+    {
+        std::string taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    void EventLog::Add(const char* name, const GUI::MouseEventArgs* args)
+    {
+        if (!log.empty())
+            log += ' ';
+        log += name;
+        if (args != nullptr)
+            log += std::to_string(args->button);
+    }
+
     std::string ProgramPath(const std::string& relative)
     {
         return std::string(PAL::GetExecutableDirectory()) + relative;

@@ -5,7 +5,9 @@
 #include "Core_SmartPointer.h"
 #include "Engine_SceneGraph.h"
 #include "FakeInputSource.h"
+#include "GUI_Control.h"
 #include "GUI_HUD.h"
+#include "Input_Keyboard.h"
 #include "Input_Mouse.h"
 #include "RecordingRenderer.h"
 #include "SceneTestSupport.h"
@@ -55,6 +57,67 @@ namespace GUITest
 
         Core::SmartPointer<Testing::RecordingRenderer> recorder;
         Core::SmartPointer<Engine::SceneGraph> recordingScene;
+    };
+
+    // A HUD over the fixture's devices with a keyboard as well, and the
+    // frame step of the game: the devices are polled, then the HUD updates
+    // (driving its forms), then it renders. Input is set on the source and
+    // takes effect at the next frame's poll.
+    class ControlFixture : public GUIFixture
+    {
+    protected:
+        ControlFixture();
+        ~ControlFixture() override;
+
+        // A control at (x, y) of w by h, registered with the HUD and
+        // activated as a root: the HUD takes it among its forms at the next
+        // frame and drives it from then on, as it drives a form.
+        Core::SmartPointer<GUI::Control> AddRoot(float x, float y, float w, float h);
+        // A control at (x, y) of w by h added to the parent.
+        Core::SmartPointer<GUI::Control> AddChild(GUI::Control& parent, float x, float y, float w, float h);
+
+        // One frame of dt seconds.
+        void Frame(float dt = 0.05f);
+        // Sets the pointer (GUI position) or a button (PAL::VK_LeftButton ...)
+        // or a key (virtual-key code) on the source.
+        void PointAt(int x, int y);
+        void SetButton(int virtualKey, bool held);
+        void SetKey(int virtualKey, bool held);
+        // Presses and releases the key across two frames.
+        void TapKey(int virtualKey);
+
+        std::unique_ptr<GUI::HUD> hud;
+        Core::SmartPointer<Input::Keyboard> keyboard;
+    };
+
+    // Records the events of the controls it is attached to, in order, as
+    // names separated by spaces ("click mouseclick ..."); mouse events add
+    // their button ("down0", "move3" ...).
+    class EventLog
+    {
+    public:
+        // Adds a handler for each of the thirteen events of the control.
+        void Attach(GUI::Control& control);
+        // The names recorded since the last Take, and forgets them.
+        std::string Take();
+
+        void Click(GUI::Control*) { Add("click"); }
+        void DoubleClick(GUI::Control*) { Add("doubleclick"); }
+        void Reserved(GUI::Control*) { Add("reserved"); }
+        void MouseClick(GUI::Control*) { Add("mouseclick"); }
+        void MouseDoubleClick(GUI::Control*) { Add("mousedoubleclick"); }
+        void MouseEnter(GUI::Control*) { Add("enter"); }
+        void MouseHover(GUI::Control*) { Add("hover"); }
+        void MouseLeave(GUI::Control*) { Add("leave"); }
+        void MouseMove(GUI::Control*, GUI::MouseEventArgs* args) { Add("move", args); }
+        void MouseUp(GUI::Control*, GUI::MouseEventArgs* args) { Add("up", args); }
+        void MouseDown(GUI::Control*, GUI::MouseEventArgs* args) { Add("down", args); }
+        void ReservedMouse(GUI::Control*, GUI::MouseEventArgs* args) { Add("reservedmouse", args); }
+        void Resize(GUI::Control*) { Add("resize"); }
+
+    private:
+        void Add(const char* name, const GUI::MouseEventArgs* args = nullptr);
+        std::string log;
     };
 
     // An engine path beside the test program: its folder + relative, which

@@ -30,8 +30,9 @@ namespace GUITest
 
     public:
         LoadProbe() : GUI::Control(Math::Vector2D(), 10.0f, 10.0f) {}
-        void Load(Core::File*) override
+        void Load(Core::File* file) override
         {
+            GUI::Control::Load(file);
             HUD* hud = HUD::GetInstance();
             sawLoading = hud != nullptr && hud->IsLoading();
         }

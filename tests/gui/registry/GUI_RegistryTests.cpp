@@ -8,6 +8,9 @@
 #include "Core_ClassRegistry.h"
 #include "Core_SmartPointer.h"
 #include "GUI_HUD.h"
+#include "Lua_MethodTable.h"
+
+#include <cstring>
 
 TEST(GUIRegistry, SavedClassesAreCreatableWhereTheHUDIsLinked)
 {
@@ -17,5 +20,22 @@ TEST(GUIRegistry, SavedClassesAreCreatableWhereTheHUDIsLinked)
         Core::SmartPointer<Core::Object> object(Core::CreateObject(name));
         ASSERT_TRUE(object) << name;
         EXPECT_STREQ(name, object->GetClassName());
+    }
+    // A control loads its cursor's image as it is made, which takes a
+    // renderer this program has not: its entry is looked up instead.
+    const Core::ClassRegistry& registry = Core::GetClassRegistry();
+    const Core::ClassRegistry::const_iterator control = registry.find("GUI::Control");
+    ASSERT_NE(registry.end(), control);
+    EXPECT_NE(nullptr, control->second.GetCreateFunction());
+}
+
+TEST(GUIRegistry, ScriptClassesAreKnownWhereTheHUDIsLinked)
+{
+    for (const char* name : {"Control", "NRectangle"})
+    {
+        bool found = false;
+        for (const Lumora::Script::ScriptClassRegistration* registration : Lumora::Script::GetScriptClasses())
+            found = found || std::strcmp(registration->GetMethods().GetScriptName(), name) == 0;
+        EXPECT_TRUE(found) << name;
     }
 }
