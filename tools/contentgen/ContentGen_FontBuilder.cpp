@@ -124,7 +124,8 @@ namespace ContentGen
         std::vector<int> penColumn(GlyphCount, 1);
         for (int k = 1; k < GlyphCount - 1; ++k)
         {
-            penColumn[k] = 1 + static_cast<int>(std::ceil(-extents[k].x_bearing));
+            // The pen origin sits in the cell, as far left as the ink allows.
+            penColumn[k] = std::max(0, 1 + static_cast<int>(std::ceil(-extents[k].x_bearing)));
             const int right =
                 static_cast<int>(std::ceil(penColumn[k] + extents[k].x_bearing + extents[k].width));
             cell = std::max(cell, right + 1);
