@@ -92,22 +92,29 @@ namespace ContentGen
             return shelf;
         }
 
-        const char* FileName(Face face)
+        struct FaceFile
         {
-            switch (face)
+            Face face;
+            const char* file;
+            const char* name;
+        };
+
+        const FaceFile FaceFiles[] = {
+            {Face::Sans, "DejaVuSans.ttf", "DejaVu Sans"},
+            {Face::SansBold, "DejaVuSans-Bold.ttf", "DejaVu Sans Bold"},
+            {Face::Mono, "DejaVuSansMono.ttf", "DejaVu Sans Mono"},
+            {Face::Serif, "DejaVuSerif.ttf", "DejaVu Serif"},
+            {Face::SerifBold, "DejaVuSerif-Bold.ttf", "DejaVu Serif Bold"},
+        };
+
+        const FaceFile& FileOf(Face face)
+        {
+            for (const FaceFile& entry : FaceFiles)
             {
-            case Face::Sans:
-                return "DejaVuSans.ttf";
-            case Face::SansBold:
-                return "DejaVuSans-Bold.ttf";
-            case Face::Mono:
-                return "DejaVuSansMono.ttf";
-            case Face::Serif:
-                return "DejaVuSerif.ttf";
-            case Face::SerifBold:
-                return "DejaVuSerif-Bold.ttf";
+                if (entry.face == face)
+                    return entry;
             }
-            return "DejaVuSans.ttf";
+            return FaceFiles[0];
         }
 
         const cairo_user_data_key_t FaceKey = {};
@@ -154,7 +161,12 @@ namespace ContentGen
 
     std::string GetFontFile(Face face)
     {
-        return Shelf().folder + "/" + FileName(face);
+        return Shelf().folder + "/" + FileOf(face).file;
+    }
+
+    std::string GetFaceName(Face face)
+    {
+        return FileOf(face).name;
     }
 
     bool SelectFont(cairo_t* cr, Face face, double pixelSize)

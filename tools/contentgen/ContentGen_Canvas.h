@@ -61,6 +61,8 @@ namespace ContentGen
     void SetFontFolder(const std::string& folder);
     const std::string& GetFontFolder();
     std::string GetFontFile(Face face);
+    // The typeface's name, as "DejaVu Sans Mono".
+    std::string GetFaceName(Face face);
 
     // Selects a face at a pixel size with the fixed rendering options (grey
     // antialiasing, no hinting, hint metrics off). False when the font file

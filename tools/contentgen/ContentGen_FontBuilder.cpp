@@ -1,5 +1,7 @@
 #include "ContentGen_FontBuilder.h"
 
+#include "ContentGen_ResourceTree.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,24 +34,6 @@ namespace ContentGen
             while (result < value)
                 result *= 2;
             return result;
-        }
-
-        std::string FaceName(Face face)
-        {
-            switch (face)
-            {
-            case Face::Sans:
-                return "DejaVu Sans";
-            case Face::SansBold:
-                return "DejaVu Sans Bold";
-            case Face::Mono:
-                return "DejaVu Sans Mono";
-            case Face::Serif:
-                return "DejaVu Serif";
-            case Face::SerifBold:
-                return "DejaVu Serif Bold";
-            }
-            return "DejaVu";
         }
 
         struct Ink
@@ -92,7 +76,7 @@ namespace ContentGen
         BuiltFont font;
         font.spec = spec;
         const long sizeLabel = std::lround(spec.pixelSize);
-        font.displayName = FaceName(spec.face) + " " + std::to_string(sizeLabel) + "px";
+        font.displayName = GetFaceName(spec.face) + " " + std::to_string(sizeLabel) + "px";
 
         // Metrics from the outlines, unhinted.
         Image scratch(1, 1);
@@ -174,48 +158,26 @@ namespace ContentGen
         return font;
     }
 
-    namespace
-    {
-        void Put16(Bytes& bytes, std::uint16_t value)
-        {
-            bytes.push_back(static_cast<std::uint8_t>(value));
-            bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-        }
-
-        void Put32(Bytes& bytes, std::uint32_t value)
-        {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-
-        void PutFloat(Bytes& bytes, float value)
-        {
-            std::uint32_t bits;
-            std::memcpy(&bits, &value, sizeof(bits));
-            Put32(bytes, bits);
-        }
-    }
-
     Bytes EncodeGlyphFile(const BuiltFont& font)
     {
         Bytes bytes;
         // The display name is ASCII, so each character is one UTF-16 unit.
-        Put32(bytes, static_cast<std::uint32_t>(font.displayName.size()));
+        Append32(bytes, static_cast<std::uint32_t>(font.displayName.size()));
         for (char c : font.displayName)
-            Put16(bytes, static_cast<std::uint16_t>(static_cast<unsigned char>(c)));
+            Append16(bytes, static_cast<std::uint16_t>(static_cast<unsigned char>(c)));
         for (std::int32_t header : font.headers)
-            Put32(bytes, static_cast<std::uint32_t>(header));
+            Append32(bytes, static_cast<std::uint32_t>(header));
         for (const GlyphRecord& glyph : font.glyphs)
         {
-            Put16(bytes, glyph.code);
-            Put32(bytes, static_cast<std::uint32_t>(glyph.width));
-            Put32(bytes, static_cast<std::uint32_t>(glyph.advance));
-            Put32(bytes, static_cast<std::uint32_t>(glyph.height));
-            Put32(bytes, 0);
-            Put32(bytes, 0);
-            PutFloat(bytes, glyph.xOffset);
-            Put32(bytes, static_cast<std::uint32_t>(glyph.spacing));
-            Put32(bytes, static_cast<std::uint32_t>(glyph.yOffset));
+            Append16(bytes, glyph.code);
+            Append32(bytes, static_cast<std::uint32_t>(glyph.width));
+            Append32(bytes, static_cast<std::uint32_t>(glyph.advance));
+            Append32(bytes, static_cast<std::uint32_t>(glyph.height));
+            Append32(bytes, 0);
+            Append32(bytes, 0);
+            AppendFloat(bytes, glyph.xOffset);
+            Append32(bytes, static_cast<std::uint32_t>(glyph.spacing));
+            Append32(bytes, static_cast<std::uint32_t>(glyph.yOffset));
         }
         return bytes;
     }

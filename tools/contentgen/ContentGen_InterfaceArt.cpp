@@ -199,17 +199,6 @@ namespace ContentGen
             return skin;
         }
 
-        void Put32(Bytes& bytes, std::uint32_t value)
-        {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-
-        void Put16(Bytes& bytes, std::uint16_t value)
-        {
-            bytes.push_back(static_cast<std::uint8_t>(value));
-            bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-        }
     }
 
     std::vector<Skin> BuildSkins()
@@ -224,17 +213,13 @@ namespace ContentGen
     Bytes EncodeImageDescription(const std::vector<SkinFrame>& frames)
     {
         Bytes bytes;
-        Put32(bytes, static_cast<std::uint32_t>(frames.size()));
+        Append32(bytes, static_cast<std::uint32_t>(frames.size()));
         for (const SkinFrame& frame : frames)
         {
             const float values[8] = {frame.x,         frame.y,          frame.width,       frame.height,
                                      frame.innerLeft, frame.innerRight, frame.innerBottom, frame.innerTop};
             for (float value : values)
-            {
-                std::uint32_t bits;
-                std::memcpy(&bits, &value, sizeof(bits));
-                Put32(bytes, bits);
-            }
+                AppendFloat(bytes, value);
         }
         return bytes;
     }
@@ -245,9 +230,9 @@ namespace ContentGen
         for (const Image* image : images)
             entries.push_back(image->EncodePng());
         Bytes bytes;
-        Put16(bytes, 0); // reserved
-        Put16(bytes, 1); // icon
-        Put16(bytes, static_cast<std::uint16_t>(images.size()));
+        Append16(bytes, 0); // reserved
+        Append16(bytes, 1); // icon
+        Append16(bytes, static_cast<std::uint16_t>(images.size()));
         std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
         for (std::size_t i = 0; i < images.size(); ++i)
         {
@@ -255,10 +240,10 @@ namespace ContentGen
             bytes.push_back(static_cast<std::uint8_t>(images[i]->GetHeight() >= 256 ? 0 : images[i]->GetHeight()));
             bytes.push_back(0); // no palette
             bytes.push_back(0);
-            Put16(bytes, 1);  // planes
-            Put16(bytes, 32); // bits per pixel
-            Put32(bytes, static_cast<std::uint32_t>(entries[i].size()));
-            Put32(bytes, offset);
+            Append16(bytes, 1);  // planes
+            Append16(bytes, 32); // bits per pixel
+            Append32(bytes, static_cast<std::uint32_t>(entries[i].size()));
+            Append32(bytes, offset);
             offset += static_cast<std::uint32_t>(entries[i].size());
         }
         for (const Bytes& entry : entries)

@@ -1,5 +1,6 @@
 #include "ContentGen_ResourceTree.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,25 @@ namespace ContentGen
         }
         WriteFileBytes(HostPath(resourcePath), bytes);
         m_Files.push_back(WrittenFile{resourcePath, bytes.size()});
+    }
+
+    void Append16(Bytes& bytes, std::uint16_t value)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+
+    void Append32(Bytes& bytes, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+
+    void AppendFloat(Bytes& bytes, float value)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        Append32(bytes, bits);
     }
 
     Bytes ReadFileBytes(const std::string& hostPath)

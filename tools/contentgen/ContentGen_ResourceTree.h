@@ -4,6 +4,7 @@
 // remembered, in order, for the contact sheets and the checks.
 #include "ContentGen_Canvas.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ namespace ContentGen
         std::string m_Root;
         std::vector<WrittenFile> m_Files;
     };
+
+    // Little-endian values appended to a file being built.
+    void Append16(Bytes& bytes, std::uint16_t value);
+    void Append32(Bytes& bytes, std::uint32_t value);
+    void AppendFloat(Bytes& bytes, float value);
 
     // Reads a whole file; throws when it cannot.
     Bytes ReadFileBytes(const std::string& hostPath);

@@ -1,5 +1,7 @@
 #include "ContentGen_Synth.h"
 
+#include "ContentGen_ResourceTree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -257,16 +259,14 @@ namespace ContentGen
     Bytes EncodeWave(const Signal& signal)
     {
         Bytes bytes;
-        auto put32 = [&bytes](std::uint32_t value) {
+        auto put32 = [&bytes](std::uint32_t value) { Append32(bytes, value); };
+        auto put16 = [&bytes](std::uint16_t value) { Append16(bytes, value); };
+        auto tag = [&bytes](const char* text) {
             for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+                bytes.push_back(static_cast<std::uint8_t>(text[i]));
         };
-        auto put16 = [&bytes](std::uint16_t value) {
-            bytes.push_back(static_cast<std::uint8_t>(value));
-            bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-        };
-        auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
         const std::uint32_t dataSize = static_cast<std::uint32_t>(signal.size() * 2);
+        bytes.reserve(44 + dataSize);
         tag("RIFF");
         put32(4 + 8 + 16 + 8 + dataSize);
         tag("WAVE");
