@@ -128,7 +128,12 @@ const ImageFrame* GuiImage::DrawableFrame() const
     // Texture coordinates divide by the texture's size.
     const bool sized = textureWidth > 0.0f && textureHeight > 0.0f && std::isfinite(textureWidth) &&
                        std::isfinite(textureHeight);
-    return frame < frames.size() && sized ? &frames[frame] : nullptr;
+    if (frame >= frames.size() || !sized)
+        return nullptr;
+    // A frame without area (a record a short description left zero) shows
+    // nothing.
+    const ImageFrame& current = frames[frame];
+    return current.width > 0.0f && current.height > 0.0f ? &current : nullptr;
 }
 
 void GuiImage::SetFrame(std::uint32_t index)

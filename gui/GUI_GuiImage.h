@@ -18,8 +18,9 @@
 // rebuilding per frame.
 //
 // An image without a frame to show (its description missing, unreadable or
-// empty, or a frame index beyond its frames) or whose texture has no size has
-// empty patches and draws nothing.
+// empty, a frame index beyond its frames, or a frame without width or height,
+// as a short description leaves its missing records) or whose texture has no
+// size has empty patches and draws nothing.
 
 #include "Core_ClassRegistry.h"
 #include "Core_Memory.h"
@@ -167,7 +168,7 @@ private:
     void ReadFiles();
     void CreatePatchContexts();
     // The current frame record, or null when there is none to show (no such
-    // frame, or a texture without size).
+    // frame, a frame without area, or a texture without size).
     const ImageFrame* DrawableFrame() const;
 
     Core::String path;
