@@ -1,6 +1,7 @@
 #include "GUITestSupport.h"
 
 #include "Engine_RenderQueue.h"
+#include "GUI_Form.h"
 #include "PAL_FileSystem.h"
 
 #include <cstdio>
@@ -100,6 +101,19 @@ namespace GUITest
 
     Core::SmartPointer<GUI::Control> ControlFixture::AddRoot(float x, float y, float w, float h)
     {
+        if (formsAsRoots)
+        {
+            Core::SmartPointer<GUI::Form> form(LUMORA_NEW GUI::Form);
+            form->SetCloseButtonVisible(false);
+            form->SetCaptionHeight(0);
+            form->SetBottomBorderHeight(0);
+            form->SetLeftBorderWidth(0);
+            form->SetRightBorderWidth(0);
+            form->SetControlSize(Math::Vector2D(w, h));
+            form->SetPosition(x, y);
+            hud->AddForm(form.Get());
+            return Core::SmartPointer<GUI::Control>(form.Get());
+        }
         Core::SmartPointer<GUI::Control> root(LUMORA_NEW GUI::Control(Math::Vector2D(x, y), w, h));
         hud->RegisterControl(root.Get());
         GUI::Control::ActivateRoot(root.Get());

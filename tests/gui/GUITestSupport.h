@@ -71,8 +71,12 @@ namespace GUITest
 
         // A control at (x, y) of w by h, registered with the HUD and
         // activated as a root: the HUD takes it among its forms at the next
-        // frame and drives it from then on, as it drives a form.
+        // frame and drives it from then on, as it drives a form. With
+        // formsAsRoots, a real form of that size instead, added to the HUD,
+        // without caption, borders or close button (so that its children sit
+        // where a plain root's would).
         Core::SmartPointer<GUI::Control> AddRoot(float x, float y, float w, float h);
+        bool formsAsRoots = false;
         // A control at (x, y) of w by h added to the parent.
         Core::SmartPointer<GUI::Control> AddChild(GUI::Control& parent, float x, float y, float w, float h);
 
