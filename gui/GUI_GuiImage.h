@@ -83,7 +83,7 @@ public:
     };
 
     // The most frames a description gives an image; later ones are not read.
-    static const std::uint32_t MaxFrames = 1024;
+    static constexpr std::uint32_t MaxFrames = 1024;
 
     // Reads a description: the frame count, then that many frames, at most
     // MaxFrames. Frames past the end of the stream read as zero; a frame

@@ -27,7 +27,7 @@ public:
         HoverLook = 3, // also after a mouse button is released
         PressedLook = 4,
     };
-    static const std::uint32_t CheckedOffset = 5;
+    static constexpr std::uint32_t CheckedOffset = 5;
 
     // At (0, 0), 13 by 13, unchecked, with an image of the skin
     // "DefaultRadioButtonSkin" (its own skin name stays empty). One made
