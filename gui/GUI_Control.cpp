@@ -5,6 +5,7 @@
 #include "GUI_Graphics.h"
 #include "GUI_HUD.h"
 #include "GUI_MousePosition.h"
+#include "GUI_RadioButton.h"
 #include "GUI_ResourceFolders.h"
 #include "GUI_StreamReference.h"
 #include "Input_KeyTable.h"
@@ -693,6 +694,7 @@ void Control::Update(float dt)
     if (firstUpdatePending)
     {
         FocusFirstTabStop();
+        CheckFirstRadioButton();
         firstUpdatePending = false;
     }
 
@@ -706,6 +708,29 @@ void Control::Update(float dt)
     for (const Core::SmartPointer<Control>& child : snapshot)
         child->Update(dt);
     Draw(dt);
+}
+
+void Control::CheckFirstRadioButton()
+{
+    // A group of radio buttons starts with one checked: the first enabled
+    // one, unless one already is.
+    RadioButton* first = nullptr;
+    for (const Core::SmartPointer<Control>& child : children)
+    {
+        RadioButton* radio = dynamic_cast<RadioButton*>(child.Get());
+        if (radio == nullptr)
+            continue;
+        if (radio->GetChecked())
+            return;
+        if (first == nullptr && radio->IsEnabled())
+            first = radio;
+    }
+    if (first != nullptr)
+    {
+        // Held: checking runs the button's handlers.
+        const Core::SmartPointer<Control> held(first);
+        first->SetChecked(true);
+    }
 }
 
 bool Control::IsBlockedByModalForm() const

@@ -408,6 +408,8 @@ private:
     // click timing.
     void HandleInput(float dt);
     void ApplyPendingRemovals();
+    // The first update's part of the radio-button group rule.
+    void CheckFirstRadioButton();
     // A child leaves `children`: its parent link and this control's
     // remembered links to it go.
     void ForgetChild(Control* child);

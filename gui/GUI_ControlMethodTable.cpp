@@ -2,8 +2,11 @@
 
 #include "GUI_Control.h"
 #include "GUI_NRectangleMethodTable.h"
+#include "GUI_ScriptArguments.h"
 #include "GUI_Size.h"
 #include "Lua_Marshalling.h"
+
+#include <cstring>
 
 #include <lua.hpp>
 
@@ -15,30 +18,6 @@ using Lumora::Script::CheckFloat;
 using Lumora::Script::HasArguments;
 using Lumora::Script::PushBoolean;
 
-// A script number as an integer with the fraction dropped; false when no
-// 32-bit integer holds it (or it is NaN), where a plain conversion would be
-// undefined. A non-number is a script error.
-bool CheckInteger(lua_State* state, int index, std::int32_t& value)
-{
-    const double number = luaL_checknumber(state, index);
-    if (!(number > -2147483649.0 && number < 2147483648.0))
-        return false;
-    value = std::int32_t(number);
-    return true;
-}
-
-Core::String CheckString(lua_State* state, int index)
-{
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(state, index, &length);
-    return Core::String(text, length);
-}
-
-void PushString(lua_State* state, const Core::BasicString& text)
-{
-    lua_pushlstring(state, text.data(), text.size());
-}
-
 // A control, or nothing for null.
 int PushControl(lua_State* state, Control* control)
 {
@@ -46,15 +25,6 @@ int PushControl(lua_State* state, Control* control)
         return 0;
     control->PushToScript(state);
     return 1;
-}
-
-// A colour table at position 1; what reading it leaves on the stack goes.
-Math::Color ColorArgument(lua_State* state)
-{
-    const int top = lua_gettop(state);
-    const Math::Color color = Lumora::Script::ToColor(state, 1);
-    lua_settop(state, top);
-    return color;
 }
 
 int SetPosition(Control& control, lua_State* state)
@@ -419,4 +389,40 @@ const Lumora::Script::MethodTable& GetControlMethodTable()
 }
 
 const Lumora::Script::ScriptClassRegistration g_ControlScriptClass(GetControlMethodTable());
+
+Lumora::Script::Operation GetControlOperation(const char* name)
+{
+    const Lumora::Script::MethodEntry* entry = GetControlMethodTable().Find(name);
+    return entry != nullptr ? entry->operation : nullptr;
+}
+
+Lumora::Script::MethodTable::EntryVector ControlTableEntries(std::initializer_list<Lumora::Script::MethodEntry> own,
+                                                             std::initializer_list<const char*> omitted)
+{
+    // The Control methods the form, button and radio-button tables repeat,
+    // in their order (not the Control table's).
+    static const char* const shared[] = {
+        "SetPositionX",       "SetPositionY",           "GetPosition",       "GetPositionX",
+        "GetPositionY",       "SetWidth",               "GetWidth",          "SetHeight",
+        "GetHeight",          "SetControlSize",         "GetControlSize",    "SetSkin",
+        "GetSkin",            "SetText",                "GetText",           "GetVisible",
+        "SetFont",            "GetFont",                "SetModulationColor", "GetModulationColor",
+        "SetTextModulationColor", "GetTextModulationColor", "GetOpacity",    "SetEnabled",
+        "GetEnabled",         "SetName",                "GetName",           "SetTabStop",
+        "GetTabStop",         "SetTabIndex",            "GetTabIndex",       "Destroy",
+        "GetRectangle",       "GetClientRectangle",     "GetFocused",        "SetUserData",
+        "GetUserData",        "AddControl",             "GetControl",        "GetParent",
+        "GetControlsCount",
+    };
+    Lumora::Script::MethodTable::EntryVector entries(own);
+    for (const char* name : shared)
+    {
+        bool skipped = false;
+        for (const char* left : omitted)
+            skipped = skipped || std::strcmp(left, name) == 0;
+        if (!skipped)
+            entries.push_back(Lumora::Script::MethodEntry{name, GetControlOperation(name)});
+    }
+    return entries;
+}
 } // namespace GUI

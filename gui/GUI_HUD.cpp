@@ -4,6 +4,10 @@
 #include "Core_File.h"
 #include "Engine_RenderQueue.h"
 #include "GUI_ControlMethodTable.h"
+#include "GUI_GuiImage.h"
+#include "GUI_HUDMethodTable.h"
+#include "GUI_RadioButton.h"
+#include "GUI_WidgetMethodTables.h"
 #include "GUI_Form.h"
 #include "GUI_Graphics.h"
 #include "GUI_MousePosition.h"
@@ -21,17 +25,18 @@
 // is linked.
 extern const Core::ClassRegistration* const g_GUIClassRegistrations[];
 const Core::ClassRegistration* const g_GUIClassRegistrations[] = {
-    &GUI::Control::s_ClassRegistration,
-    &GUI::Cursor::s_ClassRegistration,
-    &GUI::CursorManager::s_ClassRegistration,
+    &GUI::Form::s_ClassRegistration,      &GUI::Control::s_ClassRegistration,
+    &GUI::Cursor::s_ClassRegistration,    &GUI::CursorManager::s_ClassRegistration,
+    &GUI::GuiImage::s_ClassRegistration,  &GUI::Button::s_ClassRegistration,
+    &GUI::RadioButton::s_ClassRegistration,
 };
 
 // The GUI's script classes, kept linked the same way: a state opened for
 // scripts finds them wherever the HUD is linked.
 extern const Lumora::Script::ScriptClassRegistration* const g_GUIScriptClasses[];
 const Lumora::Script::ScriptClassRegistration* const g_GUIScriptClasses[] = {
-    &GUI::g_ControlScriptClass,
-    &GUI::g_NRectangleScriptClass,
+    &GUI::g_HUDScriptClass,    &GUI::g_ControlScriptClass,     &GUI::g_FormScriptClass,
+    &GUI::g_ButtonScriptClass, &GUI::g_RadioButtonScriptClass, &GUI::g_NRectangleScriptClass,
 };
 
 namespace GUI

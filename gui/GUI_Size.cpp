@@ -36,19 +36,12 @@ Math::Vector2D ToSize(lua_State* state, int index)
 
 int PushSize(lua_State* state, float width, float height)
 {
-    // The constructor and its result, then a key and a value.
-    if (state == nullptr || !lua_checkstack(state, 3))
-        return 0;
-    lua_getfield(state, LUA_GLOBALSINDEX, "CreateSize");
-    if (lua_pcall(state, 0, 1, 0) != 0 || !lua_istable(state, -1))
+    const int table = Lumora::Script::PushConstructed(state, "CreateSize", 2);
+    if (table)
     {
-        // The error message or the wrong result makes way for a table.
-        lua_pop(state, 1);
-        lua_createtable(state, 0, 2);
+        SetNumberField(state, table, "Width", width);
+        SetNumberField(state, table, "Height", height);
     }
-    const int table = lua_gettop(state);
-    SetNumberField(state, table, "Width", width);
-    SetNumberField(state, table, "Height", height);
     return table;
 }
 } // namespace GUI

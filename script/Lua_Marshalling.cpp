@@ -30,9 +30,14 @@ Math::Vector2D ReadXY(lua_State* state, int index)
     return Math::Vector2D(x, y);
 }
 
-// Calls the script's constructor `name` and leaves a table on the stack: its
-// result, or a new table when there is no usable result. Returns the table's
-// absolute index, or 0 (nothing pushed) when the stack cannot grow.
+void SetNumberField(lua_State* state, int table, const char* name, double value)
+{
+    lua_pushstring(state, name);
+    lua_pushnumber(state, value);
+    lua_rawset(state, table);
+}
+} // namespace
+
 int PushConstructed(lua_State* state, const char* name, int fieldCount)
 {
     // The constructor and its result, then a key and a value per field.
@@ -48,14 +53,6 @@ int PushConstructed(lua_State* state, const char* name, int fieldCount)
     }
     return lua_gettop(state);
 }
-
-void SetNumberField(lua_State* state, int table, const char* name, double value)
-{
-    lua_pushstring(state, name);
-    lua_pushnumber(state, value);
-    lua_rawset(state, table);
-}
-} // namespace
 
 Math::Vector2D ToVector2D(lua_State* state, int index)
 {
@@ -81,8 +78,10 @@ Math::Color ToColor(lua_State* state, int index)
     lua_getfield(state, index, "G");
     lua_getfield(state, index, "B");
     lua_getfield(state, index, "A");
+    // A colour without alpha is opaque.
+    const float alpha = lua_isnil(state, -1) ? 1.0f : ToFloat(lua_tonumber(state, -1));
     return Math::Color(ToFloat(lua_tonumber(state, -4)), ToFloat(lua_tonumber(state, -3)),
-                       ToFloat(lua_tonumber(state, -2)), ToFloat(lua_tonumber(state, -1)));
+                       ToFloat(lua_tonumber(state, -2)), alpha);
 }
 
 int PushVector2D(lua_State* state, float x, float y)

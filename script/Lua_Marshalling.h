@@ -26,7 +26,8 @@ Math::Vector2D ToVector2D(lua_State* state, int index);
 Math::Vector2D ToPoint2D(lua_State* state, int index);
 
 // Fields "R", "G", "B", "A" of the table at `index` (a negative index is made
-// positive first); (0, 0, 0, 1) when the value is not a table. The four values
+// positive first), a missing "A" reading as 1; (0, 0, 0, 1) when the value is
+// not a table. The four values
 // read stay on the stack above the table: callers restore the top.
 Math::Color ToColor(lua_State* state, int index);
 
@@ -42,6 +43,14 @@ int PushPoint2D(lua_State* state, const Math::Vector2D& point);
 int PushColor(lua_State* state, float r, float g, float b, float a);
 int PushColor(lua_State* state, const Math::Color& color);
 int PushMatrix3x3(lua_State* state, const Math::Matrix3x3& matrix);
+
+// What the pushes above start with: calls the script's constructor `name`
+// (protected, no arguments, one result) and leaves a table on the stack, its
+// result or, when there is no usable result, a new table with room for
+// `fieldCount` fields. Returns the table's absolute index, or 0 (nothing
+// pushed) when the stack cannot grow by three values (the table, then a key
+// and a value to set).
+int PushConstructed(lua_State* state, const char* name, int fieldCount);
 
 // Property accessors for property tables (Lua_MethodTable.h), each taking the
 // field's address. The getters push the field (a number, a boolean for a byte

@@ -40,9 +40,13 @@ namespace
         std::string log;
     };
 
-    class ControlEvents : public GUITest::ControlFixture
+    // Every case runs twice: with plain controls as the roots, and with real
+    // forms.
+    class ControlEvents : public GUITest::ControlFixture, public ::testing::WithParamInterface<bool>
     {
     protected:
+        ControlEvents() { formsAsRoots = GetParam(); }
+
         // A root at (100, 100), 200 by 200, with a child from (110, 110) to
         // (160, 160) whose events are logged; the mouse rests on the child
         // and the events of getting there are dropped.
@@ -97,7 +101,7 @@ namespace
     };
 }
 
-TEST_F(ControlEvents, SecondClickWithinTheWindowIsADoubleClick)
+TEST_P(ControlEvents, SecondClickWithinTheWindowIsADoubleClick)
 {
     struct Case
     {
@@ -130,7 +134,7 @@ TEST_F(ControlEvents, SecondClickWithinTheWindowIsADoubleClick)
     }
 }
 
-TEST_F(ControlEvents, PressDragOutAndReleaseGivesLeaveAndUpButNoClick)
+TEST_P(ControlEvents, PressDragOutAndReleaseGivesLeaveAndUpButNoClick)
 {
     Build();
     Press(PAL::VK_LeftButton);
@@ -151,7 +155,7 @@ TEST_F(ControlEvents, PressDragOutAndReleaseGivesLeaveAndUpButNoClick)
     EXPECT_EQ(nullptr, hud->GetCaptureControl());
 }
 
-TEST_F(ControlEvents, StillMouseHoversAndAMovedOneMovesWithItsButton)
+TEST_P(ControlEvents, StillMouseHoversAndAMovedOneMovesWithItsButton)
 {
     Build();
     Frame();
@@ -199,7 +203,7 @@ TEST_F(ControlEvents, StillMouseHoversAndAMovedOneMovesWithItsButton)
     EXPECT_EQ("hover click mouseclick up0", log.Take());
 }
 
-TEST_F(ControlEvents, HeldButtonDraggedOntoAControlCapturesItWithoutAPress)
+TEST_P(ControlEvents, HeldButtonDraggedOntoAControlCapturesItWithoutAPress)
 {
     Build();
     PointAt(50, 50);
@@ -219,7 +223,7 @@ TEST_F(ControlEvents, HeldButtonDraggedOntoAControlCapturesItWithoutAPress)
     EXPECT_EQ("enter hover hover", log.Take());
 }
 
-TEST_F(ControlEvents, PressActivatesTheRootAndFocusesThroughTheTabOrder)
+TEST_P(ControlEvents, PressActivatesTheRootAndFocusesThroughTheTabOrder)
 {
     SmartPointer<Control> a = AddRoot(0, 300, 200, 200);
     SmartPointer<Control> a1 = AddChild(*a, 10, 10, 50, 50);
@@ -232,13 +236,16 @@ TEST_F(ControlEvents, PressActivatesTheRootAndFocusesThroughTheTabOrder)
     Frame();
     ASSERT_EQ(a.Get(), hud->GetActiveForm());
     ASSERT_EQ(a.Get(), hud->GetForms().back().Get());
-    ASSERT_TRUE(b1->IsFocused());
+    // A deactivated form deactivates its children; a plain root leaves them.
+    ASSERT_EQ(!formsAsRoots, b1->IsFocused());
 
     PointAt(420, 330);
     Frame();
     Press(PAL::VK_LeftButton);
     EXPECT_EQ(b.Get(), hud->GetPendingTopForm());
-    EXPECT_FALSE(a->IsFocused());
+    // A form that loses the activation keeps its own focus flag and drops
+    // its children's.
+    EXPECT_EQ(formsAsRoots, a->IsFocused());
     EXPECT_EQ(b.Get(), hud->GetActiveForm());
     EXPECT_TRUE(b->IsFocused());
     EXPECT_TRUE(b2->IsFocused());
@@ -272,7 +279,7 @@ TEST_F(ControlEvents, PressActivatesTheRootAndFocusesThroughTheTabOrder)
     Release(PAL::VK_LeftButton);
 }
 
-TEST_F(ControlEvents, ModalFormBlocksAllButItselfAndItsDirectChildren)
+TEST_P(ControlEvents, ModalFormBlocksAllButItselfAndItsDirectChildren)
 {
     SmartPointer<Control> a = AddRoot(0, 300, 200, 200);
     SmartPointer<Control> a1 = AddChild(*a, 10, 10, 50, 50); // (10, 310)
@@ -318,7 +325,7 @@ TEST_F(ControlEvents, ModalFormBlocksAllButItselfAndItsDirectChildren)
     }
 }
 
-TEST_F(ControlEvents, HandlersAreKeptOncePerTargetAndFunctionAndRunInOrder)
+TEST_P(ControlEvents, HandlersAreKeptOncePerTargetAndFunctionAndRunInOrder)
 {
     SmartPointer<Control> control(LUMORA_NEW Control(Math::Vector2D(), 10, 10));
     std::string order;
@@ -340,7 +347,7 @@ TEST_F(ControlEvents, HandlersAreKeptOncePerTargetAndFunctionAndRunInOrder)
     EXPECT_EQ("211'", order);
 }
 
-TEST_F(ControlEvents, DestroyedControlDeletesEachHandlerOnce)
+TEST_P(ControlEvents, DestroyedControlDeletesEachHandlerOnce)
 {
     CountedHandler::deleted = 0;
     {
@@ -353,7 +360,7 @@ TEST_F(ControlEvents, DestroyedControlDeletesEachHandlerOnce)
     EXPECT_EQ(4, CountedHandler::deleted);
 }
 
-TEST_F(ControlEvents, ControlThatPassesPressesOnFocusesAndSelectsItsParent)
+TEST_P(ControlEvents, ControlThatPassesPressesOnFocusesAndSelectsItsParent)
 {
     // root > holder (the root's second tab stop) > passing child
     struct Passing : Control
@@ -381,3 +388,6 @@ TEST_F(ControlEvents, ControlThatPassesPressesOnFocusesAndSelectsItsParent)
     Release(PAL::VK_LeftButton);
 }
 
+INSTANTIATE_TEST_SUITE_P(Roots, ControlEvents, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "Forms" : "Controls"); });

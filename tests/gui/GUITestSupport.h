@@ -71,8 +71,12 @@ namespace GUITest
 
         // A control at (x, y) of w by h, registered with the HUD and
         // activated as a root: the HUD takes it among its forms at the next
-        // frame and drives it from then on, as it drives a form.
+        // frame and drives it from then on, as it drives a form. With
+        // formsAsRoots, a real form of that size instead, added to the HUD,
+        // without caption, borders or close button (so that its children sit
+        // where a plain root's would).
         Core::SmartPointer<GUI::Control> AddRoot(float x, float y, float w, float h);
+        bool formsAsRoots = false;
         // A control at (x, y) of w by h added to the parent.
         Core::SmartPointer<GUI::Control> AddChild(GUI::Control& parent, float x, float y, float w, float h);
 
@@ -88,6 +92,14 @@ namespace GUITest
 
         std::unique_ptr<GUI::HUD> hud;
         Core::SmartPointer<Input::Keyboard> keyboard;
+    };
+
+    // The control fixture with the resources of forms, buttons and radio
+    // buttons in place.
+    class WidgetFixture : public ControlFixture
+    {
+    protected:
+        WidgetFixture();
     };
 
     // Records the events of the controls it is attached to, in order, as
@@ -129,6 +141,36 @@ namespace GUITest
     void RemoveProgramFile(const std::string& relative);
     // A width by height image of one colour.
     std::vector<std::uint8_t> Solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+    // The resources of forms, buttons and radio buttons, written beside the
+    // test program (each file written aside and renamed into place, so that
+    // tests running side by side never read one half written):
+    // - the skins "DefaultFormSkin" (7 frames), "DefaultButtonSkin" (5) and
+    //   "DefaultRadioButtonSkin" (10) over one 512 by 32 texture each: frame
+    //   f spans x 32f .. 32f + 32 and the whole height, with the inner edges
+    //   at 8 and 24, and every one of its nine cells is one flat colour of
+    //   its own (SkinCellColor);
+    // - the skins folder's "Gray.png" (flat GrayPicture);
+    // - the overlays "ComboDown.png" and "ComboDownDisabled.png", 16 by 16;
+    // - the font "DefaultFont": 16-pixel cells, each glyph advancing 8 and
+    //   spaced 1, lines 20 apart.
+    void WriteWidgetResources();
+
+    enum FixtureSkin
+    {
+        FormSkin = 0,
+        ButtonSkin = 1,
+        RadioButtonSkin = 2
+    };
+    // The colour of a cell of a fixture skin's frame; cells are numbered as
+    // an image's patches (0 top left ... 4 centre ... 8 bottom right).
+    std::vector<int> SkinCellColor(FixtureSkin skin, int frame, int cell);
+    extern const std::vector<int> GrayPicture;
+    // The frame counts of the fixture skins.
+    extern const int FixtureFrameCounts[3];
+
+    // Writes a file of bytes beside the test program, aside and renamed.
+    void WriteProgramFileWhole(const std::string& relative, const std::vector<std::uint8_t>& bytes);
 
     // The two images the HUD loads, as the tests name them.
     extern const char* const WhitePng;  // "\Resources\Skins\White.png"

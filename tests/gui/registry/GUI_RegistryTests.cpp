@@ -9,29 +9,28 @@
 #include "Core_SmartPointer.h"
 #include "GUI_HUD.h"
 #include "Lua_MethodTable.h"
+#include "SceneTestSupport.h"
 
 #include <cstring>
 
 TEST(GUIRegistry, SavedClassesAreCreatableWhereTheHUDIsLinked)
 {
     EXPECT_EQ(nullptr, GUI::HUD::GetInstance());
-    for (const char* name : {"GUI::Cursor", "GUI::CursorManager"})
+    // Controls and images load their pictures as they are made: a renderer
+    // (from the test support, which names no GUI class) is there for them.
+    SceneTest::GLScene gl(320, 240);
+    for (const char* name : {"GUI::Form", "GUI::Control", "GUI::Cursor", "GUI::CursorManager", "GUI::GuiImage",
+                             "GUI::Button", "GUI::RadioButton"})
     {
         Core::SmartPointer<Core::Object> object(Core::CreateObject(name));
         ASSERT_TRUE(object) << name;
         EXPECT_STREQ(name, object->GetClassName());
     }
-    // A control loads its cursor's image as it is made, which takes a
-    // renderer this program has not: its entry is looked up instead.
-    const Core::ClassRegistry& registry = Core::GetClassRegistry();
-    const Core::ClassRegistry::const_iterator control = registry.find("GUI::Control");
-    ASSERT_NE(registry.end(), control);
-    EXPECT_NE(nullptr, control->second.GetCreateFunction());
 }
 
 TEST(GUIRegistry, ScriptClassesAreKnownWhereTheHUDIsLinked)
 {
-    for (const char* name : {"Control", "NRectangle"})
+    for (const char* name : {"HUD", "Control", "Form", "Button", "RadioButton", "NRectangle"})
     {
         bool found = false;
         for (const Lumora::Script::ScriptClassRegistration* registration : Lumora::Script::GetScriptClasses())
