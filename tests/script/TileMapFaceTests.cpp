@@ -1,13 +1,14 @@
 // The script faces of the tile map, its cells and its tiles, called from Lua
-// on a map read from its text form: 4 columns, 3 rows of 32 units, tile 0
-// with two frames (ids 7 and 8, images 0 and 1), tile 1 with one (id 9,
-// image 5); cell (2, 1) uses tile 0 and cell (3, 1) tile 1.
+// on the sample map read from its text form: 4 columns, 3 rows of 32 units,
+// tile 0 with two frames (ids 7 and 8, images 0 and 1), tile 1 with one
+// (id 9, image 5); cell (2, 1) uses tile 0 and cell (3, 1) tile 1.
 
 #include "Collision_DynamicObject.h"
 #include "Collision_TileMap.h"
 #include "CollisionScriptFixtures.h"
 #include "Lua_MethodTable.h"
 #include "ScriptTestSupport.h"
+#include "TileMapTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,27 +24,6 @@ using ScriptTest::RunChunk;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* const kMapText = "X: 4\n"
-                             "Y: 3\n"
-                             "Dim: 32\n"
-                             "Tile count: 2\n"
-                             "\n"
-                             "Tile 0\n"
-                             "Fms: 2\n"
-                             "Durations: 0.5 0.25\n"
-                             "Image index: 0 1\n"
-                             "Id: 7 8\n"
-                             "\n"
-                             "Tile 1\n"
-                             "Fms: 1\n"
-                             "Durations: 1.0\n"
-                             "Image index: 5\n"
-                             "Id: 9\n"
-                             "\n"
-                             "Used cells: 2\n"
-                             "(2,1,0)\n"
-                             "(3,1,1)\n";
-
 class TileMapFaceTest : public ::testing::Test
 {
 protected:
@@ -51,7 +31,7 @@ protected:
     {
         ScriptTest::SetObjectGlobal(state, "map", map);
         ScriptTest::SetObjectGlobal(state, "other", other);
-        lua_pushstring(state, folder.Write("map.txt", kMapText).c_str());
+        lua_pushstring(state, folder.Write("map.txt", CollisionTest::kSampleMapText).c_str());
         lua_setfield(state, LUA_GLOBALSINDEX, "path");
         ASSERT_EQ("", RunChunk(state, "map:ReadInformation(path) other:ReadInformation(path)"));
         ASSERT_EQ(4, map.GetColumns());
