@@ -151,7 +151,9 @@ bool CopyValue(lua_State* from, int index, lua_State* to)
         return CopyTable(from, index, to);
     case LUA_TUSERDATA:
     {
-        Core::Base* object = Lumora::Script::ToEngineObject(from, index);
+        // A userdata of a script class that holds an object.
+        const Lumora::Script::MethodTable* table = Lumora::Script::GetScriptClass(from, index);
+        void* object = table ? *static_cast<void**>(lua_touserdata(from, index)) : nullptr;
         if (!object)
             return false;
         if (IsScriptOwned(from, index))
@@ -165,7 +167,13 @@ bool CopyValue(lua_State* from, int index, lua_State* to)
             return true;
         }
         const int top = lua_gettop(to);
-        object->PushToScript(to);
+        // An engine object pushes itself, under its own class; a plain
+        // structure (a rectangle, the collision engine) has no virtual push
+        // and goes under the class of its userdata.
+        if (Core::Base* engineObject = Lumora::Script::ToEngineObject(from, index))
+            engineObject->PushToScript(to);
+        else
+            Core::Base::PushPointerToScript(to, object, table->GetScriptName());
         return lua_gettop(to) > top;
     }
     default:
