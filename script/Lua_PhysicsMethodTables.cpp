@@ -22,6 +22,7 @@ namespace Script
 {
 namespace
 {
+using Core::SmartPointer;
 using Math::Vector2D;
 using Physics2D::Contact;
 using Physics2D::Force;
@@ -97,7 +98,7 @@ int DoNothing(void*, lua_State*)
 int AddRigidBody(PhysicsEngine& engine, lua_State* state)
 {
     if (RigidBody* body = BodyArgument(state, 1))
-        engine.AddRigidBody(Core::SmartPointer<RigidBody>(body));
+        engine.AddRigidBody(SmartPointer<RigidBody>(body));
     return 0;
 }
 
@@ -108,19 +109,32 @@ int RemoveRigidBody(PhysicsEngine& engine, lua_State* state)
     return 0;
 }
 
-// The joint the engine returns, under "Joint", also when it is null.
-int AddJoint(PhysicsEngine& engine, lua_State* state)
+// (handle 1, handle 2, constraint): adds the joint or contact and pushes what
+// the engine returns under the family's class, also when it is null.
+template <class Constraint>
+int AddConstraint(PhysicsEngine& engine, lua_State* state, const char* scriptName,
+                  Constraint* (PhysicsEngine::*add)(std::uint32_t, std::uint32_t, const SmartPointer<Constraint>&))
 {
     if (!HasArguments(state, 3))
         return 0;
     const uint32_t first = CheckLow32(state, 1);
     const uint32_t second = CheckLow32(state, 2);
-    Joint* joint = ToObject<Joint>(state, 3, "Joint");
-    if (!joint)
+    Constraint* constraint = ToObject<Constraint>(state, 3, scriptName);
+    if (!constraint)
         return 0;
-    Joint* added = engine.AddJoint(first, second, Core::SmartPointer<Joint>(joint));
-    Core::Base::PushPointerToScript(state, added, "Joint");
+    Constraint* added = (engine.*add)(first, second, SmartPointer<Constraint>(constraint));
+    Core::Base::PushPointerToScript(state, added, scriptName);
     return 1;
+}
+
+int AddJoint(PhysicsEngine& engine, lua_State* state)
+{
+    return AddConstraint<Joint>(engine, state, "Joint", &PhysicsEngine::AddJoint);
+}
+
+int AddContact(PhysicsEngine& engine, lua_State* state)
+{
+    return AddConstraint<Contact>(engine, state, "Contact", &PhysicsEngine::AddContact);
 }
 
 int RemoveJoint(PhysicsEngine& engine, lua_State* state)
@@ -128,21 +142,6 @@ int RemoveJoint(PhysicsEngine& engine, lua_State* state)
     if (Joint* joint = ToObject<Joint>(state, 1, "Joint"))
         engine.RemoveJoint(joint);
     return 0;
-}
-
-// The contact the engine returns, under "Contact", also when it is null.
-int AddContact(PhysicsEngine& engine, lua_State* state)
-{
-    if (!HasArguments(state, 3))
-        return 0;
-    const uint32_t first = CheckLow32(state, 1);
-    const uint32_t second = CheckLow32(state, 2);
-    Contact* contact = ToObject<Contact>(state, 3, "Contact");
-    if (!contact)
-        return 0;
-    Contact* added = engine.AddContact(first, second, Core::SmartPointer<Contact>(contact));
-    Core::Base::PushPointerToScript(state, added, "Contact");
-    return 1;
 }
 
 int RemoveContact(PhysicsEngine& engine, lua_State* state)
@@ -387,7 +386,7 @@ int BodyAddForce(RigidBody& body, lua_State* state)
     Force* force = ForceArgument(state, 1);
     if (!force)
         return 0;
-    return PushNumber(state, body.AddForce(Core::SmartPointer<Force>(force)));
+    return PushNumber(state, body.AddForce(SmartPointer<Force>(force)));
 }
 
 int BodyRemoveForce(RigidBody& body, lua_State* state)
@@ -421,7 +420,7 @@ int ForcesAddForce(Forces& forces, lua_State* state)
     Force* force = ForceArgument(state, 1);
     if (!force)
         return 0;
-    return PushNumber(state, forces.AddForce(Core::SmartPointer<Force>(force)));
+    return PushNumber(state, forces.AddForce(SmartPointer<Force>(force)));
 }
 
 int ForcesRemoveForce(Forces& forces, lua_State* state)
