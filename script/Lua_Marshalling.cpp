@@ -64,6 +64,26 @@ Math::Vector2D ToPoint2D(lua_State* state, int index)
     return ReadXY(state, index);
 }
 
+bool CheckPoint2D(lua_State* state, int index, Math::Vector2D& point)
+{
+    if (!state || !lua_istable(state, index) || !lua_checkstack(state, 1))
+        return false;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(state) + index + 1;
+    float values[2] = {0.0f, 0.0f};
+    static const char* const names[2] = {"X", "Y"};
+    for (int i = 0; i < 2; ++i)
+    {
+        lua_getfield(state, index, names[i]);
+        if (!lua_isnumber(state, -1))
+            luaL_error(state, "bad argument #%d (field '%s' is not a number)", index, names[i]);
+        values[i] = ToFloat(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+    }
+    point = Math::Vector2D(values[0], values[1]);
+    return true;
+}
+
 Math::Color ToColor(lua_State* state, int index)
 {
     if (!state)
@@ -205,6 +225,19 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
+int64_t TruncateToInt64(double value)
+{
+    // 2^63 is the first value beyond the range; -2^63 is its lower end.
+    const double limit = 9223372036854775808.0;
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -limit)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
 int32_t CheckInt32(lua_State* state, int index)
 {
     return TruncateToInt32(luaL_checknumber(state, index));
@@ -213,6 +246,21 @@ int32_t CheckInt32(lua_State* state, int index)
 float CheckFloat(lua_State* state, int index)
 {
     return ToFloat(luaL_checknumber(state, index));
+}
+
+int64_t CheckInt64(lua_State* state, int index)
+{
+    return TruncateToInt64(luaL_checknumber(state, index));
+}
+
+uint32_t CheckLow32(lua_State* state, int index)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(CheckInt64(state, index)));
+}
+
+uint8_t CheckLowByte(lua_State* state, int index)
+{
+    return static_cast<uint8_t>(CheckLow32(state, index) & 0xFFu);
 }
 
 void PushBoolean(lua_State* state, bool value)
