@@ -61,27 +61,26 @@ void GameObject::ResetIdCounter()
 }
 
 GameObject::GameObject()
-    : m_ClonedScript(0), m_SharedScript(nullptr), m_Script(nullptr), m_HasScript(0), m_ScriptConstructed(0),
-      m_SceneNode(LUMORA_NEW Engine::TransformationGroup), m_Position(0.0f, 0.0f), m_Center(0.0f, 0.0f),
-      m_RotationAngle(0.0f), m_MountParent(nullptr), m_Layer(nullptr), m_ScaleX(1.0f), m_ScaleY(1.0f),
-      m_Opacity(1.0f), m_ModulationColor(1.0f, 1.0f, 1.0f, 1.0f), m_LifeTime(0.0f), m_Age(0.0f), m_ZOrder(0.0f),
-      m_ID(s_IdCounter++), m_CollisionId(0), m_PhysicsId(0), m_DestroyRequested(0), m_TransformEnabled(1),
-      m_CleanedUp(0), m_CollisionAttached(0), m_NetworkTargetPosition(0.0f, 0.0f), m_NetworkTargetAngle(0.0f),
-      m_SnapToTarget(0)
+    : m_Script(nullptr), m_SceneNode(LUMORA_NEW Engine::TransformationGroup), m_Position(0.0f, 0.0f),
+      m_Center(0.0f, 0.0f), m_RotationAngle(0.0f), m_ScaleX(1.0f), m_ScaleY(1.0f), m_ZOrder(0.0f), m_LifeTime(0.0f),
+      m_Age(0.0f), m_HasScript(0), m_TransformEnabled(1), m_ClonedScript(0), m_SharedScript(nullptr),
+      m_ScriptConstructed(0), m_MountParent(nullptr), m_Layer(nullptr), m_Opacity(1.0f),
+      m_ModulationColor(1.0f, 1.0f, 1.0f, 1.0f), m_ID(s_IdCounter++), m_CollisionId(0), m_PhysicsId(0),
+      m_DestroyRequested(0), m_CleanedUp(0), m_CollisionAttached(0), m_NetworkTargetPosition(0.0f, 0.0f),
+      m_NetworkTargetAngle(0.0f), m_SnapToTarget(0)
 {
 }
 
 GameObject::GameObject(const GameObject& other)
-    : NetworkedObject(other), m_ClonedScript(0), m_SharedScript(other.m_Script), m_Script(nullptr),
-      m_ScriptFile(other.m_ScriptFile), m_HasScript(other.m_HasScript), m_ScriptConstructed(other.m_ScriptConstructed),
-      m_SceneNode(LUMORA_NEW Engine::TransformationGroup), m_Position(other.m_Position), m_Center(other.m_Center),
-      m_RotationAngle(other.m_RotationAngle), m_MountParent(nullptr), m_Layer(nullptr), m_Name(other.m_Name),
-      m_ScaleX(other.m_ScaleX), m_ScaleY(other.m_ScaleY), m_Opacity(other.m_Opacity),
-      m_ModulationColor(other.m_ModulationColor), m_LifeTime(other.m_LifeTime), m_Age(other.m_Age),
-      m_ZOrder(other.m_ZOrder), m_ID(s_IdCounter++), m_CollisionId(0), m_PhysicsId(0),
-      m_DestroyRequested(other.m_DestroyRequested), m_TransformEnabled(other.m_TransformEnabled),
-      m_CleanedUp(other.m_CleanedUp), m_CollisionAttached(0), m_NetworkTargetPosition(0.0f, 0.0f),
-      m_NetworkTargetAngle(0.0f), m_SnapToTarget(0)
+    : NetworkedObject(other), m_Script(nullptr), m_SceneNode(LUMORA_NEW Engine::TransformationGroup),
+      m_Position(other.m_Position), m_Center(other.m_Center), m_RotationAngle(other.m_RotationAngle),
+      m_ScaleX(other.m_ScaleX), m_ScaleY(other.m_ScaleY), m_ZOrder(other.m_ZOrder), m_LifeTime(other.m_LifeTime),
+      m_Age(other.m_Age), m_HasScript(other.m_HasScript), m_TransformEnabled(other.m_TransformEnabled),
+      m_ClonedScript(0), m_SharedScript(other.m_Script), m_ScriptFile(other.m_ScriptFile),
+      m_ScriptConstructed(other.m_ScriptConstructed), m_MountParent(nullptr), m_Layer(nullptr), m_Name(other.m_Name),
+      m_Opacity(other.m_Opacity), m_ModulationColor(other.m_ModulationColor), m_ID(s_IdCounter++), m_CollisionId(0),
+      m_PhysicsId(0), m_DestroyRequested(other.m_DestroyRequested), m_CleanedUp(other.m_CleanedUp),
+      m_CollisionAttached(0), m_NetworkTargetPosition(0.0f, 0.0f), m_NetworkTargetAngle(0.0f), m_SnapToTarget(0)
 {
     m_SceneNode->SetVisible(other.GetVisible(), true);
 

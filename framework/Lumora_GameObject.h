@@ -311,35 +311,38 @@ private:
     // Clears the mount parent of every carried object and leaves the carrier.
     void UnlinkMounts();
 
+    // What every frame reads comes first, in one cache line: the script,
+    // the node, the transform, the life time and two switches.
+    LuaScript* m_Script;
+    Core::SmartPointer<Engine::TransformationGroup> m_SceneNode;
+    Math::Vector2D m_Position;
+    Math::Vector2D m_Center;
+    float m_RotationAngle;
+    float m_ScaleX;
+    float m_ScaleY;
+    float m_ZOrder;
+    float m_LifeTime;
+    float m_Age;
+    std::uint8_t m_HasScript;
+    std::uint8_t m_TransformEnabled;
+    // The rest, in the order of the object's description.
     ManagedObjectList m_ManagedObjects;
     Core::StringVector m_ManagedObjectNames;
     std::uint8_t m_ClonedScript;
     LuaScript* m_SharedScript;
-    LuaScript* m_Script;
     Core::String m_ScriptFile;
-    std::uint8_t m_HasScript;
     std::uint8_t m_ScriptConstructed;
-    Core::SmartPointer<Engine::TransformationGroup> m_SceneNode;
     Core::SmartPointer<LumComponentManager> m_ComponentManager;
-    Math::Vector2D m_Position;
-    Math::Vector2D m_Center;
-    float m_RotationAngle;
     GameObjectList m_MountedObjects;
     GameObject* m_MountParent;
     Layer* m_Layer;
     Core::String m_Name;
-    float m_ScaleX;
-    float m_ScaleY;
     float m_Opacity;
     Math::Color m_ModulationColor;
-    float m_LifeTime;
-    float m_Age;
-    float m_ZOrder;
     std::uint32_t m_ID;
     std::uint32_t m_CollisionId;
     std::uint32_t m_PhysicsId;
     std::uint8_t m_DestroyRequested;
-    std::uint8_t m_TransformEnabled;
     std::uint8_t m_CleanedUp;
     // Whether the collision id still names this object's collision object.
     std::uint8_t m_CollisionAttached;

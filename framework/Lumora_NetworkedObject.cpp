@@ -5,12 +5,12 @@
 namespace Lumora
 {
 
-NetworkedObject::NetworkedObject() : m_NetworkFile(nullptr), m_NetworkClassName("0"), m_Dead(0)
+NetworkedObject::NetworkedObject() : m_Dead(0), m_NetworkFile(nullptr), m_NetworkClassName("0")
 {
 }
 
 NetworkedObject::NetworkedObject(const NetworkedObject& other)
-    : Core::Object(other), m_NetworkFile(nullptr), m_NetworkClassName("0"), m_Dead(other.m_Dead)
+    : Core::Object(other), m_Dead(other.m_Dead), m_NetworkFile(nullptr), m_NetworkClassName("0")
 {
 }
 

@@ -81,10 +81,12 @@ protected:
     void SetDead(bool dead) { m_Dead = dead ? 1 : 0; }
 
 private:
+    // The flag first: it fills the room after the reference count, so that
+    // the face takes exactly one cache line.
+    std::uint8_t m_Dead;
     NetworkFile* m_NetworkFile;
     Core::SmartPointer<NetObjectID> m_NetworkID;
     Core::String m_NetworkClassName;
-    std::uint8_t m_Dead;
 };
 
 } // namespace Lumora
