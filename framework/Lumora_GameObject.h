@@ -274,6 +274,9 @@ public:
     LumComponentManager* GetComponentManager() const;
     const Math::Vector2D& GetNetworkTargetPosition() const { return m_NetworkTargetPosition; }
     float GetNetworkTargetAngle() const { return m_NetworkTargetAngle; }
+    // Whether the next received pose is taken at once instead of eased to.
+    bool GetSnapToTarget() const { return m_SnapToTarget != 0; }
+    void SetSnapToTarget(bool snap) { m_SnapToTarget = snap ? 1 : 0; }
 
     // --- scripting -------------------------------------------------------------------
     // The file under "\Resources\Scripts\"; naming one turns the script

@@ -144,6 +144,8 @@ public:
     bool GetVisibleCollisionData() const { return m_CollisionDataVisible != 0; }
     void SetCollisionDataColor(const Math::Color& color);
     const Math::Color& GetCollisionDataColor() const { return m_CollisionDataColor; }
+    // The layer partition's display switch is kept and streamed only.
+    bool GetVisibleLayerPartition() const { return m_LayerPartitionVisible != 0; }
     void SetLayerPartitionColor(const Math::Color& color);
     const Math::Color& GetLayerPartitionColor() const { return m_LayerPartitionColor; }
 
