@@ -301,6 +301,44 @@ void GameObject::TellCollisionOrientation(bool old)
         collision->SetObjectOrientation(id, m_RotationAngle);
 }
 
+void GameObject::TellPhysicsPosition()
+{
+    Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine();
+    if (m_PhysicsId != 0 && physics)
+        physics->SetRigidBodyPosition(m_PhysicsId, m_Position);
+}
+
+void GameObject::TellPhysicsOrientation()
+{
+    Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine();
+    if (m_PhysicsId != 0 && physics)
+        physics->SetRigidBodyOrientation(m_PhysicsId, m_RotationAngle);
+}
+
+void GameObject::PlaceAt(const Math::Vector2D& position, bool old)
+{
+    const Math::Vector2D previous = m_Position;
+    m_Position = position;
+    TellCollisionPosition(old);
+    TellPhysicsPosition();
+    const Math::Vector2D offset = m_Position - previous;
+    for (GameObject* mounted : m_MountedObjects)
+        mounted->MoveMounted(m_Position, offset, 0.0f);
+    UpdateTransform();
+}
+
+void GameObject::TurnTo(float degrees, bool old)
+{
+    const float previous = m_RotationAngle;
+    m_RotationAngle = degrees;
+    TellCollisionOrientation(old);
+    TellPhysicsOrientation();
+    const float delta = m_RotationAngle - previous;
+    for (GameObject* mounted : m_MountedObjects)
+        mounted->MoveMounted(m_Position, Math::Vector2D(0.0f, 0.0f), delta);
+    UpdateTransform();
+}
+
 void GameObject::GetPosition(float& x, float& y) const
 {
     x = m_Position.x;
@@ -309,64 +347,32 @@ void GameObject::GetPosition(float& x, float& y) const
 
 void GameObject::SetPosition(const Math::Vector2D& position)
 {
-    const Math::Vector2D old = m_Position;
-    m_Position = position;
-    TellCollisionPosition(false);
-    if (Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine())
-        physics->SetRigidBodyPosition(m_PhysicsId, m_Position);
-    const Math::Vector2D offset = m_Position - old;
-    for (GameObject* mounted : m_MountedObjects)
-        mounted->MoveMounted(m_Position, offset, 0.0f);
-    UpdateTransform();
+    PlaceAt(position, false);
 }
 
 void GameObject::SetPosition(float x, float y)
 {
-    SetPosition(Math::Vector2D(x, y));
+    PlaceAt(Math::Vector2D(x, y), false);
 }
 
 void GameObject::SetPositionY(float y)
 {
-    SetPosition(Math::Vector2D(m_Position.x, y));
+    PlaceAt(Math::Vector2D(m_Position.x, y), false);
 }
 
 void GameObject::SetOldPosition(const Math::Vector2D& position)
 {
-    const Math::Vector2D old = m_Position;
-    m_Position = position;
-    TellCollisionPosition(true);
-    if (Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine())
-        physics->SetRigidBodyPosition(m_PhysicsId, m_Position);
-    const Math::Vector2D offset = m_Position - old;
-    for (GameObject* mounted : m_MountedObjects)
-        mounted->MoveMounted(m_Position, offset, 0.0f);
-    UpdateTransform();
+    PlaceAt(position, true);
 }
 
 void GameObject::SetRotationAngle(float degrees)
 {
-    const float old = m_RotationAngle;
-    m_RotationAngle = degrees;
-    TellCollisionOrientation(false);
-    if (Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine())
-        physics->SetRigidBodyOrientation(m_PhysicsId, m_RotationAngle);
-    const float delta = m_RotationAngle - old;
-    for (GameObject* mounted : m_MountedObjects)
-        mounted->MoveMounted(m_Position, Math::Vector2D(0.0f, 0.0f), delta);
-    UpdateTransform();
+    TurnTo(degrees, false);
 }
 
 void GameObject::SetOldRotationAngle(float degrees)
 {
-    const float old = m_RotationAngle;
-    m_RotationAngle = degrees;
-    TellCollisionOrientation(true);
-    if (Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine())
-        physics->SetRigidBodyOrientation(m_PhysicsId, m_RotationAngle);
-    const float delta = m_RotationAngle - old;
-    for (GameObject* mounted : m_MountedObjects)
-        mounted->MoveMounted(m_Position, Math::Vector2D(0.0f, 0.0f), delta);
-    UpdateTransform();
+    TurnTo(degrees, true);
 }
 
 void GameObject::SetDirectionX(float x)
@@ -428,13 +434,11 @@ void GameObject::MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& 
         m_Position = Math::Vector2D(turned.x, turned.y);
         m_RotationAngle += angleDelta;
         TellCollisionOrientation(false);
-        if (Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine())
-            physics->SetRigidBodyOrientation(m_PhysicsId, m_RotationAngle);
+        TellPhysicsOrientation();
     }
     m_Position += offset;
     TellCollisionPosition(false);
-    if (Physics2D::PhysicsEngine* physics = Engines::GetPhysicsEngine())
-        physics->SetRigidBodyPosition(m_PhysicsId, m_Position);
+    TellPhysicsPosition();
     for (GameObject* mounted : m_MountedObjects)
         mounted->MoveMounted(pivot, offset, angleDelta);
     UpdateTransform();

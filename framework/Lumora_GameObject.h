@@ -306,9 +306,15 @@ protected:
 
 private:
     // Hand the position or angle to the collision object (as its current or
-    // previous pose).
+    // previous pose) and to the rigid body.
     void TellCollisionPosition(bool old);
     void TellCollisionOrientation(bool old);
+    void TellPhysicsPosition();
+    void TellPhysicsOrientation();
+    // The setters' common course: the field, the engines (the collision
+    // object's previous pose for `old`), the mounted objects, the matrix.
+    void PlaceAt(const Math::Vector2D& position, bool old);
+    void TurnTo(float degrees, bool old);
     // Drops every occurrence of the child from the mounted objects.
     void DropMounted(GameObject* child);
     // Clears the mount parent of every carried object and leaves the carrier.

@@ -219,14 +219,16 @@ int GetVisibleCollisionData(Layer& layer, lua_State* state)
     return 1;
 }
 
-int SetCollisionDataColor(Layer& layer, lua_State* state)
+// A colour table handed to one of the layer's colour setters.
+template <void (Layer::*SetColor)(const Math::Color&)>
+int SetColorTable(Layer& layer, lua_State* state)
 {
     if (!HasArguments(state, 1) || !lua_istable(state, 1))
         return 0;
     const int top = lua_gettop(state);
     const Math::Color color = ToColor(state, 1);
     lua_settop(state, top);
-    layer.SetCollisionDataColor(color);
+    (layer.*SetColor)(color);
     return 0;
 }
 
@@ -235,16 +237,6 @@ int GetCollisionDataColor(Layer& layer, lua_State* state)
     return PushColor(state, layer.GetCollisionDataColor()) ? 1 : 0;
 }
 
-int SetLayerPartitionColor(Layer& layer, lua_State* state)
-{
-    if (!HasArguments(state, 1) || !lua_istable(state, 1))
-        return 0;
-    const int top = lua_gettop(state);
-    const Math::Color color = ToColor(state, 1);
-    lua_settop(state, top);
-    layer.SetLayerPartitionColor(color);
-    return 0;
-}
 } // namespace
 
 const MethodTable& GetLayerMethodTable()
@@ -273,13 +265,13 @@ const MethodTable& GetLayerMethodTable()
             {"GetGameObjectsCount", &Bind<Layer, &GetGameObjectsCount>},
             {"SetVisibleCollisionData", &Bind<Layer, &SetVisibleCollisionData>},
             {"GetVisibleCollisionData", &Bind<Layer, &GetVisibleCollisionData>},
-            {"SetCollisionDataColor", &Bind<Layer, &SetCollisionDataColor>},
+            {"SetCollisionDataColor", &Bind<Layer, &SetColorTable<&Layer::SetCollisionDataColor>>},
             {"GetCollisionDataColor", &Bind<Layer, &GetCollisionDataColor>},
             // The layer partition shares the collision data's display switch,
             // and its colour reads back as the collision data's.
             {"SetVisibleLayerPartition", &Bind<Layer, &SetVisibleCollisionData>},
             {"GetVisibleLayerPartition", &Bind<Layer, &GetVisibleCollisionData>},
-            {"SetLayerPartitionColor", &Bind<Layer, &SetLayerPartitionColor>},
+            {"SetLayerPartitionColor", &Bind<Layer, &SetColorTable<&Layer::SetLayerPartitionColor>>},
             {"GetLayerPartitionColor", &Bind<Layer, &GetCollisionDataColor>},
         });
     return table;
