@@ -41,18 +41,24 @@ using Math::Vector2D;
 
 TEST(GameObjectLife, PastItsLifeTimeAnObjectIsDestroyedInsteadOfUpdated)
 {
-    Trace trace;
-    SmartPointer<TracingObject> object = LUMORA_NEW TracingObject("A", trace);
-    object->SetLifeTime(1.0f);
-    for (int frame = 1; frame <= 3; ++frame)
+    // An age equal to the life time is not past it: 0.4 + 0.4 is exactly 0.8
+    // in floats.
+    for (float lifeTime : {1.0f, 0.8f})
     {
-        trace.push_back("frame " + std::to_string(frame));
-        object->Tick(0.4f);
+        SCOPED_TRACE(lifeTime);
+        Trace trace;
+        SmartPointer<TracingObject> object = LUMORA_NEW TracingObject("A", trace);
+        object->SetLifeTime(lifeTime);
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            trace.push_back("frame " + std::to_string(frame));
+            object->Tick(0.4f);
+        }
+        const Trace expected = {"frame 1", "A:Tick", "A:Update", "A:ApplyColor", "frame 2", "A:Tick", "A:Update",
+                                "A:ApplyColor", "frame 3", "A:Tick", "A:Destroy"};
+        EXPECT_EQ(expected, trace);
+        EXPECT_TRUE(object->IsDestroyRequested());
     }
-    const Trace expected = {"frame 1", "A:Tick", "A:Update", "A:ApplyColor", "frame 2", "A:Tick", "A:Update",
-                            "A:ApplyColor", "frame 3", "A:Tick", "A:Destroy"};
-    EXPECT_EQ(expected, trace);
-    EXPECT_TRUE(object->IsDestroyRequested());
 }
 
 TEST(GameObjectLife, NoLifeTimeNeverAges)
