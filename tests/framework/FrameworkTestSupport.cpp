@@ -61,6 +61,8 @@ void TracingObject::Cleanup()
 {
     Note("Cleanup");
     GameObject::Cleanup();
+    if (onCleanup)
+        onCleanup(*this);
 }
 
 void TracingObject::PreUpdate(float dt)

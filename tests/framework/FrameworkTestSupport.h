@@ -40,7 +40,7 @@ typedef std::vector<std::string> Trace;
 
 // Writes "<name>:<hook>" for OnStart, Tick, Update, Destroy, Cleanup,
 // ApplyColor, PreUpdate and PostUpdate, then runs the game object's own
-// hook. A test may add behaviour to OnStart and Update.
+// hook. A test may add behaviour to OnStart, Update and Cleanup.
 class TracingObject : public Lumora::GameObject
 {
 public:
@@ -60,6 +60,7 @@ public:
 
     std::function<void(TracingObject&)> onStart;
     std::function<void(TracingObject&)> onUpdate;
+    std::function<void(TracingObject&)> onCleanup;
 
 private:
     void Note(const char* hook);

@@ -98,6 +98,25 @@ TEST(LayerOrder, AnObjectDestroyedByOneTickedBeforeItStillTicksAndLeavesNextUpda
     EXPECT_EQ(1, layer->GetNode()->GetChildCount());
 }
 
+TEST(LayerOrder, ARemovalQueuedWhileRemovingIsCarriedOutInTheSameUpdate)
+{
+    ScopedEngines engines;
+    Trace trace;
+    SmartPointer<Layer> layer = LUMORA_NEW Layer(0.0f);
+    SmartPointer<TracingObject> first = Make("F", trace);
+    SmartPointer<TracingObject> second = Make("S", trace);
+    first->onCleanup = [&](TracingObject&) { second->Destroy(); };
+    layer->AddGameObject(first);
+    layer->AddGameObject(second);
+    layer->Update(0.0f);
+    first->Destroy();
+    trace.clear();
+    layer->Update(0.0f);
+    EXPECT_EQ((Trace{"F:Cleanup", "S:Cleanup"}), Only(trace, "Cleanup"));
+    EXPECT_EQ(0u, layer->GetGameObjectsCount());
+    EXPECT_TRUE(Only(trace, "Tick").empty());
+}
+
 TEST(LayerOrder, PassesSkipRemotelyControlledObjectsAndTransformsReachEveryNode)
 {
     ScopedEngines engines;
