@@ -56,4 +56,12 @@ void CreateCollisionActor(int actor, CollisionActorTable& table, const Collision
     sink(table[slot]);
 }
 
+void CreateCollisionActorGroup(int group, CollisionActorTable& table, const CollisionActorSink& sink)
+{
+    if (group < 0 || group >= CollisionActorGroupCount)
+        return;
+    for (int actor = FirstActorOfGroup(group); actor < EndActorOfGroup(group); ++actor)
+        CreateCollisionActor(actor, table, sink);
+}
+
 } // namespace Duskvale

@@ -33,6 +33,10 @@ using CollisionActorSink = std::function<void(Collision2D::CollisionActor*)>;
 // An index outside 0 to 103 builds nothing.
 void CreateCollisionActor(int actor, CollisionActorTable& table, const CollisionActorSink& sink);
 
+// Builds the actors of group n in index order: 10n to 10n+9, or 100 to 103
+// for the last group (10). A group outside 0 to 10 builds nothing.
+void CreateCollisionActorGroup(int group, CollisionActorTable& table, const CollisionActorSink& sink);
+
 // Group n builds actors 10n to 10n+9 in index order.
 void CreateCollisionActors0(CollisionActorTable& table, const CollisionActorSink& sink);
 void CreateCollisionActors1(CollisionActorTable& table, const CollisionActorSink& sink);

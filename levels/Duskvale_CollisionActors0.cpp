@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors0(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 0; actor <= 9; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(0, table, sink);
 }
 
 } // namespace Duskvale

@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors1(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 10; actor <= 19; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(1, table, sink);
 }
 
 } // namespace Duskvale

@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors2(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 20; actor <= 29; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(2, table, sink);
 }
 
 } // namespace Duskvale

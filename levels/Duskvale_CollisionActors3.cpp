@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors3(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 30; actor <= 39; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(3, table, sink);
 }
 
 } // namespace Duskvale

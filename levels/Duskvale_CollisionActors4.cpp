@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors4(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 40; actor <= 49; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(4, table, sink);
 }
 
 } // namespace Duskvale

@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors5(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 50; actor <= 59; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(5, table, sink);
 }
 
 } // namespace Duskvale

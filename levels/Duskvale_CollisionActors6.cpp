@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors6(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 60; actor <= 69; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(6, table, sink);
 }
 
 } // namespace Duskvale

@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors7(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 70; actor <= 79; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(7, table, sink);
 }
 
 } // namespace Duskvale

@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors8(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 80; actor <= 89; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(8, table, sink);
 }
 
 } // namespace Duskvale

@@ -5,8 +5,7 @@ namespace Duskvale
 
 void CreateCollisionActors9(CollisionActorTable& table, const CollisionActorSink& sink)
 {
-    for (int actor = 90; actor <= 99; ++actor)
-        CreateCollisionActor(actor, table, sink);
+    CreateCollisionActorGroup(9, table, sink);
 }
 
 } // namespace Duskvale

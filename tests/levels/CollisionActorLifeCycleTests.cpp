@@ -88,6 +88,10 @@ TEST(CollisionActorLifeCycleTest, EachGroupBuilderMakesItsOwnActorsOnly)
         {Duskvale::CreateCollisionActors8, 80, 90},   {Duskvale::CreateCollisionActors9, 90, 100},
         {Duskvale::CreateCollisionActor100, 100, 101}, {Duskvale::CreateCollisionActor101, 101, 102},
         {Duskvale::CreateCollisionActor102, 102, 103}, {Duskvale::CreateCollisionActor103, 103, 104},
+        {[](CollisionActorTable& table, const Duskvale::CollisionActorSink& sink) {
+             Duskvale::CreateCollisionActorGroup(10, table, sink);
+         },
+         100, 104},
     };
     for (const auto& row : rows)
     {
@@ -129,12 +133,22 @@ TEST(CollisionActorLifeCycleTest, ALevelCreationAfterClearingBuildsAFreshSet)
 
 TEST(CollisionActorLifeCycleTest, AnIndexOutsideTheTableBuildsNothing)
 {
-    for (int index : {-1, 104, 1000})
+    using Builder = void (*)(int, CollisionActorTable&, const Duskvale::CollisionActorSink&);
+    const struct
+    {
+        Builder build;
+        int index;
+    } rows[] = {
+        {Duskvale::CreateCollisionActor, -1},       {Duskvale::CreateCollisionActor, 104},
+        {Duskvale::CreateCollisionActor, 1000},     {Duskvale::CreateCollisionActorGroup, -1},
+        {Duskvale::CreateCollisionActorGroup, 11},  {Duskvale::CreateCollisionActorGroup, 100},
+    };
+    for (const auto& row : rows)
     {
         CollisionActorTable table = UntouchedTable();
         AssetList assets;
-        Duskvale::CreateCollisionActor(index, table, assets.Sink());
-        EXPECT_TRUE(assets.actors.empty()) << index;
-        EXPECT_THAT(table, ::testing::Each(Untouched)) << index;
+        row.build(row.index, table, assets.Sink());
+        EXPECT_TRUE(assets.actors.empty()) << row.index;
+        EXPECT_THAT(table, ::testing::Each(Untouched)) << row.index;
     }
 }

@@ -1,31 +1,12 @@
 #pragma once
 // Shared by the collision-actor tests: the whole set built as a level
 // creation builds it, into a list that owns the actors as the game's list of
-// collision assets does, and printing of the engine's values.
+// collision assets does.
 
-#include "Collision_Utilities.h"
+#include "CollisionTestSupport.h"
 #include "Duskvale_CollisionActorBuilder.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
 #include <vector>
-
-namespace Math
-{
-inline std::ostream& operator<<(std::ostream& out, const Vector2D& v)
-{
-    return out << "(" << v.x << ", " << v.y << ")";
-}
-} // namespace Math
-
-namespace Collision2D
-{
-inline std::ostream& operator<<(std::ostream& out, const LumRect& r)
-{
-    return out << "{top " << r.top << ", left " << r.left << ", right " << r.right << ", bottom " << r.bottom << "}";
-}
-} // namespace Collision2D
 
 namespace ActorTest
 {
@@ -56,11 +37,12 @@ public:
 };
 
 // The set of one level creation: built once for the fixture.
-class BuiltActorsFixture : public ::testing::Test
+class BuiltActorsFixture : public CollisionTest::CollisionFixture
 {
 protected:
     void SetUp() override
     {
+        CollisionFixture::SetUp();
         table.fill(nullptr);
         Duskvale::CreateCollisionActors(table, assets.Sink());
         ASSERT_EQ(size_t(Duskvale::CollisionActorCount), assets.actors.size());
