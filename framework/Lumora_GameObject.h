@@ -136,6 +136,9 @@ public:
     // numbers its objects from 0).
     static std::uint32_t GetIdCounter();
     static void ResetIdCounter();
+    // Every object of that name in every layer of the current level, layer
+    // by layer; empty without a game or a level.
+    static void GetGameObjectsByName(const Core::String& name, GameObjectList& objects);
 
     // --- transform -------------------------------------------------------------
     const Math::Vector2D& GetPosition() const { return m_Position; }

@@ -4,6 +4,7 @@
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Level.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
 #include "Lumora_PolylinePath.h"
@@ -14,7 +15,7 @@ namespace Lumora
 // Each new registered framework class adds its record here.
 const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
     &PolylinePath::s_ClassRegistration, &GameObject::s_ClassRegistration, &Layer::s_ClassRegistration,
-    &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,
+    &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,     &Level::s_ClassRegistration,
 };
 
 // Each new framework script method table adds its registration here. Both

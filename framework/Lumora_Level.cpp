@@ -1,0 +1,241 @@
+#include "Lumora_Level.h"
+
+#include <lua.hpp>
+
+#include "Core_File.h"
+#include "Engine_SceneGraph.h"
+#include "Lua_ScriptEngine.h"
+#include "Lumora_Engines.h"
+#include "PAL_FileSystem.h"
+
+LUMORA_IMPLEMENT_CLASS(Lumora::Level, "Lumora::Level")
+
+namespace Lumora
+{
+namespace
+{
+// A script file name names a file of the scripts folder only: never empty,
+// never absolute, never a way out of the folder.
+bool IsScriptFileName(const Core::String& name)
+{
+    if (name.empty())
+        return false;
+    if (name.find('/') != Core::String::npos || name.find('\\') != Core::String::npos)
+        return false;
+    if (name.find("..") != Core::String::npos)
+        return false;
+    return name.find(':') == Core::String::npos;
+}
+} // namespace
+
+Level::Level() : m_Script(nullptr), m_ClearColor(0.0f, 0.0f, 0.0f, 1.0f), m_Unloaded(0), m_ClearBackBuffer(0)
+{
+}
+
+Level::~Level()
+{
+    if (!m_Unloaded)
+        Unload();
+}
+
+void Level::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "Level");
+}
+
+bool Level::ScriptRuns() const
+{
+    return m_Script != nullptr && !m_Script->IsNotRunning();
+}
+
+void Level::OnStart()
+{
+    if (ScriptRuns())
+        LuaScript::CallHook(m_Script, "OnStart");
+}
+
+void Level::Update(float dt)
+{
+    if (ScriptRuns())
+        LuaScript::CallHook(m_Script, "Update", [dt](lua_State* thread) {
+            lua_pushnumber(thread, dt);
+            return 1;
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Layers and look-ups
+
+void Level::AddLayer(Layer* layer)
+{
+    if (layer == nullptr)
+        return;
+    layer->SetIndex(std::int32_t(m_Layers.size()));
+    m_Layers.push_back(layer);
+    if (Engine::SceneGraph* sceneGraph = Engines::GetSceneGraph())
+        sceneGraph->AddChild(Core::SmartPointer<Engine::Node>(layer->GetNode()));
+}
+
+Layer* Level::GetLayer(std::uint32_t index) const
+{
+    return index < m_Layers.size() ? m_Layers[index].Get() : nullptr;
+}
+
+Layer* Level::GetLayerByName(const Core::String& name) const
+{
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+        if (layer->GetName() == name)
+            return layer.Get();
+    return nullptr;
+}
+
+void Level::GetGameObjects(GameObjectList& objects) const
+{
+    objects.clear();
+    GameObjectList layerObjects;
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+    {
+        layer->GetGameObjects(layerObjects);
+        objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+    }
+}
+
+void Level::GetGameObjectsByName(const Core::String& name, GameObjectList& objects) const
+{
+    objects.clear();
+    GameObjectList layerObjects;
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+    {
+        layer->GetGameObjectsByName(layerObjects, name);
+        objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Scripting
+
+void Level::RunScript()
+{
+    // The name may come from a saved game: it must stay a file of the
+    // scripts folder.
+    if (!IsScriptFileName(m_ScriptFile))
+        return;
+    if (!m_Script)
+        m_Script = LuaScript::Create();
+    if (!m_Script)
+        return;
+
+    lua_State* thread = m_Script->GetThread();
+    if (lua_checkstack(thread, 2))
+    {
+        PushToScript(thread);
+        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    }
+
+    Core::String path = PAL::GetExecutableDirectory();
+    path += "\\Resources\\Scripts\\";
+    path += m_ScriptFile;
+    // Always a fresh load: a level never borrows another script's chunk.
+    m_Script->Load(path);
+    LuaScript::CallHook(m_Script, "Constructor");
+}
+
+void Level::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    m_ManagedObjects.push_back(object);
+    m_ManagedObjectNames.push_back(name);
+}
+
+// ---------------------------------------------------------------------------
+// Life
+
+void Level::Unload()
+{
+    if (m_Unloaded)
+        return;
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+        layer->Unload();
+    m_Layers.clear();
+
+    if (Engine::SceneGraph* sceneGraph = Engines::GetSceneGraph())
+        sceneGraph->RemoveAllChildren();
+
+    LuaScript::Delete(m_Script);
+    m_Script = nullptr;
+
+    // Held counted: an object kept alive elsewhere outlives the level.
+    m_ManagedObjects.clear();
+    m_ManagedObjectNames.clear();
+    m_Unloaded = 1;
+}
+
+// ---------------------------------------------------------------------------
+// The frame passes
+
+void Level::UpdateLayers(float dt)
+{
+    Update(dt);
+    for (std::size_t i = 0; i < m_Layers.size(); ++i)
+        m_Layers[i]->Update(dt);
+}
+
+void Level::PreUpdateObjects(float dt)
+{
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+        layer->PreUpdateObjects(dt);
+}
+
+void Level::PostUpdateObjects(float dt)
+{
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+        layer->PostUpdateObjects(dt);
+}
+
+void Level::UpdateTransforms()
+{
+    for (const Core::SmartPointer<Layer>& layer : m_Layers)
+        layer->UpdateTransforms();
+}
+
+void Level::RenderViewports(float /*dt*/)
+{
+}
+
+// ---------------------------------------------------------------------------
+// The record
+
+void Level::Save(Core::File* file)
+{
+    Core::StreamWriteObjectVector(*file, m_Layers);
+    file->WriteValue<std::uint32_t>(0);
+    file->WriteValue(m_ClearColor.r);
+    file->WriteValue(m_ClearColor.g);
+    file->WriteValue(m_ClearColor.b);
+    file->WriteValue(m_ClearColor.a);
+    Core::WriteString(*file, m_Name);
+    file->WriteObject(nullptr);
+    file->WriteValue(m_Unloaded);
+    file->WriteValue(m_ClearBackBuffer);
+    Core::WriteString(*file, ScriptRuns() ? m_ScriptFile : Core::String());
+}
+
+void Level::Load(Core::File* file)
+{
+    LayerList layers;
+    Core::StreamReadObjectVector(*file, layers);
+    if (file->HasError())
+        return;
+    for (const Core::SmartPointer<Layer>& layer : layers)
+        AddLayer(layer.Get());
+}
+
+} // namespace Lumora
+
+namespace Lumora
+{
+
+void LevelFactory::OnLevelBuilt(std::int32_t /*kind*/)
+{
+}
+
+} // namespace Lumora
