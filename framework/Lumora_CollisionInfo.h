@@ -23,7 +23,7 @@
 
 namespace Collision2D
 {
-class BRECT_C;
+struct BRECT_C;
 class CIR_C;
 class CollisionResults;
 class DGEO_C;
