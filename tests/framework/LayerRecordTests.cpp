@@ -107,6 +107,35 @@ ByteVector Write(Core::Object* object)
     return BytesOf(file);
 }
 
+TEST(LayerRecord, WritesItsItemsInOrder)
+{
+    ScopedEngines engines;
+    engines.Collision().AddLayer();
+    SmartPointer<Layer> layer = LUMORA_NEW Layer(2.0f); // the engine's second collision layer
+    layer->SetName("L");
+    layer->SetScale(3, 4);
+    layer->SetRotation(5);
+    layer->SetIndex(6);
+    layer->SetVisibleCollisionData(true);
+    layer->SetCollisionDataColor(Math::Color(0.5f, 0.25f, 0.125f, 1));
+    layer->SetLayerPartitionColor(Math::Color(1, 0.5f, 0.25f, 0.125f));
+    layer->SetCollisionProperties(Vector2D(-7, 8), 800, 600, 100);
+    const FrameworkTest::Bytes expected = FrameworkTest::Bytes()
+                                              .Str("L")
+                                              .F(2).F(3).F(4).F(5) // z order, scale, rotation
+                                              .U32(6)              // index
+                                              .U8(0).U8(1)         // unloaded, collision-layer id
+                                              .U32(0).U32(0).U32(0).U32(0)
+                                              .U8(1).U8(0) // collision data shown, partition not
+                                              .F(0.5f).F(0.25f).F(0.125f).F(1)
+                                              .F(1).F(0.5f).F(0.25f).F(0.125f)
+                                              .F(-7).F(8)
+                                              .U32(800).U32(600).U32(100);
+    Core::MemoryFile file;
+    layer->Save(&file);
+    EXPECT_EQ(expected.data, BytesOf(file));
+}
+
 TEST(LayerRecord, AGraphReadBackWritesTheSameBytesAndWaitsForItsUpdate)
 {
     ScopedEngines engines;
