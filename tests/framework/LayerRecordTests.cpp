@@ -225,6 +225,122 @@ TEST(LayerRecord, AnObjectSavedAloneBringsItsLayerAlong)
     EXPECT_EQ(bytes, Write(child.Get()));
 }
 
+// --- links a stream gets wrong -----------------------------------------------------------
+
+// Pieces of hand-made streams of game objects.
+using FrameworkTest::Bytes;
+
+Bytes& ObjectReference(Bytes& bytes, std::uint32_t id)
+{
+    return bytes.U8(1).Str("Lumora::GameObject").U32(id);
+}
+
+// A game object's record up to its mounted objects (at the origin).
+Bytes& RecordHead(Bytes& bytes, std::uint32_t mounted)
+{
+    return bytes.F(0).F(0).F(0).F(0).F(0).U32(mounted);
+}
+
+// The rest of a game object's record after its layer: a visible object of
+// that name and id, no engines, no script.
+Bytes& RecordTail(Bytes& bytes, const char* name, std::uint32_t id)
+{
+    return bytes.Str(name)
+        .F(1).F(1).F(1)
+        .F(1).F(1).F(1).F(1)
+        .U8(1)
+        .F(0).F(0).F(0)
+        .U32(id).U32(0).U32(0)
+        .U8(0).U8(0).U8(1).U8(0)
+        .U8(0).Str("").U8(0).U8(0);
+}
+
+SmartPointer<GameObject> ReadFirst(const Bytes& bytes, SmartPointer<Core::Object>* second = nullptr)
+{
+    Core::MemoryFile reader(bytes.data.data(), std::uint32_t(bytes.data.size()));
+    SmartPointer<GameObject> first = dynamic_cast<GameObject*>(reader.ReadObject());
+    if (second)
+        *second = reader.ReadObject();
+    EXPECT_FALSE(reader.HasError());
+    EXPECT_EQ(bytes.data.size(), reader.GetBuffer().readPosition);
+    return first;
+}
+
+TEST(LoadedLinks, AMountLoopIsBrokenWhereItCloses)
+{
+    // A carries B, and B carries A.
+    Bytes bytes;
+    ObjectReference(bytes, 1);
+    RecordHead(bytes, 1);
+    {
+        ObjectReference(bytes, 2);
+        RecordHead(bytes, 1);
+        ObjectReference(bytes, 1); // B carries A
+        ObjectReference(bytes, 1); // B is carried by A
+        bytes.Null();              // no layer
+        RecordTail(bytes, "B", 2);
+    }
+    ObjectReference(bytes, 2); // A is carried by B
+    bytes.Null();
+    RecordTail(bytes, "A", 1);
+    // A second reference keeps B beyond the stream.
+    ObjectReference(bytes, 2);
+
+    SmartPointer<Core::Object> second;
+    SmartPointer<GameObject> a = ReadFirst(bytes, &second);
+    GameObject* b = dynamic_cast<GameObject*>(second.Get());
+    ASSERT_NE(nullptr, a.Get());
+    ASSERT_NE(nullptr, b);
+    // Checked before anything walks the mounts, which would never end
+    // round a loop.
+    ASSERT_EQ(nullptr, a->GetMountParent());
+    EXPECT_EQ(a.Get(), b->GetMountParent());
+    ASSERT_EQ(1u, a->GetMountedObjects().size());
+    EXPECT_EQ(b, a->GetMountedObjects()[0]);
+    ASSERT_TRUE(b->GetMountedObjects().empty());
+    a->SetPosition(3, 4);
+    EXPECT_EQ(Vector2D(3, 4), b->GetPosition());
+}
+
+TEST(LoadedLinks, OneSidedLinksAreDropped)
+{
+    // A names B as its carrier, B names A as its carrier; neither lists the
+    // other. A names a layer that does not hold it.
+    Bytes bytes;
+    ObjectReference(bytes, 1);
+    RecordHead(bytes, 0);
+    {
+        ObjectReference(bytes, 2);
+        RecordHead(bytes, 0);
+        ObjectReference(bytes, 1);
+        bytes.Null();
+        RecordTail(bytes, "B", 2);
+    }
+    bytes.U8(1).Str("Lumora::Layer").U32(3);
+    bytes.Str("")
+        .F(0).F(1).F(1).F(0)
+        .U32(0).U8(0).U8(0)
+        .U32(0).U32(0).U32(0).U32(0)
+        .U8(0).U8(0)
+        .F(0).F(0).F(0).F(1)
+        .F(0).F(0).F(0).F(1)
+        .F(0).F(0)
+        .U32(1).U32(1).U32(1);
+    RecordTail(bytes, "A", 1);
+    ObjectReference(bytes, 2);
+
+    SmartPointer<Core::Object> second;
+    SmartPointer<GameObject> a = ReadFirst(bytes, &second);
+    GameObject* b = dynamic_cast<GameObject*>(second.Get());
+    ASSERT_NE(nullptr, a.Get());
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(nullptr, a->GetMountParent());
+    EXPECT_EQ(nullptr, b->GetMountParent());
+    EXPECT_EQ(nullptr, a->GetLayer()) << "the layer went with the stream";
+    a->Destroy();
+    EXPECT_TRUE(a->IsDestroyRequested());
+}
+
 // --- damaged and hostile streams ----------------------------------------------------------
 
 // Reads a stream that should hold a layer, then does with whatever came out
