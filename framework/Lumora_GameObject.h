@@ -355,6 +355,9 @@ private:
     // object's previous pose for `old`), the mounted objects, the matrix.
     void PlaceAt(const Math::Vector2D& position, bool old);
     void TurnTo(float degrees, bool old);
+    // The start both network records share: name, position, centre, angle,
+    // scale and the visible flag.
+    void WriteNetworkPose(Core::File& out) const;
     // Gives the collision object that the id names (a moving object or a
     // tile map) this object as its owner again; a stream does not carry it.
     void ClaimCollisionObject();

@@ -33,17 +33,7 @@ namespace
 const float DegreesToRadians = 0.017453292f;
 const float RadiansToDegrees = 57.29578f;
 
-Core::String CheckString(lua_State* state, int index)
-{
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(state, index, &length);
-    return Core::String(text, length);
-}
 
-void PushString(lua_State* state, const Core::String& text)
-{
-    lua_pushlstring(state, text.data(), text.size());
-}
 
 // An object result through its own push; nil for none.
 int PushObjectOrNil(lua_State* state, Core::Base* object)

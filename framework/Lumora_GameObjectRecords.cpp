@@ -33,9 +33,6 @@ void WriteFlag(Core::File& file, bool value)
     file.WriteValue<std::uint8_t>(value ? 1 : 0);
 }
 
-// The fewest bytes a mounted-object reference takes (a null one).
-const std::uint32_t MinimumReferenceBytes = 1;
-
 // The kind tags of the script value record.
 const char* const NilTag = "nil";
 const char* const BooleanTag = "tbool";
@@ -169,7 +166,7 @@ int ReadScriptValue(Core::File& file, lua_State* state, const Core::String& tag)
         Core::ReadString(file, text);
         if (file.HasError())
             return -1;
-        lua_pushlstring(state, text.data(), text.size());
+        Script::PushString(state, text);
         return 1;
     }
     if (tag == TableTag)
@@ -261,20 +258,7 @@ void GameObject::Load(Core::File* file)
 
     in >> m_Position >> m_Center;
     in.ReadValue(m_RotationAngle);
-    std::uint32_t mountedCount = 0;
-    in.ReadValue(mountedCount);
-    if (CountFits(in, mountedCount, MinimumReferenceBytes))
-    {
-        for (std::uint32_t i = 0; i < mountedCount; ++i)
-        {
-            GameObject* mounted = nullptr;
-            Core::ReadObject(in, mounted);
-            if (in.HasError())
-                break;
-            if (mounted)
-                m_MountedObjects.push_back(mounted);
-        }
-    }
+    ReadObjectList<GameObject>(in, m_MountedObjects);
     Core::ReadObject(in, m_MountParent);
     Core::ReadObject(in, m_Layer);
     Core::ReadString(in, m_Name);
@@ -325,17 +309,22 @@ void GameObject::Load(Core::File* file)
 // ---------------------------------------------------------------------------
 // Network records
 
-void GameObject::NetworkSave(NetworkFile* file)
+void GameObject::WriteNetworkPose(Core::File& out) const
 {
-    if (!file)
-        return;
-    Core::File& out = *file;
     Core::WriteString(out, m_Name);
     out << m_Position << m_Center;
     out.WriteValue(m_RotationAngle);
     out.WriteValue(m_ScaleX);
     out.WriteValue(m_ScaleY);
     WriteFlag(out, GetVisible());
+}
+
+void GameObject::NetworkSave(NetworkFile* file)
+{
+    if (!file)
+        return;
+    Core::File& out = *file;
+    WriteNetworkPose(out);
     out.WriteValue(m_LifeTime);
     out.WriteValue(m_Age);
     out.WriteValue(m_ZOrder);
@@ -420,12 +409,7 @@ void GameObject::NetworkSyncSend(NetworkFile* file)
     if (!file)
         return;
     Core::File& out = *file;
-    Core::WriteString(out, m_Name);
-    out << m_Position << m_Center;
-    out.WriteValue(m_RotationAngle);
-    out.WriteValue(m_ScaleX);
-    out.WriteValue(m_ScaleY);
-    WriteFlag(out, GetVisible());
+    WriteNetworkPose(out);
     out << m_ModulationColor;
     WriteFlag(out, m_HasScript != 0);
     WriteFlag(out, m_ScriptConstructed != 0);

@@ -108,10 +108,9 @@ void Layer::Unload()
 
 namespace
 {
-// The fewest bytes an object reference takes (a null one), an entry of the
-// live objects (its id and a reference) and a name of the name index (an
-// empty name and a count of 0).
-const std::uint32_t MinimumReferenceBytes = 1;
+// The fewest bytes an entry of the live objects (its id and a null
+// reference) and a name of the name index (an empty name and a count of 0)
+// take.
 const std::uint32_t MinimumLiveEntryBytes = 4 + 1;
 const std::uint32_t MinimumNameBytes = 4 + 4;
 
@@ -122,24 +121,6 @@ void WriteQueue(Core::File& file, const Layer::ObjectQueue& queue)
         file.WriteObject(object.Get());
 }
 
-// Appends the game objects of a counted list of references to the queue.
-// Null references hold no object and are passed over.
-void ReadQueue(Core::File& file, Layer::ObjectQueue& queue)
-{
-    std::uint32_t count = 0;
-    file.ReadValue(count);
-    if (!CountFits(file, count, MinimumReferenceBytes))
-        return;
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        GameObject* object = nullptr;
-        Core::ReadObject(file, object);
-        if (file.HasError())
-            return;
-        if (object)
-            queue.push_back(object);
-    }
-}
 } // namespace
 
 void Layer::Save(Core::File* file)
@@ -204,7 +185,7 @@ void Layer::Load(Core::File* file)
             Core::String name;
             Core::ReadString(in, name);
             if (!in.HasError())
-                ReadQueue(in, m_NameIndex[name]);
+                ReadObjectList<GameObject>(in, m_NameIndex[name]);
         }
     }
     std::uint32_t live = 0;
@@ -224,8 +205,8 @@ void Layer::Load(Core::File* file)
                 m_LiveObjects[id] = object;
         }
     }
-    ReadQueue(in, m_PendingAdditions);
-    ReadQueue(in, m_PendingRemovals);
+    ReadObjectList<GameObject>(in, m_PendingAdditions);
+    ReadObjectList<GameObject>(in, m_PendingRemovals);
     std::uint8_t visible = 0;
     in.ReadValue(visible);
     m_CollisionDataVisible = visible != 0 ? 1 : 0;

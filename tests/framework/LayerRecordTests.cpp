@@ -255,15 +255,24 @@ Bytes& RecordTail(Bytes& bytes, const char* name, std::uint32_t id)
         .U8(0).Str("").U8(0).U8(0);
 }
 
-SmartPointer<GameObject> ReadFirst(const Bytes& bytes, SmartPointer<Core::Object>* second = nullptr)
+// The two game objects a stream names first, each read whole.
+struct TwoObjects
+{
+    SmartPointer<GameObject> a;
+    SmartPointer<GameObject> b;
+};
+
+TwoObjects ReadTwo(const Bytes& bytes)
 {
     Core::MemoryFile reader(bytes.data.data(), std::uint32_t(bytes.data.size()));
-    SmartPointer<GameObject> first = dynamic_cast<GameObject*>(reader.ReadObject());
-    if (second)
-        *second = reader.ReadObject();
+    TwoObjects read;
+    read.a = dynamic_cast<GameObject*>(reader.ReadObject());
+    read.b = dynamic_cast<GameObject*>(reader.ReadObject());
     EXPECT_FALSE(reader.HasError());
     EXPECT_EQ(bytes.data.size(), reader.GetBuffer().readPosition);
-    return first;
+    EXPECT_NE(nullptr, read.a.Get());
+    EXPECT_NE(nullptr, read.b.Get());
+    return read;
 }
 
 TEST(LoadedLinks, AMountLoopIsBrokenWhereItCloses)
@@ -283,18 +292,17 @@ TEST(LoadedLinks, AMountLoopIsBrokenWhereItCloses)
     ObjectReference(bytes, 2); // A is carried by B
     bytes.Null();
     RecordTail(bytes, "A", 1);
-    // A second reference keeps B beyond the stream.
+    // A second reference to B.
     ObjectReference(bytes, 2);
 
-    SmartPointer<Core::Object> second;
-    SmartPointer<GameObject> a = ReadFirst(bytes, &second);
-    GameObject* b = dynamic_cast<GameObject*>(second.Get());
-    ASSERT_NE(nullptr, a.Get());
-    ASSERT_NE(nullptr, b);
+    const TwoObjects read = ReadTwo(bytes);
+    ASSERT_TRUE(read.a && read.b);
+    GameObject* a = read.a.Get();
+    GameObject* b = read.b.Get();
     // Checked before anything walks the mounts, which would never end
     // round a loop.
     ASSERT_EQ(nullptr, a->GetMountParent());
-    EXPECT_EQ(a.Get(), b->GetMountParent());
+    EXPECT_EQ(a, b->GetMountParent());
     ASSERT_EQ(1u, a->GetMountedObjects().size());
     EXPECT_EQ(b, a->GetMountedObjects()[0]);
     ASSERT_TRUE(b->GetMountedObjects().empty());
@@ -329,11 +337,10 @@ TEST(LoadedLinks, OneSidedLinksAreDropped)
     RecordTail(bytes, "A", 1);
     ObjectReference(bytes, 2);
 
-    SmartPointer<Core::Object> second;
-    SmartPointer<GameObject> a = ReadFirst(bytes, &second);
-    GameObject* b = dynamic_cast<GameObject*>(second.Get());
-    ASSERT_NE(nullptr, a.Get());
-    ASSERT_NE(nullptr, b);
+    const TwoObjects read = ReadTwo(bytes);
+    ASSERT_TRUE(read.a && read.b);
+    GameObject* a = read.a.Get();
+    GameObject* b = read.b.Get();
     EXPECT_EQ(nullptr, a->GetMountParent());
     EXPECT_EQ(nullptr, b->GetMountParent());
     EXPECT_EQ(nullptr, a->GetLayer()) << "the layer went with the stream";
