@@ -94,9 +94,10 @@ public:
     Core::Object* Clone() const override;         // a copy-constructed game object
     // The object's record in a saved game or replay (Lumora_GameObjectRecords.cpp):
     // the transform, the mounts, the layer (object references), the name, the
-    // appearance, life, ids, flags and script file; then, for an object whose
-    // script runs, each managed object's own record and the script's "Save".
-    // Derived classes append their own data after it.
+    // appearance, life, ids (the collision id while it is attached, else 0),
+    // flags and script file; then, for an object whose script runs, each
+    // managed object's own record and the script's "Save". Derived classes
+    // append their own data after it.
     void Save(Core::File* file) override;
     // Reads what Save wrote. The links to other objects are checked once the
     // stream has delivered them all (Lumora_LoadedLinks.h); the collision

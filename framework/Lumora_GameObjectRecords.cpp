@@ -223,7 +223,10 @@ void GameObject::Save(Core::File* file)
     out.WriteValue(m_Age);
     out.WriteValue(m_ZOrder);
     out.WriteValue(m_ID);
-    out.WriteValue(m_CollisionId);
+    // An id the object has given up (RemoveCollision, Cleanup) is written as
+    // 0: read back, it would name whatever the engine has put in that slot
+    // since, and the loaded object would take another's collision object.
+    out.WriteValue(GetAttachedCollisionId());
     out.WriteValue(m_PhysicsId);
     WriteFlag(out, IsDestroyed());
     WriteFlag(out, m_DestroyRequested != 0);
@@ -284,7 +287,8 @@ void GameObject::Load(Core::File* file)
     m_ScriptConstructed = ReadFlag(in);
     m_SharedScript = nullptr;
 
-    RestoreCollisionId(collisionId);
+    // A cleaned-up object has given its collision object up for good.
+    RestoreCollisionId(m_CleanedUp ? 0 : collisionId);
     ClaimCollisionObject();
 
     if (in.HasError())

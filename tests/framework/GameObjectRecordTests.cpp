@@ -196,6 +196,35 @@ TEST(GameObjectRecord, TheLoadedObjectOwnsTheCollisionObjectItsIdNames)
     EXPECT_EQ(loaded.Get(), moving->GetUserData());
 }
 
+TEST(GameObjectRecord, ACollisionIdGivenUpIsNotTakenBackByALoad)
+{
+    ScopedEngines engines;
+    engines.Collision().AddLayer();
+    SmartPointer<GameObject> leaving = LUMORA_NEW GameObject;
+    leaving->AddCollision(LUMORA_NEW Collision2D::DynamicObject, 0);
+    const std::uint32_t id = leaving->GetCollisionId();
+    leaving->RemoveCollision();
+    // The freed slot goes to the next moving object.
+    SmartPointer<GameObject> owner = LUMORA_NEW GameObject;
+    owner->AddCollision(LUMORA_NEW Collision2D::DynamicObject, 0);
+    ASSERT_EQ(id, owner->GetCollisionId());
+
+    const std::vector<std::uint8_t> bytes = SaveOf(*leaving);
+    std::uint32_t written = 1;
+    std::memcpy(&written, &bytes[71 + 4], 4); // after the id
+    EXPECT_EQ(0u, written);
+    SmartPointer<GameObject> loaded = LoadAs<GameObject>("Lumora::GameObject", bytes);
+    EXPECT_EQ(nullptr, loaded->GetCollisionObject());
+    EXPECT_EQ(owner.Get(), owner->GetCollisionObject()->GetUserData());
+
+    // A stream that says "cleaned up" and names the slot takes nothing either.
+    std::vector<std::uint8_t> cleaned = SaveOf(*owner);
+    cleaned[71 + 12 + 3] = 1; // the cleaned-up flag
+    SmartPointer<GameObject> stray = LoadAs<GameObject>("Lumora::GameObject", cleaned);
+    EXPECT_EQ(nullptr, stray->GetCollisionObject());
+    EXPECT_EQ(owner.Get(), owner->GetCollisionObject()->GetUserData());
+}
+
 TEST(GameObjectRecord, LinesAndCirclesRebuildTheirShapeWithTheLoadedVisibility)
 {
     ScopedEngines engines;
