@@ -74,8 +74,17 @@ Bytes SavedObject(T* object)
     return BytesOf(file);
 }
 
+// Whether the object-graph harness has the class: it links the scene, physics
+// and collision libraries, while this writer also links the framework for the
+// layer seeds.
+bool InObjectStreamHarness(const char* className)
+{
+    return std::strncmp(className, "Lumora::", std::strlen("Lumora::")) != 0;
+}
+
 // The object-graph harness's input for an object: the index of its class in
-// the registry's name order, then the stream after the reference header.
+// the harness's registry (name order), then the stream after the reference
+// header.
 void WriteObjectSeed(int number, Core::Object* object)
 {
     int index = 0;
@@ -83,7 +92,8 @@ void WriteObjectSeed(int number, Core::Object* object)
     {
         if (std::strcmp(entry.first, object->GetClassName()) == 0)
             break;
-        ++index;
+        if (InObjectStreamHarness(entry.first))
+            ++index;
     }
     Core::MemoryFile file;
     file.WriteObject(object);
