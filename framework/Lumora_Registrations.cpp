@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Level.h"
 #include "Lumora_LayerMethodTable.h"
@@ -22,6 +23,7 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_GameObjectScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()
