@@ -222,7 +222,8 @@ void Game::Shutdown()
     // outliving the game finds no engine rather than a deleted one.
     if (m_NetworkEngine)
     {
-        Engines::SetNetworkEngine(nullptr);
+        if (Engines::GetNetworkEngine() == m_NetworkEngine)
+            Engines::SetNetworkEngine(nullptr);
         delete m_NetworkEngine;
         m_NetworkEngine = nullptr;
     }
@@ -230,13 +231,15 @@ void Game::Shutdown()
     m_SoundEngine = nullptr;
     if (m_PhysicsEngine)
     {
-        Engines::SetPhysicsEngine(nullptr);
+        if (Engines::GetPhysicsEngine() == m_PhysicsEngine)
+            Engines::SetPhysicsEngine(nullptr);
         m_PhysicsEngine->ReleaseReference();
         m_PhysicsEngine = nullptr;
     }
     if (m_CollisionEngine)
     {
-        Engines::SetCollisionEngine(nullptr);
+        if (Engines::GetCollisionEngine() == m_CollisionEngine)
+            Engines::SetCollisionEngine(nullptr);
         delete m_CollisionEngine;
         m_CollisionEngine = nullptr;
     }
