@@ -6,6 +6,7 @@
 #include "Engine_SceneGraph.h"
 #include "Lua_ScriptEngine.h"
 #include "Lumora_Engines.h"
+#include "Lumora_StreamCounts.h"
 #include "PAL_FileSystem.h"
 
 LUMORA_IMPLEMENT_CLASS(Lumora::Level, "Lumora::Level")
@@ -206,27 +207,83 @@ void Level::RenderViewports(float /*dt*/)
 
 void Level::Save(Core::File* file)
 {
-    Core::StreamWriteObjectVector(*file, m_Layers);
-    file->WriteValue<std::uint32_t>(0);
-    file->WriteValue(m_ClearColor.r);
-    file->WriteValue(m_ClearColor.g);
-    file->WriteValue(m_ClearColor.b);
-    file->WriteValue(m_ClearColor.a);
-    Core::WriteString(*file, m_Name);
-    file->WriteObject(nullptr);
-    file->WriteValue(m_Unloaded);
-    file->WriteValue(m_ClearBackBuffer);
-    Core::WriteString(*file, ScriptRuns() ? m_ScriptFile : Core::String());
+    Core::File& out = *file;
+    Core::StreamWriteObjectVector(out, m_Layers);
+    out.WriteValue<std::uint32_t>(0);
+    out.WriteValue(m_ClearColor.r);
+    out.WriteValue(m_ClearColor.g);
+    out.WriteValue(m_ClearColor.b);
+    out.WriteValue(m_ClearColor.a);
+    Core::WriteString(out, m_Name);
+    out.WriteObject(nullptr);
+    out.WriteValue(m_Unloaded);
+    out.WriteValue(m_ClearBackBuffer);
+    // A level without a script keeps no script file in its record.
+    Core::WriteString(out, m_Script ? m_ScriptFile : Core::String());
+
+    if (ScriptRuns())
+    {
+        for (const Core::SmartPointer<Core::Object>& managed : m_ManagedObjects)
+            if (managed)
+                managed->Save(file);
+        LuaScript::CallHook(m_Script, "Save");
+    }
 }
 
 void Level::Load(Core::File* file)
 {
+    Core::File& in = *file;
     LayerList layers;
-    Core::StreamReadObjectVector(*file, layers);
-    if (file->HasError())
+    ReadObjectList<Layer>(in, layers);
+    if (in.HasError())
         return;
     for (const Core::SmartPointer<Layer>& layer : layers)
         AddLayer(layer.Get());
+
+    std::uint32_t viewports = 0;
+    in.ReadValue(viewports);
+    if (viewports != 0)
+        in.SetError();
+    Math::Color color;
+    in.ReadValue(color.r);
+    in.ReadValue(color.g);
+    in.ReadValue(color.b);
+    in.ReadValue(color.a);
+    Core::String name;
+    Core::ReadString(in, name);
+    Core::Object* jukebox = in.ReadObject();
+    std::uint8_t unloaded = 0;
+    std::uint8_t clearBackBuffer = 0;
+    in.ReadValue(unloaded);
+    in.ReadValue(clearBackBuffer);
+    Core::String scriptFile;
+    Core::ReadString(in, scriptFile);
+    if (in.HasError() || jukebox != nullptr)
+    {
+        in.SetError();
+        return;
+    }
+    m_ClearColor = color;
+    m_Name = name;
+    m_Unloaded = unloaded != 0 ? 1 : 0;
+    m_ClearBackBuffer = clearBackBuffer != 0 ? 1 : 0;
+    m_ScriptFile = scriptFile;
+
+    if (!m_ScriptFile.empty())
+    {
+        RunScript();
+        if (ScriptRuns())
+        {
+            for (const Core::SmartPointer<Core::Object>& managed : m_ManagedObjects)
+            {
+                if (in.HasError())
+                    break;
+                if (managed)
+                    managed->Load(file);
+            }
+            LuaScript::CallHook(m_Script, "Load");
+        }
+    }
 }
 
 } // namespace Lumora
