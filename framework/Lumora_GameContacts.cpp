@@ -2,6 +2,7 @@
 // engine's contacts: every contact point found for an object with a rigid
 // body becomes one physics contact, when the game's contact hook wants it.
 
+#include "Collision_DynamicObject.h"
 #include "Collision_Engine.h"
 #include "Collision_Utilities.h"
 #include "Lumora_Game.h"
@@ -17,6 +18,17 @@ bool g_OneWayCollision = false;
 
 namespace
 {
+// Where the object stood in world terms when a record of its collision
+// object was made: the record keeps the collision object's own position,
+// which is the object's position less its centre. The contact measures how
+// far each body moved since then from the body's position, which is the
+// object's, so the centre goes back in.
+Math::Vector2D WorldContactPosition(const GameObject& object, const Math::Vector2D& recorded)
+{
+    const Collision2D::DynamicObject* moving = object.GetCollisionObject();
+    return moving ? recorded + moving->GetCenter() : recorded;
+}
+
 constexpr float DefaultCoefficient1 = 0.3f;
 constexpr float DefaultCoefficient2 = 0.5f;
 
@@ -82,7 +94,7 @@ void Game::AddContacts()
         GameObject* a = static_cast<GameObject*>(body->GetData());
         if (!a)
             continue;
-        Collision2D::CollisionResults* results = collision->GetCollisionResults(a->GetAttachedCollisionId());
+        Collision2D::CollisionResults* results = a->GetCollisionInfo().GetResults();
         if (!results)
             continue;
         const std::uint32_t handleA = a->GetPhysicsId();
@@ -100,18 +112,17 @@ void Game::AddContacts()
             // The other body's reference: where the other object stood when
             // it met this one, as its own records tell; else where it is.
             Math::Vector2D reference2 = other->GetPosition();
-            if (const Collision2D::CollisionResults* otherResults =
-                    collision->GetCollisionResults(other->GetAttachedCollisionId()))
+            if (const Collision2D::CollisionResults* otherResults = other->GetCollisionInfo().GetResults())
                 for (std::int32_t h = 0; h < otherResults->dgeoCount && std::size_t(h) < otherResults->dgeoContacts.size();
                      ++h)
                 {
                     const Collision2D::DGEO_C& back = otherResults->dgeoContacts[std::size_t(h)];
                     if (back.otherUserData == a)
-                        reference2 = back.contactPosition;
+                        reference2 = WorldContactPosition(*other, back.contactPosition);
                 }
 
-            const PointContact pair = {a, other, handleA, other->GetPhysicsId(), record.contactPosition, reference2,
-                                       true};
+            const PointContact pair = {a,          other, handleA, other->GetPhysicsId(),
+                                       WorldContactPosition(*a, record.contactPosition), reference2, true};
             for (std::int32_t i = 0;
                  i < record.currentLineSegmentsNumber && std::size_t(i) < record.lineSegments.size(); ++i)
                 AddPoints(*this, *physics, record.lineSegments[std::size_t(i)], pair);
@@ -125,13 +136,15 @@ void Game::AddContacts()
         {
             const Collision2D::LNS_C& record = results->lineSegmentContacts[std::size_t(i)];
             AddPoints(*this, *physics, record,
-                      PointContact{a, nullptr, handleA, 0, record.contactPosition, Math::Vector2D(), false});
+                      PointContact{a, nullptr, handleA, 0, WorldContactPosition(*a, record.contactPosition),
+                                   Math::Vector2D(), false});
         }
         for (std::int32_t i = 0; i < results->circleCount && std::size_t(i) < results->circleContacts.size(); ++i)
         {
             const Collision2D::CIR_C& record = results->circleContacts[std::size_t(i)];
             AddPoints(*this, *physics, record,
-                      PointContact{a, nullptr, handleA, 0, record.contactPosition, Math::Vector2D(), false});
+                      PointContact{a, nullptr, handleA, 0, WorldContactPosition(*a, record.contactPosition),
+                                   Math::Vector2D(), false});
         }
     }
 }

@@ -115,7 +115,10 @@ TEST_F(ContactFixture, EachPointOfAPairIsAContactBetweenTheTwoBodies)
 {
     Lumora::GameObject* a = boxes[0];
     Lumora::GameObject* b = boxes[1];
-    AddGeometric(a, b, 2, Vector2D(1.0f, 2.0f));
+    // A record keeps the collision object's position, the object's less its
+    // centre: the references are the objects' own positions again.
+    a->SetCenter(Vector2D(5.0f, 3.0f));
+    AddGeometric(a, b, 2, Vector2D(1.0f, 2.0f) - Vector2D(5.0f, 3.0f));
     // B's own record of A gives the second reference point.
     AddGeometric(b, a, 0, Vector2D(30.0f, 40.0f));
 
