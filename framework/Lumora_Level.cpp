@@ -13,21 +13,6 @@ LUMORA_IMPLEMENT_CLASS(Lumora::Level, "Lumora::Level")
 
 namespace Lumora
 {
-namespace
-{
-// A script file name names a file of the scripts folder only: never empty,
-// never absolute, never a way out of the folder.
-bool IsScriptFileName(const Core::String& name)
-{
-    if (name.empty())
-        return false;
-    if (name.find('/') != Core::String::npos || name.find('\\') != Core::String::npos)
-        return false;
-    if (name.find("..") != Core::String::npos)
-        return false;
-    return name.find(':') == Core::String::npos;
-}
-} // namespace
 
 Level::Level() : m_Script(nullptr), m_ClearColor(0.0f, 0.0f, 0.0f, 1.0f), m_Unloaded(0), m_ClearBackBuffer(0)
 {
@@ -119,7 +104,7 @@ void Level::RunScript()
 {
     // The name may come from a saved game: it must stay a file of the
     // scripts folder.
-    if (!IsScriptFileName(m_ScriptFile))
+    if (!GameObject::IsScriptFileName(m_ScriptFile))
         return;
     if (!m_Script)
         m_Script = LuaScript::Create();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Collision_Engine.h"
 #include "Collision_Utilities.h"
@@ -210,23 +212,32 @@ TEST_F(ContactFixture, StaticPointsRefusedRecordsWithoutOwnersAndEmptySlots)
 
 // --- End to end ------------------------------------------------------------------
 
+// The physics tests' bridge scenarios, run through the game: a floor read
+// from a static-collision file, 32 x 32 boxes of mass 1 under gravity 9.8,
+// dt 1/60, scale 15, 150 iterations.
 class DropFixture : public ::testing::Test
 {
 protected:
-    void Build(bool refuseStatics)
+    static constexpr float HalfBox = 16.0f;
+
+    // A game whose level holds the floor and a box at each of the places.
+    void Build(std::vector<Vector2D> places)
     {
-        factory->build = [this](Lumora::Level& level, std::uint32_t) {
+        game = nullptr;
+        factory->build = [this, places](Lumora::Level& level, std::uint32_t) {
             Lumora::Layer& layer = *level.GetLayer(1);
             layer.ReadStaticCollision(
                 folder.Write("level0_layer1.txt", "LineSegments 1\n-900,0,900,0,0,1\nCircles 0\n").c_str());
-            Collision2D::CollisionActor* actor = GameTest::MakeBoxActor(16.0f, 16.0f);
+            Collision2D::CollisionActor* actor = GameTest::MakeBoxActor(HalfBox, HalfBox);
             Lumora::GetGame()->AddCollisionAssets(actor);
-            box = GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, actor, Vector2D(0.0f, 80.0f), 1.0f);
+            boxes.clear();
+            for (const Vector2D& place : places)
+                boxes.push_back(GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, actor, place, 1.0f));
         };
         game = LUMORA_NEW TestGame(factory.Get(), trace);
         game->traceContacts = false;
-        if (refuseStatics)
-            game->contactRule = [](Lumora::GameObject*, Lumora::GameObject* other) { return other != nullptr; };
+        // The first Tick builds, the second measures; frames step from then.
+        Frames(2);
     }
 
     void Frames(int count)
@@ -238,36 +249,100 @@ protected:
         }
     }
 
+    Vector2D Velocity(Lumora::GameObject* box)
+    {
+        Vector2D velocity;
+        box->GetVelocity(velocity);
+        return velocity;
+    }
+
     ManualClock clock;
     ScriptTest::TemporaryFolder folder;
     Trace trace;
     Core::SmartPointer<TestFactory> factory{LUMORA_NEW TestFactory(trace)};
     Core::SmartPointer<TestGame> game;
-    Lumora::GameObject* box = nullptr;
+    std::vector<Lumora::GameObject*> boxes;
 };
 
-TEST_F(DropFixture, ABoxDroppedOnTheFloorComesToRest)
+TEST_F(DropFixture, ADroppedBoxBouncesLowerAndComesToRest)
 {
-    Build(false);
-    Frames(300);
-    const float rest = box->GetPositionY();
-    EXPECT_NEAR(16.0f, rest, 4.0f);
-    float low = rest;
-    float high = rest;
-    for (int i = 0; i < 600; ++i)
+    Build({Vector2D(0.0f, HalfBox + 100.0f)});
+    Lumora::GameObject* box = boxes[0];
+    std::vector<float> heights;
+    for (int frame = 0; frame < 780; ++frame)
     {
         Frames(1);
-        low = std::min(low, box->GetPositionY());
-        high = std::max(high, box->GetPositionY());
+        heights.push_back(box->GetPositionY());
+        ASSERT_GE(heights.back() - HalfBox, -4.0f) << "frame " << frame << ": sank through the floor";
     }
-    EXPECT_LT(high - low, 0.5f);
+    std::vector<float> apexes;
+    for (std::size_t i = 1; i + 1 < heights.size(); ++i)
+        if (heights[i] > heights[i - 1] && heights[i] >= heights[i + 1] && heights[i] > HalfBox + 0.5f)
+            apexes.push_back(heights[i]);
+    ASSERT_GE(apexes.size(), 1u);
+    for (std::size_t i = 1; i < apexes.size(); ++i)
+        EXPECT_LT(apexes[i], apexes[i - 1]) << "bounce " << i;
+    // At rest from the third second, and stable for 600 frames.
+    const auto low = std::min_element(heights.begin() + 180, heights.end());
+    const auto high = std::max_element(heights.begin() + 180, heights.end());
+    EXPECT_NEAR(HalfBox, *low, 0.5f);
+    EXPECT_LT(*high - *low, 0.5f);
 }
 
 TEST_F(DropFixture, AHookRefusingStaticsLetsTheBoxFallThrough)
 {
-    Build(true);
+    Build({Vector2D(0.0f, 80.0f)});
+    game->contactRule = [](Lumora::GameObject*, Lumora::GameObject* other) { return other != nullptr; };
     Frames(300);
-    EXPECT_LT(box->GetPositionY(), -100.0f);
+    EXPECT_LT(boxes[0]->GetPositionY(), -100.0f);
+}
+
+TEST_F(DropFixture, TheHooksFrictionSlowsASlidingBox)
+{
+    // Frames until the box stops after being set sliding at 3, or -1.
+    const auto slide = [&](float friction) {
+        Build({Vector2D(0.0f, HalfBox)});
+        // The hook's second coefficient is the friction.
+        game->friction = friction;
+        Frames(120);
+        Lumora::GameObject* box = boxes[0];
+        box->SetVelocity(Vector2D(3.0f, Velocity(box).y));
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            Frames(1);
+            EXPECT_NEAR(HalfBox, box->GetPositionY(), 0.5f) << friction << " frame " << frame;
+            if (std::fabs(Velocity(box).x) < 1e-3f)
+                return frame;
+        }
+        return -1;
+    };
+    const int rough = slide(1.0f);
+    const int medium = slide(0.5f);
+    const int ice = slide(0.0f);
+    ASSERT_GE(rough, 0);
+    ASSERT_GE(medium, 0);
+    EXPECT_LT(rough, medium);
+    EXPECT_EQ(-1, ice);
+}
+
+TEST_F(DropFixture, APushedBoxMovesWithThePusher)
+{
+    Build({Vector2D(-100.0f, HalfBox), Vector2D(0.0f, HalfBox)});
+    Lumora::GameObject* pusher = boxes[0];
+    Lumora::GameObject* block = boxes[1];
+    Frames(120);
+    const float start = block->GetPositionX();
+    float previous = start;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        pusher->SetVelocity(Vector2D(3.0f, Velocity(pusher).y));
+        Frames(1);
+        const float x = block->GetPositionX();
+        EXPECT_LE((pusher->GetPositionX() + HalfBox) - (x - HalfBox), 4.0f) << "frame " << frame;
+        EXPECT_GE(x, previous - 1e-3f) << "frame " << frame << ": the block moved back";
+        previous = x;
+    }
+    EXPECT_GT(previous - start, 50.0f) << "pushed along";
 }
 
 } // namespace

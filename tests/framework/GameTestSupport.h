@@ -89,6 +89,8 @@ public:
                           float* coefficient2) override;
 
     std::function<bool(Lumora::GameObject*, Lumora::GameObject*)> contactRule;
+    // The second coefficient the hook hands back (the default's 0.5).
+    float friction = 0.5f;
     std::function<void(TestGame&)> onUpdate;
     std::function<void(TestGame&)> onPostUpdate;
     // Each frame step's dt, in order.
