@@ -130,11 +130,13 @@ TEST_F(GameFixture, WithoutALevelTheFrameSkipsTheLevelAndTickAsksTheFactoryAgain
 
 // --- Frame order ----------------------------------------------------------------
 
-// A body of the physics engine's own, with no game object, that notes each
-// velocity step.
-int NotePhysics(Physics2D::RigidBody*, void* trace)
+// A body of the physics engine's own, with no game object (so no user
+// data), that notes each velocity step.
+Trace* g_PhysicsTrace = nullptr;
+int NotePhysics(Physics2D::RigidBody*, void*)
 {
-    static_cast<Trace*>(trace)->push_back("physics");
+    if (g_PhysicsTrace)
+        g_PhysicsTrace->push_back("physics");
     return 0;
 }
 
@@ -154,7 +156,8 @@ TEST_F(GameFixture, AFrameRunsItsPassesInOrder)
     Tick();
 
     Core::SmartPointer<Physics2D::RigidBody> probe(LUMORA_NEW Physics2D::RigidBody(
-        Physics2D::MassProperties(1.0f, 0.0f, Math::Vector2D()), 0, &NotePhysics, nullptr, &trace));
+        Physics2D::MassProperties(1.0f, 0.0f, Math::Vector2D()), 0, &NotePhysics, nullptr, nullptr));
+    g_PhysicsTrace = &trace;
     game->GetPhysicsEngine()->AddRigidBody(probe);
     const auto contactCount = [&] {
         const Collision2D::CollisionResults* results =
@@ -183,6 +186,7 @@ TEST_F(GameFixture, AFrameRunsItsPassesInOrder)
     game->onPostUpdate = [&](TestGame&) { objects[0]->SetZOrder(-7.0f); };
     Step(1);
     EXPECT_FLOAT_EQ(-7.0f, objects[0]->GetSceneNode()->GetTransformation().m[14]);
+    g_PhysicsTrace = nullptr;
 }
 
 // --- Switching ---------------------------------------------------------------------
