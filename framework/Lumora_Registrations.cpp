@@ -2,6 +2,7 @@
 
 #include "Core_ClassRegistry.h"
 #include "Lumora_Camera.h"
+#include "Lumora_CameraMethodTable.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_Layer.h"
@@ -9,8 +10,10 @@
 #include "Lumora_Line.h"
 #include "Lumora_PolylinePath.h"
 #include "Lumora_Sprite.h"
+#include "Lumora_SpriteMethodTable.h"
 #include "Lumora_SpriteAnimationMethodTable.h"
 #include "Lumora_Text.h"
+#include "Lumora_TextMethodTable.h"
 #include "Lumora_Viewport.h"
 #include "Lumora_ViewportMethodTable.h"
 
@@ -30,6 +33,9 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
     &Script::g_SpriteAnimationScriptClass,
+    &Script::g_SpriteScriptClass,
+    &Script::g_CameraScriptClass,
+    &Script::g_TextScriptClass,
     &Script::g_ViewportScriptClass,
 };
 

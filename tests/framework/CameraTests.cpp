@@ -5,18 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
 #include <vector>
+
+#include <lua.hpp>
 
 #include "Core_MemoryFile.h"
 #include "FakeInputSource.h"
 #include "FrameworkTestSupport.h"
 #include "Input_KeyTable.h"
 #include "Input_Keyboard.h"
+#include "Lua_MethodTable.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Registrations.h"
+#include "Lumora_ResourcePaths.h"
 #include "Lumora_Viewport.h"
 #include "Math_Matrix4x4.h"
 #include "PAL_InputState.h"
+#include "ScriptTestSupport.h"
 
 namespace
 {
@@ -292,6 +300,105 @@ TEST_F(CameraFreeLook, AllCamerasShareOnePositionAndOrientation)
     EXPECT_EQ(turned, Camera::GetFreeLookOrientation());
     EXPECT_EQ(two->GetSceneNode()->GetTransformation().At(1, 1), two->GetSceneNode()->GetTransformation().At(2, 2));
     EXPECT_NE(1.0f, two->GetSceneNode()->GetTransformation().At(1, 1)) << "W turned the shared view";
+}
+
+} // namespace
+
+// --- the script table ----------------------------------------------------------------
+
+namespace
+{
+
+class CameraScript : public ::testing::Test
+{
+protected:
+    CameraScript() : linked(Lumora::KeepFrameworkClassesLinked()), camera(LUMORA_NEW Camera(45.0f))
+    {
+        camera->PushToScript(script.Get());
+        lua_setglobal(script.Get(), "camera");
+    }
+
+    std::string Run(const char* code)
+    {
+        lua_State* state = script.Get();
+        const std::string error = ScriptTest::RunChunk(state, code, 1);
+        if (!error.empty())
+            return "error: " + error;
+        const char* text = lua_tostring(state, -1);
+        const std::string result = text ? text : luaL_typename(state, -1);
+        lua_pop(state, 1);
+        return result;
+    }
+
+    std::size_t linked;
+    ScriptTest::ScopedScriptState script;
+    SmartPointer<Camera> camera;
+};
+
+TEST_F(CameraScript, FieldOfViewListenerAndClone)
+{
+    EXPECT_EQ("30", Run("camera:SetFOV(30); camera:SetFOV(); return camera:GetFOV()"));
+    EXPECT_EQ(30.0f, camera->GetEngineCamera()->GetFOV());
+    EXPECT_NE(std::string::npos, Run("camera:SetFOV('wide')").find("error"));
+    EXPECT_EQ("true", Run("return tostring(camera:IsActiveListener())"));
+
+    lua_State* state = script.Get();
+    ASSERT_EQ("", ScriptTest::RunChunk(state, "copy = camera:Clone(); return copy", 1));
+    Camera* copy = Lumora::Script::ToObject<Camera>(state, -1, "Camera");
+    lua_pop(state, 1);
+    ASSERT_NE(nullptr, copy);
+    SmartPointer<Camera> held(copy);
+    EXPECT_EQ(30.0f, copy->GetFOV());
+    EXPECT_EQ("false true", Run("local a = copy:IsActiveListener(); copy:MakeActiveListener(); "
+                                "return tostring(a) .. ' ' .. tostring(copy:IsActiveListener())"));
+    EXPECT_FALSE(camera->IsActiveListener());
+    held.Reset();
+    EXPECT_EQ(nullptr, Camera::GetActiveListener());
+
+    Camera::ResetFreeLook();
+    Run("camera:UpdateFromKeyboard()");
+    EXPECT_EQ(Math::Vector3D(0, 0, 0), Camera::GetFreeLookPosition());
+}
+
+TEST_F(CameraScript, ACopyCallsOnCloneWithItsSource)
+{
+    std::string folder = Lumora::GetGameDirectory().ToStdString() + "/Resources";
+    ::mkdir(folder.c_str(), 0755);
+    folder += "/Scripts";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/CameraCloneScript.lua";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    std::fputs("started = true\n", file);
+    std::fclose(file);
+
+    ASSERT_EQ("", ScriptTest::RunChunk(script.Get(), "function OnClone(source) clonedFrom = source end"));
+    camera->SetScript("CameraCloneScript.lua");
+    camera->RunScript(true);
+    SmartPointer<Camera> copy(static_cast<Camera*>(camera->Clone()));
+    std::remove(path.c_str());
+
+    lua_State* state = script.Get();
+    lua_getglobal(state, "clonedFrom");
+    EXPECT_EQ(camera.Get(), Lumora::Script::ToObject<Camera>(state, -1, "Camera"));
+    lua_pop(state, 1);
+}
+
+// A viewport takes a camera from a script, and hands it back.
+TEST_F(CameraScript, AViewportTakesOnlyACamera)
+{
+    SmartPointer<Lumora::Viewport> viewport(LUMORA_NEW Lumora::Viewport);
+    viewport->PushToScript(script.Get());
+    lua_setglobal(script.Get(), "viewport");
+    EXPECT_EQ("0", Run("viewport:SetCamera(viewport); return select('#', viewport:GetCamera())"));
+    Run("viewport:SetCamera(camera)");
+    EXPECT_EQ(camera.Get(), viewport->GetCamera());
+    Run("viewport:SetCamera()");
+    EXPECT_EQ(camera.Get(), viewport->GetCamera());
+    lua_State* state = script.Get();
+    ASSERT_EQ("", ScriptTest::RunChunk(state, "return viewport:GetCamera()", 1));
+    EXPECT_EQ(camera.Get(), Lumora::Script::ToObject<Camera>(state, -1, "Camera"));
+    lua_pop(state, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Lumora_Engines.h"
+#include "Lumora_Registrations.h"
 #include "Lumora_ResourcePaths.h"
 #include "SceneTestSupport.h"
 
@@ -14,6 +15,9 @@ DrawableFixture::DrawableFixture()
     : application(LUMORA_NEW Engine::RenderingApplication(Engine::ApplicationSettings{800, 600, 85, 0, false, false})),
       scene(LUMORA_NEW Engine::SceneGraph(application->GetRenderer().Get()))
 {
+    // The script states of these tests have the metatables of every
+    // framework class, as the game's would.
+    Lumora::KeepFrameworkClassesLinked();
     scene->viewportCount = 1;
     scene->currentViewportIndex = 0;
     Lumora::Engines::SetSceneGraph(scene.Get());

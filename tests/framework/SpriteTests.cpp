@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "Collision_DynamicObject.h"
 #include "Collision_Engine.h"
 #include "Collision_TileMap.h"
@@ -18,9 +20,11 @@
 #include "Lumora_Line.h"
 #include "Lumora_NetworkFile.h"
 #include "Lumora_ResourcePaths.h"
+#include "Lua_MethodTable.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteAnimation.h"
 #include "SceneTestSupport.h"
+#include "ScriptTestSupport.h"
 
 namespace
 {
@@ -578,6 +582,134 @@ TEST_F(SpriteStream, TheAnimationFolderIsSetBeforeTheAnimationsAreRead)
     EXPECT_EQ(Lumora::GetGameDirectory() + "\\Resources\\Animations", application->GetAnimationImageDirectory());
     ASSERT_NE(nullptr, loaded.Get());
     EXPECT_EQ(64, loaded->GetEngineSprite()->GetAnimation(0)->GetTexture()->GetWidth());
+}
+
+} // namespace
+
+// --- the script table ---------------------------------------------------------------------
+
+namespace
+{
+
+// A sprite as the script global "sprite", a viewport through the camera as
+// "viewport".
+class SpriteScript : public DrawableTest::ViewFixture
+{
+protected:
+    SpriteScript()
+        : idleSheet("Animations\\SpriteScriptIdle.png", 64, 64, DrawableTest::SolidImage(64, 64, 255, 0, 0)),
+          walkSheet("Animations\\SpriteScriptWalk.png", 96, 32, DrawableTest::SolidImage(96, 32, 0, 0, 255))
+    {
+        const SpriteAnimation::DelayVector delays = {0.25f, 0.5f, 0.75f};
+        SmartPointer<SpriteAnimation> idle(LUMORA_NEW SpriteAnimation(Core::String(idleSheet.Path()), 2, 2, delays));
+        idle->SetName("Idle");
+        SmartPointer<SpriteAnimation> walk(LUMORA_NEW SpriteAnimation(Core::String(walkSheet.Path()), 3, 1, delays));
+        walk->SetName("Walk");
+        sprite = LUMORA_NEW Sprite(Lumora::SpriteAnimationList{idle, walk});
+        objects->AddGameObject(sprite.Get());
+        SetGlobal("sprite", sprite.Get());
+        SetGlobal("viewport", viewport.Get());
+    }
+
+    void SetGlobal(const char* name, Core::Base* object)
+    {
+        object->PushToScript(script.Get());
+        lua_setglobal(script.Get(), name);
+    }
+
+    std::string Run(const char* code)
+    {
+        lua_State* state = script.Get();
+        const std::string error = ScriptTest::RunChunk(state, code, 1);
+        if (!error.empty())
+            return "error: " + error;
+        const char* text = lua_tostring(state, -1);
+        const std::string result = text ? text : luaL_typename(state, -1);
+        lua_pop(state, 1);
+        return result;
+    }
+
+    ResourceFile idleSheet;
+    ResourceFile walkSheet;
+    ScriptTest::ScopedScriptState script;
+    SmartPointer<Sprite> sprite;
+};
+
+TEST_F(SpriteScript, AnimationControls)
+{
+    EXPECT_EQ("2 3 32 32", Run("return sprite:GetAnimationsCount() .. ' ' .. sprite:GetFramesCount(1) .. ' ' .. "
+                               "sprite:GetFrameWidth(1) .. ' ' .. sprite:GetFrameHeight(0)"));
+    EXPECT_EQ("0.5 0", Run("return sprite:GetFrameDelay(1, 1) .. ' ' .. sprite:GetFrameDelay(1, 3)"));
+    EXPECT_EQ("0", Run("return select('#', sprite:GetFrameDelay(1))"));
+    EXPECT_EQ("0", Run("return sprite:GetFramesCount(-1)"));
+
+    EXPECT_EQ("1 Walk 0", Run("sprite:SetCurrentAnimationName('Walk'); return sprite:GetCurrentAnimationIndex() .. "
+                              "' ' .. sprite:GetCurrentAnimationName() .. ' ' .. sprite:GetCurrentFrameIndex()"));
+    EXPECT_EQ("2 0.75", Run("sprite:SetCurrentFrameIndex(2.6); return sprite:GetCurrentFrameIndex() .. ' ' .. "
+                           "sprite:GetCurrentFrameDelay()"));
+    EXPECT_EQ("0 2", Run("sprite:GoToFirstFrame(); local a = sprite:GetCurrentFrameIndex(); "
+                         "sprite:GoToLastFrame(true); return a .. ' ' .. sprite:GetCurrentFrameIndex()"));
+    EXPECT_EQ("0", Run("sprite:SetCurrentAnimationIndex(0, true); return sprite:GetCurrentAnimationIndex()"));
+
+    EXPECT_EQ("true false", Run("sprite:Play(); return tostring(sprite:IsPlaying()) .. ' ' .. "
+                                "tostring(sprite:IsPaused())"));
+    EXPECT_EQ("false true", Run("sprite:Pause(); return tostring(sprite:IsPlaying()) .. ' ' .. "
+                                "tostring(sprite:IsPaused())"));
+    EXPECT_EQ("false", Run("sprite:Play(true); sprite:Stop(); return tostring(sprite:IsPlaying())"));
+    EXPECT_EQ("false", Run("sprite:Play(true); sprite:Play(false); return tostring(sprite:IsPlaying())"));
+    EXPECT_EQ("0 2.5", Run("sprite:SetAnimationSpeed(-1); local a = sprite:GetAnimationSpeed(); "
+                           "sprite:SetAnimationSpeed(2.5); return a .. ' ' .. sprite:GetAnimationSpeed()"));
+    EXPECT_EQ("false true", Run("sprite:SetLoop(false); local a = sprite:GetLoop(); sprite:SetLoop(); "
+                                "sprite:SetLoop(true); return tostring(a) .. ' ' .. tostring(sprite:GetLoop())"));
+    EXPECT_EQ("false", Run("return tostring(sprite:IsEndOfAnimation())"));
+
+    EXPECT_EQ("true false", Run("sprite:SetFlipHorizontal(true); local a = sprite:GetFlipHorizontal(); "
+                                "sprite:SetFlipHorizontal(); return tostring(a) .. ' ' .. "
+                                "tostring(sprite:GetFlipHorizontal())"));
+    EXPECT_EQ("false", Run("sprite:SetFlipVertical(true); sprite:SetFlipVertical(); "
+                           "return tostring(sprite:GetFlipVertical())"));
+    EXPECT_NE(std::string::npos, Run("sprite:SetCurrentFrameIndex('last')").find("error"));
+}
+
+TEST_F(SpriteScript, ViewportHUDAndCollisionDisplay)
+{
+    Draw();
+    EXPECT_EQ("true", Run("return tostring(sprite:IsInViewport(viewport))"));
+    EXPECT_EQ("false", Run("return tostring(sprite:IsInViewport(0))")) << "no level is being played";
+    EXPECT_EQ("0", Run("return select('#', sprite:IsInViewport(sprite))"));
+    EXPECT_EQ("0", Run("return select('#', sprite:IsInViewport())"));
+
+    EXPECT_EQ("true", Run("sprite:SetHUDObject(true); sprite:SetHUDObject(); return tostring(sprite:IsHUDObject())"));
+    sprite->SetCollisionActorIndex(7);
+    Run("sprite:SetCollisionActorIndex()");
+    EXPECT_EQ(7, sprite->GetCollisionActorIndex());
+    Run("sprite:SetCollisionActorIndex(2.9)");
+    EXPECT_EQ(2, sprite->GetCollisionActorIndex());
+
+    EXPECT_EQ("true true", Run("sprite:SetVisibleCollisionData(true); sprite:SetVisibleBoundingRectangle(true); "
+                               "return tostring(sprite:GetVisibleCollisionData()) .. ' ' .. "
+                               "tostring(sprite:GetVisibleBoundingRectangle())"));
+    EXPECT_EQ("0.5 0.25 Color", Run("sprite:SetCollisionDataColor({R = 0.5, G = 0, B = 0, A = 1}); "
+                                    "sprite:SetBoundingRectangleColor({R = 0.25, G = 0, B = 0, A = 1}); "
+                                    "sprite:SetBoundingRectangleColor('red'); "
+                                    "local c = sprite:GetCollisionDataColor(); "
+                                    "return c.R .. ' ' .. sprite:GetBoundingRectangleColor().R .. ' ' .. c.className"));
+    EXPECT_EQ(0.5f, sprite->GetCollisionDataColor().r);
+}
+
+TEST_F(SpriteScript, CloneReturnsANewSprite)
+{
+    sprite->SetCurrentAnimationIndex(1, false);
+    lua_State* state = script.Get();
+    ASSERT_EQ("", ScriptTest::RunChunk(state, "copy = sprite:Clone(); return copy", 1));
+    Sprite* copy = Lumora::Script::ToObject<Sprite>(state, -1, "Sprite");
+    lua_pop(state, 1);
+    ASSERT_NE(nullptr, copy);
+    // Nothing holds a clone until a layer takes it.
+    SmartPointer<Sprite> held(copy);
+    EXPECT_NE(sprite.Get(), copy);
+    EXPECT_EQ(1u, copy->GetCurrentAnimationIndex());
+    EXPECT_EQ("1 Walk", Run("return copy:GetCurrentAnimationIndex() .. ' ' .. copy:GetCurrentAnimationName()"));
 }
 
 } // namespace

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "Core_MemoryFile.h"
 #include "DrawableTestSupport.h"
 #include "Engine_BitmapFont.h"
 #include "Lumora_NetworkFile.h"
 #include "Lumora_ResourcePaths.h"
+#include "Lua_MethodTable.h"
+#include "Lua_ScriptEngine.h"
 #include "Lumora_Text.h"
+#include "ScriptTestSupport.h"
 #include "SceneTestSupport.h"
 
 namespace
@@ -155,6 +160,83 @@ TEST_F(TextFixture, FontNamesThatLeaveTheFontsFolderGiveTheDefaultFont)
         EXPECT_EQ("text", text->GetText()) << name;
         EXPECT_EQ(Engine::BitmapFont::GetDefaultFontPath(), text->GetEngineText()->GetFont()->GetFontName()) << name;
     }
+}
+
+} // namespace
+
+// --- the script table and the clone binding --------------------------------------------------
+
+namespace
+{
+
+class TextScript : public TextFixture
+{
+protected:
+    TextScript() : text(LUMORA_NEW Text("start", fontPath))
+    {
+        text->PushToScript(script.Get());
+        lua_setglobal(script.Get(), "text");
+    }
+
+    std::string Run(const char* code)
+    {
+        lua_State* state = script.Get();
+        const std::string error = ScriptTest::RunChunk(state, code, 1);
+        if (!error.empty())
+            return "error: " + error;
+        const char* value = lua_tostring(state, -1);
+        const std::string result = value ? value : luaL_typename(state, -1);
+        lua_pop(state, 1);
+        return result;
+    }
+
+    ScriptTest::ScopedScriptState script;
+    SmartPointer<Text> text;
+};
+
+TEST_F(TextScript, StringAndHUDFlag)
+{
+    EXPECT_EQ("start", Run("return text:GetText()"));
+    EXPECT_EQ("next", Run("text:SetText('next'); text:SetText(); return text:GetText()"));
+    EXPECT_EQ("true", Run("text:SetHUDObject(true); text:SetHUDObject(); return tostring(text:IsHUDObject())"));
+    EXPECT_TRUE(text->IsHUDObject());
+    EXPECT_EQ("false", Run("text:SetHUDObject(false); return tostring(text:IsHUDObject())"));
+    EXPECT_NE(std::string::npos, Run("text:SetText({})").find("error"));
+}
+
+TEST_F(TextScript, CloneGivesTheCopyItsOwnRunningScript)
+{
+    const std::string code = "loads = (loads or 0) + 1\n";
+    const ResourceFile file("Scripts\\TextCloneScript.lua", std::vector<std::uint8_t>(code.begin(), code.end()));
+    // The game's scripts keep their handlers among the shared globals.
+    ASSERT_EQ("", ScriptTest::RunChunk(script.Get(), "function OnClone(source) clonedFrom = source end"));
+    text->SetScript("TextCloneScript.lua");
+    text->RunScript(true);
+    ASSERT_NE(nullptr, text->GetScript());
+    ASSERT_FALSE(text->GetScript()->IsNotRunning());
+
+    lua_State* state = script.Get();
+    ASSERT_EQ("", ScriptTest::RunChunk(state, "copy = text:Clone(); return copy", 1));
+    Text* copy = Lumora::Script::ToObject<Text>(state, -1, "Text");
+    lua_pop(state, 1);
+    ASSERT_NE(nullptr, copy);
+    SmartPointer<Text> held(copy);
+    EXPECT_NE(text.Get(), copy);
+    EXPECT_EQ("start", copy->GetText());
+    lua_getglobal(state, "clonedFrom");
+    EXPECT_EQ(text.Get(), Lumora::Script::ToObject<Text>(state, -1, "Text")) << "OnClone got the source";
+    lua_pop(state, 1);
+
+    LuaScript* own = copy->GetScript();
+    ASSERT_NE(nullptr, own);
+    EXPECT_NE(text->GetScript(), own);
+    EXPECT_FALSE(own->IsNotRunning()) << "the source's chunk ran in the copy's script";
+    lua_State* thread = own->GetThread();
+    lua_getglobal(thread, "loads");
+    EXPECT_EQ(1, lua_tointeger(thread, -1));
+    lua_getglobal(thread, "self");
+    EXPECT_EQ(copy, Lumora::Script::ToObject<Text>(thread, -1, "Text"));
+    lua_pop(thread, 2);
 }
 
 } // namespace
