@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include "Core_MemoryFile.h"
+#include "DrawableTestSupport.h"
 #include "FakeInputSource.h"
 #include "FrameworkTestSupport.h"
 #include "Input_KeyTable.h"
@@ -34,7 +35,7 @@ using FrameworkTest::ScopedEngines;
 using Lumora::Camera;
 using Lumora::Layer;
 
-typedef std::vector<std::uint8_t> Bytes;
+using DrawableTest::Bytes;
 
 std::vector<float> Elements(const Math::Matrix4x4& matrix)
 {
@@ -160,25 +161,17 @@ TEST(CameraStream, CleanedFlagAndFieldOfViewComeBack)
         SmartPointer<Camera> camera(LUMORA_NEW Camera(33.0f));
         if (cleaned)
             camera->Cleanup();
-        Core::MemoryFile file;
-        file.WriteObject(camera.Get());
-        const Bytes first(file.GetData(), file.GetData() + file.GetSize());
+        const Bytes first = DrawableTest::Saved({camera.Get()});
         // The last bytes: the cleaned flag, then the field of view.
         ASSERT_GE(first.size(), 5u);
         EXPECT_EQ(cleaned ? 1 : 0, first[first.size() - 5]);
 
-        Core::MemoryFile reader(file.GetData(), file.GetSize());
-        Camera* read = nullptr;
-        Core::ReadObject(reader, read);
-        SmartPointer<Camera> loaded(read);
+        SmartPointer<Camera> loaded = DrawableTest::Loaded<Camera>(first);
         ASSERT_NE(nullptr, loaded.Get());
         EXPECT_EQ(33.0f, loaded->GetFOV());
         EXPECT_EQ(33.0f, loaded->GetEngineCamera()->GetFOV());
         EXPECT_EQ(cleaned, loaded->IsCleaned());
-
-        Core::MemoryFile again;
-        again.WriteObject(loaded.Get());
-        EXPECT_EQ(first, Bytes(again.GetData(), again.GetData() + again.GetSize())) << cleaned;
+        EXPECT_EQ(first, DrawableTest::Saved({loaded.Get()})) << cleaned;
     }
     EXPECT_EQ(nullptr, Camera::GetActiveListener());
 }
@@ -318,17 +311,7 @@ protected:
         lua_setglobal(script.Get(), "camera");
     }
 
-    std::string Run(const char* code)
-    {
-        lua_State* state = script.Get();
-        const std::string error = ScriptTest::RunChunk(state, code, 1);
-        if (!error.empty())
-            return "error: " + error;
-        const char* text = lua_tostring(state, -1);
-        const std::string result = text ? text : luaL_typename(state, -1);
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
 
     std::size_t linked;
     ScriptTest::ScopedScriptState script;

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include <lua.hpp>
+
 #include "Lumora_Engines.h"
 #include "Lumora_Registrations.h"
 #include "Lumora_ResourcePaths.h"
 #include "SceneTestSupport.h"
+#include "ScriptTestSupport.h"
 
 namespace DrawableTest
 {
@@ -27,6 +30,25 @@ DrawableFixture::~DrawableFixture()
 {
     Lumora::Engines::SetSceneGraph(nullptr);
     scene.Reset();
+}
+
+Bytes Saved(std::initializer_list<Core::Object*> objects)
+{
+    Core::MemoryFile file;
+    for (Core::Object* object : objects)
+        file.WriteObject(object);
+    return Bytes(file.GetData(), file.GetData() + file.GetSize());
+}
+
+std::string ScriptResult(lua_State* state, const char* code)
+{
+    const std::string error = ScriptTest::RunChunk(state, code, 1);
+    if (!error.empty())
+        return "error: " + error;
+    const char* text = lua_tostring(state, -1);
+    const std::string result = text ? text : luaL_typename(state, -1);
+    lua_pop(state, 1);
+    return result;
 }
 
 ViewFixture::ViewFixture()

@@ -5,11 +5,13 @@
 // resource folders.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Core_MemoryFile.h"
 #include "Core_SmartPointer.h"
 #include "Engine_RenderingApplication.h"
 #include "Engine_SceneGraph.h"
@@ -18,8 +20,15 @@
 #include "Lumora_Layer.h"
 #include "Lumora_Viewport.h"
 
+struct lua_State;
+
 namespace DrawableTest
 {
+
+// Runs the chunk in protected mode and gives its one result as text: "nil"
+// (or the type's name) for a value that is no string or number, "error: "
+// and the message when the chunk fails.
+std::string ScriptResult(lua_State* state, const char* code);
 
 // The application (800 by 600), a scene graph over its renderer drawing one
 // viewport, and the engines, all in the engine access for the test.
@@ -35,6 +44,23 @@ protected:
     FrameworkTest::ScopedEngines engines;
     Core::SmartPointer<Engine::SceneGraph> scene;
 };
+
+typedef std::vector<std::uint8_t> Bytes;
+
+// The objects written one after the other into one stream.
+Bytes Saved(std::initializer_list<Core::Object*> objects);
+
+// The first object of the stream, read as a T; the stream must read without
+// error.
+template <class T>
+Core::SmartPointer<T> Loaded(const Bytes& bytes)
+{
+    Core::MemoryFile file(bytes.data(), std::uint32_t(bytes.size()));
+    T* object = nullptr;
+    Core::ReadObject(file, object);
+    EXPECT_FALSE(file.HasError());
+    return Core::SmartPointer<T>(object);
+}
 
 // A level's view as the builders make it: a layer at z order 0 for the
 // objects, a camera of 45 degrees at (0, 0) in a layer at z order 724.264

@@ -158,19 +158,7 @@ protected:
         lua_setglobal(script.Get(), "animation");
     }
 
-    // The chunk's one result as text ("nil" when none, "error: ..." when it
-    // fails).
-    std::string Run(const char* code)
-    {
-        lua_State* state = script.Get();
-        const std::string error = ScriptTest::RunChunk(state, code, 1);
-        if (!error.empty())
-            return "error: " + error;
-        const char* text = lua_tostring(state, -1);
-        const std::string result = text ? text : luaL_typename(state, -1);
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
 
     ResourceFile sheet;
     ScriptTest::ScopedScriptState script;

@@ -36,7 +36,7 @@ using Lumora::Sprite;
 using Lumora::SpriteAnimation;
 using Math::Vector2D;
 
-typedef std::vector<std::uint8_t> Bytes;
+using DrawableTest::Bytes;
 
 // Two animations of three frames, "Idle" (2 x 2 sheet, one cell unused) and
 // "Walk" (3 x 1), each frame shown for 0.1 s.
@@ -462,14 +462,6 @@ TEST_F(SpriteViewport, InsideOrAcrossTheEdgeCountsAsInTheView)
 
 // --- stream form ------------------------------------------------------------------------------
 
-Bytes SaveAll(std::initializer_list<Core::Object*> objects)
-{
-    Core::MemoryFile file;
-    for (Core::Object* object : objects)
-        file.WriteObject(object);
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
-
 class SpriteStream : public SpriteFixture
 {
 protected:
@@ -508,7 +500,7 @@ TEST_F(SpriteStream, SaveLoadSaveGivesTheSameBytes)
     // A second sprite shares the first one's animations.
     SmartPointer<Sprite> second = LUMORA_NEW Sprite(Lumora::SpriteAnimationList{walk});
 
-    const Bytes bytes = SaveAll({first.Get(), second.Get()});
+    const Bytes bytes = DrawableTest::Saved({first.Get(), second.Get()});
     Core::MemoryFile reader(bytes.data(), std::uint32_t(bytes.size()));
     Sprite* a = nullptr;
     Sprite* b = nullptr;
@@ -539,7 +531,7 @@ TEST_F(SpriteStream, SaveLoadSaveGivesTheSameBytes)
     EXPECT_EQ(4, loaded->GetCollisionActorIndex());
     EXPECT_EQ(Math::Color(0.5f, 0.25f, 0.125f, 1.0f), loaded->GetCollisionDataColor());
 
-    EXPECT_EQ(bytes, SaveAll({loaded.Get(), loadedSecond.Get()}));
+    EXPECT_EQ(bytes, DrawableTest::Saved({loaded.Get(), loadedSecond.Get()}));
 }
 
 TEST_F(SpriteStream, PlaybackStateComesBackAsSaved)
@@ -558,7 +550,7 @@ TEST_F(SpriteStream, PlaybackStateComesBackAsSaved)
             sprite->Play(true);
         else if (state == Paused)
             sprite->Pause();
-        const Bytes bytes = SaveAll({sprite.Get()});
+        const Bytes bytes = DrawableTest::Saved({sprite.Get()});
         Core::MemoryFile reader(bytes.data(), std::uint32_t(bytes.size()));
         Sprite* read = nullptr;
         Core::ReadObject(reader, read);
@@ -574,7 +566,7 @@ TEST_F(SpriteStream, TheAnimationFolderIsSetBeforeTheAnimationsAreRead)
 {
     application->SetAnimationImageDirectory("\\Nowhere");
     SmartPointer<Sprite> sprite = MakeSprite();
-    const Bytes bytes = SaveAll({sprite.Get()});
+    const Bytes bytes = DrawableTest::Saved({sprite.Get()});
     Core::MemoryFile reader(bytes.data(), std::uint32_t(bytes.size()));
     Sprite* read = nullptr;
     Core::ReadObject(reader, read);
@@ -617,17 +609,7 @@ protected:
         lua_setglobal(script.Get(), name);
     }
 
-    std::string Run(const char* code)
-    {
-        lua_State* state = script.Get();
-        const std::string error = ScriptTest::RunChunk(state, code, 1);
-        if (!error.empty())
-            return "error: " + error;
-        const char* text = lua_tostring(state, -1);
-        const std::string result = text ? text : luaL_typename(state, -1);
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
 
     ResourceFile idleSheet;
     ResourceFile walkSheet;

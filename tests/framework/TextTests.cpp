@@ -26,7 +26,8 @@ using Core::SmartPointer;
 using DrawableTest::ResourceFile;
 using Lumora::Text;
 
-typedef std::vector<std::uint8_t> Bytes;
+using DrawableTest::Bytes;
+using DrawableTest::Saved;
 
 // A font "TextFont" in the game's fonts folder: its atlas (the glyph file is
 // left out, every glyph then reads as zeros).
@@ -37,22 +38,6 @@ protected:
         : atlas("Fonts\\TextFont\\TextFont.png", 32, 32, DrawableTest::SolidImage(32, 32, 255, 255, 255)),
           fontPath(Lumora::GetGameDirectory() + "\\Resources\\Fonts\\TextFont\\TextFont")
     {
-    }
-
-    static Bytes Saved(Core::Object& object)
-    {
-        Core::MemoryFile file;
-        file.WriteObject(&object);
-        return Bytes(file.GetData(), file.GetData() + file.GetSize());
-    }
-
-    static SmartPointer<Text> Loaded(const Bytes& bytes)
-    {
-        Core::MemoryFile file(bytes.data(), std::uint32_t(bytes.size()));
-        Text* text = nullptr;
-        Core::ReadObject(file, text);
-        EXPECT_FALSE(file.HasError());
-        return SmartPointer<Text>(text);
     }
 
     ResourceFile atlas;
@@ -129,21 +114,21 @@ TEST_F(TextFixture, RoundTripKeepsStringFontAndHUDFlag)
 {
     SmartPointer<Text> source(LUMORA_NEW Text("Game Over", fontPath));
     source->SetHUDObject(true);
-    const Bytes first = Saved(*source);
-    SmartPointer<Text> loaded = Loaded(first);
+    const Bytes first = Saved({source.Get()});
+    SmartPointer<Text> loaded = DrawableTest::Loaded<Text>(first);
     ASSERT_NE(nullptr, loaded.Get());
     EXPECT_EQ("Game Over", loaded->GetText());
     EXPECT_TRUE(loaded->IsHUDObject());
     EXPECT_EQ(source->GetEngineText()->GetFont().Get(), loaded->GetEngineText()->GetFont().Get())
         << "the font comes from the cache by its rebuilt path";
     EXPECT_EQ(loaded->GetSceneNode(), static_cast<Engine::Node*>(loaded->GetEngineText()->GetParent()));
-    EXPECT_EQ(first, Saved(*loaded));
+    EXPECT_EQ(first, Saved({loaded.Get()}));
 
     // A font read from elsewhere comes back from the game's fonts folder.
     const std::string elsewhere = SceneTest::TemporaryFolder() + "\\TextFont";
     SceneTest::WritePng(elsewhere + ".png", 8, 8, DrawableTest::SolidImage(8, 8, 0, 0, 0));
     SmartPointer<Text> moved(LUMORA_NEW Text("x", Core::String(elsewhere)));
-    EXPECT_EQ(fontPath, Loaded(Saved(*moved))->GetEngineText()->GetFont()->GetFontName());
+    EXPECT_EQ(fontPath, DrawableTest::Loaded<Text>(Saved({moved.Get()}))->GetEngineText()->GetFont()->GetFontName());
 }
 
 TEST_F(TextFixture, FontNamesThatLeaveTheFontsFolderGiveTheDefaultFont)
@@ -178,17 +163,7 @@ protected:
         lua_setglobal(script.Get(), "text");
     }
 
-    std::string Run(const char* code)
-    {
-        lua_State* state = script.Get();
-        const std::string error = ScriptTest::RunChunk(state, code, 1);
-        if (!error.empty())
-            return "error: " + error;
-        const char* value = lua_tostring(state, -1);
-        const std::string result = value ? value : luaL_typename(state, -1);
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
 
     ScriptTest::ScopedScriptState script;
     SmartPointer<Text> text;

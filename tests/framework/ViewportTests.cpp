@@ -31,24 +31,9 @@ using DrawableTest::ResourceFile;
 using Lumora::Camera;
 using Lumora::Viewport;
 
-typedef std::vector<std::uint8_t> Bytes;
-
-Bytes Saved(Core::Object& object)
-{
-    Core::MemoryFile file;
-    file.WriteObject(&object);
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
-
-template <class T>
-SmartPointer<T> Loaded(const Bytes& bytes)
-{
-    Core::MemoryFile file(bytes.data(), std::uint32_t(bytes.size()));
-    T* object = nullptr;
-    Core::ReadObject(file, object);
-    EXPECT_FALSE(file.HasError());
-    return SmartPointer<T>(object);
-}
+using DrawableTest::Bytes;
+using DrawableTest::Loaded;
+using DrawableTest::Saved;
 
 // --- the picture ------------------------------------------------------------------
 
@@ -183,7 +168,7 @@ TEST_F(ViewportStream, RoundTripRebuildsTheBackgroundUnderTheLevelFolder)
     source->SetClearColor(Math::Color(0.25f, 0.5f, 0.75f, 1.0f));
     source->SetBackground("\\Somewhere\\Else\\ViewportStreamSky.png");
 
-    const Bytes first = Saved(*source);
+    const Bytes first = Saved({source.Get()});
     SmartPointer<Viewport> copy = Loaded<Viewport>(first);
     ASSERT_NE(nullptr, copy.Get());
     EXPECT_EQ("main", copy->GetName());
@@ -199,7 +184,7 @@ TEST_F(ViewportStream, RoundTripRebuildsTheBackgroundUnderTheLevelFolder)
               copy->GetBackground());
     ASSERT_NE(nullptr, copy->GetEngineViewport()->GetBackground().Get());
     EXPECT_EQ(4, copy->GetEngineViewport()->GetBackground()->GetWidth());
-    EXPECT_EQ(first, Saved(*copy));
+    EXPECT_EQ(first, Saved({copy.Get()}));
 }
 
 TEST_F(ViewportStream, NamesThatLeaveTheBackgroundsFolderGiveNoBackground)
@@ -270,17 +255,7 @@ protected:
         lua_setglobal(script.Get(), "viewport");
     }
 
-    std::string Run(const char* code)
-    {
-        lua_State* state = script.Get();
-        const std::string error = ScriptTest::RunChunk(state, code, 1);
-        if (!error.empty())
-            return "error: " + error;
-        const char* text = lua_tostring(state, -1);
-        const std::string result = text ? text : luaL_typename(state, -1);
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
 
     ScriptTest::ScopedScriptState script;
     SmartPointer<Viewport> viewport;
