@@ -5,6 +5,7 @@
 #include "Lumora_CameraMethodTable.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
@@ -32,6 +33,7 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_GameObjectScriptClass,
     &Script::g_SpriteAnimationScriptClass,
     &Script::g_SpriteScriptClass,
     &Script::g_CameraScriptClass,
