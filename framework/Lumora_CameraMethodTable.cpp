@@ -5,6 +5,7 @@
 #include "Lua_Marshalling.h"
 #include "Lumora_Camera.h"
 #include "Lumora_GameObjectClone.h"
+#include "Lumora_GameObjectMethodTable.h"
 
 namespace Lumora
 {
@@ -51,8 +52,12 @@ int Clone(Camera& camera, lua_State* state)
 
 const MethodTable& GetCameraMethodTable()
 {
-    static const MethodTable table("Camera", EngineClass<Camera>(),
+    static const MethodTable table("Camera", EngineClass<Camera>(), GetGameObjectMethodTable(),
+                                   {"ChangeNetworkOwner", "GetCollidedCircleData", "GetCollidedLineSegmentData",
+                                    "GetCollidedTileMapData", "GetCollidedSpriteData"},
                                    {
+                                       {"SaveNetworkData", &SaveNetworkData},
+                                       {"LoadNetworkData", &LoadNetworkData},
                                        {"SetFOV", &Bind<Camera, &SetFOV>},
                                        {"GetFOV", &Bind<Camera, &GetFOV>},
                                        {"UpdateFromKeyboard", &Bind<Camera, &UpdateFromKeyboard>},

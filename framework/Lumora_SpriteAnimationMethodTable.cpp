@@ -15,16 +15,13 @@ int SetName(SpriteAnimation& animation, lua_State* state)
 {
     if (!HasArguments(state, 1))
         return 0;
-    std::size_t length = 0;
-    const char* name = luaL_checklstring(state, 1, &length);
-    animation.SetName(Core::String(name, length));
+    animation.SetName(CheckString(state, 1));
     return 0;
 }
 
 int GetName(SpriteAnimation& animation, lua_State* state)
 {
-    const Core::String& name = animation.GetName();
-    lua_pushlstring(state, name.data(), name.size());
+    PushString(state, animation.GetName());
     return 1;
 }
 

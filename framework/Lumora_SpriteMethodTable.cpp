@@ -4,6 +4,7 @@
 
 #include "Lua_Marshalling.h"
 #include "Lumora_GameObjectClone.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_Viewport.h"
 
@@ -221,17 +222,14 @@ int SetCurrentAnimationName(Sprite& sprite, lua_State* state)
 {
     if (!HasArguments(state, 1))
         return 0;
-    std::size_t length = 0;
-    const char* name = luaL_checklstring(state, 1, &length);
-    sprite.SetCurrentAnimationName(Core::String(name, length), OptionalForce(state, 2));
+    sprite.SetCurrentAnimationName(CheckString(state, 1), OptionalForce(state, 2));
     return 0;
 }
 
 int GetCurrentAnimationName(Sprite& sprite, lua_State* state)
 {
     const Engine::Sprite* engine = sprite.GetEngineSprite();
-    const Core::String name = engine ? engine->GetCurrentAnimationName() : Core::String();
-    lua_pushlstring(state, name.data(), name.size());
+    PushString(state, engine ? engine->GetCurrentAnimationName() : Core::String());
     return 1;
 }
 
@@ -323,8 +321,10 @@ int Clone(Sprite& sprite, lua_State* state)
 const MethodTable& GetSpriteMethodTable()
 {
     static const MethodTable table(
-        "Sprite", EngineClass<Sprite>(),
+        "Sprite", EngineClass<Sprite>(), GetGameObjectMethodTable(), {"ChangeNetworkOwner"},
         {
+            {"SaveNetworkData", &SaveNetworkData},
+            {"LoadNetworkData", &LoadNetworkData},
             {"SetFlipHorizontal", &Bind<Sprite, &SetFlipHorizontal>},
             {"GetFlipHorizontal", &Bind<Sprite, &GetFlipHorizontal>},
             {"SetFlipVertical", &Bind<Sprite, &SetFlipVertical>},

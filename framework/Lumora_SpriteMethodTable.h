@@ -1,7 +1,8 @@
 #pragma once
-// The script method table "Sprite": the game object's methods, then the
-// sprite's animation controls, its viewport test, its HUD flag and its
-// collision display.
+// The script method table "Sprite": the game object's methods (all but
+// "ChangeNetworkOwner"), then the two network-record methods, the sprite's
+// animation controls, its viewport test, its HUD flag, its collision display
+// and "Clone".
 
 #include "Lua_MethodTable.h"
 

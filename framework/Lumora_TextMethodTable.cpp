@@ -4,6 +4,7 @@
 
 #include "Lua_Marshalling.h"
 #include "Lumora_GameObjectClone.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Text.h"
 
 namespace Lumora
@@ -16,16 +17,13 @@ int SetText(Text& text, lua_State* state)
 {
     if (!HasArguments(state, 1))
         return 0;
-    std::size_t length = 0;
-    const char* value = luaL_checklstring(state, 1, &length);
-    text.SetText(Core::String(value, length));
+    text.SetText(CheckString(state, 1));
     return 0;
 }
 
 int GetText(Text& text, lua_State* state)
 {
-    const Core::String& value = text.GetText();
-    lua_pushlstring(state, value.data(), value.size());
+    PushString(state, text.GetText());
     return 1;
 }
 
@@ -50,8 +48,12 @@ int Clone(Text& text, lua_State* state)
 
 const MethodTable& GetTextMethodTable()
 {
-    static const MethodTable table("Text", EngineClass<Text>(),
+    static const MethodTable table("Text", EngineClass<Text>(), GetGameObjectMethodTable(),
+                                   {"ChangeNetworkOwner", "GetCollidedCircleData", "GetCollidedLineSegmentData",
+                                    "GetCollidedTileMapData", "GetCollidedSpriteData"},
                                    {
+                                       {"SaveNetworkData", &SaveNetworkData},
+                                       {"LoadNetworkData", &LoadNetworkData},
                                        {"SetText", &Bind<Text, &SetText>},
                                        {"GetText", &Bind<Text, &GetText>},
                                        {"SetHUDObject", &Bind<Text, &SetHUDObject>},

@@ -12,18 +12,6 @@ namespace Script
 {
 namespace
 {
-Core::String CheckString(lua_State* state, int index)
-{
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(state, index, &length);
-    return Core::String(text, length);
-}
-
-void PushString(lua_State* state, const Core::String& text)
-{
-    lua_pushlstring(state, text.data(), text.size());
-}
-
 int GetWidth(Viewport& viewport, lua_State* state)
 {
     lua_pushinteger(state, viewport.GetWidth());
