@@ -9,6 +9,7 @@
 
 #include "Core_MemoryFile.h"
 #include "DrawableTestSupport.h"
+#include "Engine_BitmapFont.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteAnimation.h"
@@ -25,6 +26,14 @@ using DrawableTest::ResourceFile;
 class DrawableStreams : public DrawableTest::DrawableFixture
 {
 protected:
+    // The object's own record, as Save writes it.
+    static Bytes RecordOf(Core::Object* object)
+    {
+        Core::MemoryFile file;
+        object->Save(&file);
+        return Bytes(file.GetData(), file.GetData() + file.GetSize());
+    }
+
     DrawableStreams() : sheet("Animations\\DrawableStreams.png", 32, 16, DrawableTest::SolidImage(32, 16, 1, 2, 3))
     {
     }
@@ -65,6 +74,53 @@ TEST_F(DrawableStreams, EveryCutOfASavedObjectLoadsSafely)
     {
         SCOPED_TRACE(object->GetClassName());
         ReadEveryCut(DrawableTest::Saved({object}));
+    }
+}
+
+// The record of each class starts with the game object's record; the pose,
+// name and visibility of that part come back, and a hidden object's new
+// picture node is hidden too.
+TEST_F(DrawableStreams, TheGameObjectsRecordComesFirst)
+{
+    const std::size_t gameObjectRecord = RecordOf(SmartPointer<Lumora::GameObject>(LUMORA_NEW Lumora::GameObject).Get()).size();
+    const Core::String defaultFont = Core::GetFileName(Engine::BitmapFont::GetDefaultFontPath());
+
+    SmartPointer<Lumora::Sprite> sprite(LUMORA_NEW Lumora::Sprite);
+    SmartPointer<Lumora::Camera> camera(LUMORA_NEW Lumora::Camera(45.0f));
+    SmartPointer<Lumora::Text> text(LUMORA_NEW Lumora::Text("", ""));
+    const struct
+    {
+        Lumora::GameObject* object;
+        std::size_t ownBytes;
+    } rows[] = {
+        // animations 4; flips and loop 3; speed 4; paused, playing 2;
+        // animation and frame 8; HUD 1; actor 4; display flags 2; counts 8;
+        // colour 16; circles 4; lines 4
+        {sprite.Get(), 4 + 3 + 4 + 2 + 8 + 1 + 4 + 2 + 8 + 16 + 4 + 4},
+        // cleaned 1; field of view 4
+        {camera.Get(), 1 + 4},
+        // the string, the font's file name, HUD 1
+        {text.Get(), 4 + 0 + 4 + defaultFont.size() + 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.object->GetClassName());
+        EXPECT_EQ(gameObjectRecord + row.ownBytes, RecordOf(row.object).size());
+
+        row.object->SetName("named");
+        row.object->SetPosition(Math::Vector2D(5, -6));
+        row.object->SetVisible(false);
+        const Bytes first = DrawableTest::Saved({row.object});
+        SmartPointer<Lumora::GameObject> loaded = DrawableTest::Loaded<Lumora::GameObject>(first);
+        ASSERT_NE(nullptr, loaded.Get());
+        EXPECT_STREQ(row.object->GetClassName(), loaded->GetClassName());
+        EXPECT_EQ("named", loaded->GetName());
+        EXPECT_EQ(Math::Vector2D(5, -6), loaded->GetPosition());
+        EXPECT_FALSE(loaded->GetVisible());
+        ASSERT_EQ(1, loaded->GetSceneNode()->GetChildCount());
+        EXPECT_FALSE(loaded->GetSceneNode()->GetChild(0)->GetVisible())
+            << "the picture made on loading is hidden with its object";
+        EXPECT_EQ(first, DrawableTest::Saved({loaded.Get()}));
     }
 }
 

@@ -225,6 +225,45 @@ TEST_F(SpriteControls, ARemoteCopyShowsTheFramesItIsSentAndNoOthers)
     EXPECT_EQ(2u, engine.GetCurrentFrameIndex()) << "a remote copy waits for the next sync";
 }
 
+// The sprite's part follows the game object's in both records: the copy a
+// peer builds takes the name, the first sync places it exactly, a later one
+// only moves the target it eases to, and the frames arrive with each sync.
+TEST_F(SpriteControls, ARemoteCopyFollowsThroughTheGameObjectsRecords)
+{
+    SmartPointer<Sprite> local = MakeSprite();
+    local->SetName("hero");
+    local->SetPosition(Vector2D(7, 8));
+    SmartPointer<Sprite> remote = MakeSprite();
+
+    Lumora::NetworkFile made;
+    local->NetworkSave(&made);
+    Lumora::NetworkFile arrived(made.GetData(), made.GetSize());
+    remote->NetworkLoad(&arrived);
+    EXPECT_FALSE(arrived.HasError());
+    EXPECT_EQ("hero", remote->GetName());
+
+    const struct
+    {
+        Vector2D position;
+        std::uint32_t frame;
+        Vector2D expected;
+    } syncs[] = {{Vector2D(7, 8), 2, Vector2D(7, 8)}, {Vector2D(20, 30), 1, Vector2D(7, 8)}};
+    for (const auto& sync : syncs)
+    {
+        local->SetPosition(sync.position);
+        local->SetCurrentFrameIndex(sync.frame, false);
+        Lumora::NetworkFile sent;
+        local->NetworkSyncSend(&sent);
+        Lumora::NetworkFile received(sent.GetData(), sent.GetSize());
+        remote->NetworkSyncReceive(&received);
+        EXPECT_FALSE(received.HasError());
+        EXPECT_EQ(sent.GetSize(), received.GetBuffer().readPosition) << "every byte read";
+        EXPECT_EQ(sync.expected, remote->GetPosition()) << sync.frame;
+        EXPECT_EQ(sync.position, remote->GetNetworkTargetPosition()) << sync.frame;
+        EXPECT_EQ(sync.frame, remote->GetCurrentFrameIndex());
+    }
+}
+
 // --- collision frame and display ----------------------------------------------------------
 
 // A moving collision object whose actor has one animation of two frames:

@@ -91,21 +91,29 @@ TEST_F(TextFixture, NetworkFormsCarryTheStringAndTheHUDFlag)
 {
     SmartPointer<Text> local(LUMORA_NEW Text("ready", fontPath));
     local->SetHUDObject(true);
+    local->SetName("caption");
+    local->SetPosition(Math::Vector2D(3, 4));
     SmartPointer<Text> remote(LUMORA_NEW Text("", fontPath));
 
     Lumora::NetworkFile record;
     local->NetworkSave(&record);
     Lumora::NetworkFile incoming(record.GetData(), record.GetSize());
     remote->NetworkLoad(&incoming);
+    EXPECT_FALSE(incoming.HasError());
+    EXPECT_EQ(record.GetSize(), incoming.GetBuffer().readPosition) << "every byte read";
     EXPECT_EQ("ready", remote->GetText());
+    EXPECT_EQ("caption", remote->GetName()) << "the game object's part comes first";
     EXPECT_FALSE(remote->IsHUDObject()) << "the network record carries no HUD flag";
 
     local->SetText("go");
+    local->SetPosition(Math::Vector2D(10, 20));
     Lumora::NetworkFile sync;
     local->NetworkSyncSend(&sync);
     Lumora::NetworkFile received(sync.GetData(), sync.GetSize());
     remote->NetworkSyncReceive(&received);
     EXPECT_FALSE(received.HasError());
+    EXPECT_EQ(sync.GetSize(), received.GetBuffer().readPosition) << "every byte read";
+    EXPECT_EQ(Math::Vector2D(10, 20), remote->GetPosition()) << "the first sync after the copy places it";
     EXPECT_EQ("go", remote->GetText());
     EXPECT_TRUE(remote->IsHUDObject());
 }
@@ -136,6 +144,8 @@ TEST_F(TextFixture, FontNamesThatLeaveTheFontsFolderGiveTheDefaultFont)
     for (const char* name : {"..", "..\\..\\x", "a/b", "a\\b", ""})
     {
         Core::MemoryFile file;
+        SmartPointer<Lumora::GameObject> part(LUMORA_NEW Lumora::GameObject);
+        part->Save(&file);
         Core::WriteString(file, "text");
         Core::WriteString(file, name);
         file.WriteValue<std::uint8_t>(0);
