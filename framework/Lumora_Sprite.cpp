@@ -168,9 +168,10 @@ void Sprite::Load(Core::File* file)
     SetHUDObject(hud);
 
     file->ReadValue(m_CollisionActorIndex);
+    // The game object's part has made this sprite the collision object's
+    // owner again; the actor its shapes come from is not saved with it.
     if (Collision2D::DynamicObject* moving = GetCollisionObject())
     {
-        moving->SetUserData(static_cast<GameObject*>(this));
         const CollisionAssetList* assets = Engines::GetCollisionAssets();
         if (assets && m_CollisionActorIndex >= 0 && std::size_t(m_CollisionActorIndex) < assets->size())
             moving->AddCollisionData((*assets)[std::size_t(m_CollisionActorIndex)],

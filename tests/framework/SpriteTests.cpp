@@ -615,6 +615,56 @@ TEST_F(SpriteStream, TheAnimationFolderIsSetBeforeTheAnimationsAreRead)
     EXPECT_EQ(64, loaded->GetEngineSprite()->GetAnimation(0)->GetTexture()->GetWidth());
 }
 
+// The collision object is the engine's and its actor is not saved with it:
+// the loaded sprite owns the object again and hands it the actor its index
+// names in the game's collision assets, at the current animation and frame.
+TEST_F(SpriteStream, TheLoadedSpriteTakesItsCollisionObjectAndActorBack)
+{
+    engines.Collision().AddLayer();
+    Collision2D::CollisionActor* actor = LUMORA_NEW Collision2D::CollisionActor;
+    Collision2D::CollisionAnimation* animation = LUMORA_NEW Collision2D::CollisionAnimation;
+    Collision2D::CollisionFrame* frames[3];
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        frames[frame] = LUMORA_NEW Collision2D::CollisionFrame;
+        frames[frame]->AddCollisionLineSegment(Vector2D(0, 0), Vector2D(float(frame + 1), 0), frame, true);
+        animation->AddCollisionFrame(frames[frame]);
+    }
+    actor->AddCollisionAnimation(animation);
+    const Lumora::CollisionAssetList assets = {nullptr, actor};
+
+    const struct
+    {
+        std::int32_t index;
+        const Lumora::CollisionAssetList* assets;
+        bool attached;
+    } cases[] = {{1, &assets, true}, {2, &assets, false}, {-1, &assets, false}, {1, nullptr, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        Lumora::Engines::SetCollisionAssets(c.assets);
+        SmartPointer<Sprite> sprite = MakeSprite();
+        sprite->SetCurrentFrameIndex(2, false);
+        sprite->SetCollisionActorIndex(c.index);
+        Collision2D::DynamicObject* moving = LUMORA_NEW Collision2D::DynamicObject;
+        sprite->AddCollision(moving, 0);
+        ASSERT_NE(0u, sprite->GetCollisionId());
+        const Bytes bytes = DrawableTest::Saved({sprite.Get()});
+        moving->SetUserData(nullptr);
+
+        SmartPointer<Sprite> loaded = DrawableTest::Loaded<Sprite>(bytes);
+        ASSERT_NE(nullptr, loaded.Get());
+        EXPECT_EQ(moving, loaded->GetCollisionObject());
+        EXPECT_EQ(static_cast<Lumora::GameObject*>(loaded.Get()), moving->GetUserData());
+        EXPECT_EQ(c.attached ? actor : nullptr, moving->GetCollisionActor());
+        EXPECT_EQ(c.attached ? frames[2] : nullptr, moving->GetCurrentCollisionFrame());
+        loaded.Reset();
+        sprite.Reset();
+    }
+    Lumora::Engines::SetCollisionAssets(nullptr);
+    Collision2D::DeleteActorTree(actor);
+}
+
 } // namespace
 
 // --- the script table ---------------------------------------------------------------------
