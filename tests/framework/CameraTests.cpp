@@ -307,8 +307,7 @@ class CameraScript : public ::testing::Test
 protected:
     CameraScript() : linked(Lumora::KeepFrameworkClassesLinked()), camera(LUMORA_NEW Camera(45.0f))
     {
-        camera->PushToScript(script.Get());
-        lua_setglobal(script.Get(), "camera");
+        DrawableTest::SetGlobal(script.Get(), "camera", camera.Get());
     }
 
     std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
@@ -371,8 +370,7 @@ TEST_F(CameraScript, ACopyCallsOnCloneWithItsSource)
 TEST_F(CameraScript, AViewportTakesOnlyACamera)
 {
     SmartPointer<Lumora::Viewport> viewport(LUMORA_NEW Lumora::Viewport);
-    viewport->PushToScript(script.Get());
-    lua_setglobal(script.Get(), "viewport");
+    DrawableTest::SetGlobal(script.Get(), "viewport", viewport.Get());
     EXPECT_EQ("0", Run("viewport:SetCamera(viewport); return select('#', viewport:GetCamera())"));
     Run("viewport:SetCamera(camera)");
     EXPECT_EQ(camera.Get(), viewport->GetCamera());

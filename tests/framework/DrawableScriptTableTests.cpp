@@ -166,11 +166,7 @@ protected:
         SetGlobal("text", text.Get());
     }
 
-    void SetGlobal(const char* name, Core::Base* object)
-    {
-        object->PushToScript(script.Get());
-        lua_setglobal(script.Get(), name);
-    }
+    void SetGlobal(const char* name, Core::Base* object) { DrawableTest::SetGlobal(script.Get(), name, object); }
 
     ScriptTest::ScopedScriptState script;
     SmartPointer<Lumora::Layer> layer;

@@ -40,6 +40,12 @@ Bytes Saved(std::initializer_list<Core::Object*> objects)
     return Bytes(file.GetData(), file.GetData() + file.GetSize());
 }
 
+void SetGlobal(lua_State* state, const char* name, Core::Base* object)
+{
+    object->PushToScript(state);
+    lua_setglobal(state, name);
+}
+
 std::string ScriptResult(lua_State* state, const char* code)
 {
     const std::string error = ScriptTest::RunChunk(state, code, 1);

@@ -30,6 +30,10 @@ namespace DrawableTest
 // and the message when the chunk fails.
 std::string ScriptResult(lua_State* state, const char* code);
 
+// Pushes the object through its PushToScript into the script's global of
+// that name.
+void SetGlobal(lua_State* state, const char* name, Core::Base* object);
+
 // The application (800 by 600), a scene graph over its renderer drawing one
 // viewport, and the engines, all in the engine access for the test.
 class DrawableFixture : public ::testing::Test

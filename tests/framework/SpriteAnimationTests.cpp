@@ -154,8 +154,7 @@ protected:
     {
         const SpriteAnimation::DelayVector delays = {0.08f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
         animation = LUMORA_NEW SpriteAnimation(Core::String(sheet.Path()), 3, 2, delays);
-        animation->PushToScript(script.Get());
-        lua_setglobal(script.Get(), "animation");
+        DrawableTest::SetGlobal(script.Get(), "animation", animation.Get());
     }
 
     std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }

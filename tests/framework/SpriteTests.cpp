@@ -692,11 +692,7 @@ protected:
         SetGlobal("viewport", viewport.Get());
     }
 
-    void SetGlobal(const char* name, Core::Base* object)
-    {
-        object->PushToScript(script.Get());
-        lua_setglobal(script.Get(), name);
-    }
+    void SetGlobal(const char* name, Core::Base* object) { DrawableTest::SetGlobal(script.Get(), name, object); }
 
     std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
 

@@ -169,8 +169,7 @@ class TextScript : public TextFixture
 protected:
     TextScript() : text(LUMORA_NEW Text("start", fontPath))
     {
-        text->PushToScript(script.Get());
-        lua_setglobal(script.Get(), "text");
+        DrawableTest::SetGlobal(script.Get(), "text", text.Get());
     }
 
     std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }

@@ -251,8 +251,7 @@ class ViewportScript : public DrawableTest::DrawableFixture
 protected:
     ViewportScript() : viewport(LUMORA_NEW Viewport(0, 0, 800, 600))
     {
-        viewport->PushToScript(script.Get());
-        lua_setglobal(script.Get(), "viewport");
+        DrawableTest::SetGlobal(script.Get(), "viewport", viewport.Get());
     }
 
     std::string Run(const char* code) { return DrawableTest::ScriptResult(script.Get(), code); }
