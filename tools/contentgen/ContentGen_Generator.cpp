@@ -113,12 +113,12 @@ namespace ContentGen
             char seconds[32];
             std::snprintf(seconds, sizeof(seconds), "%.2f s", static_cast<double>(signal.size()) / SampleRate);
             const Signal* samples = &signal;
-            const int width = 380;
-            const int height = 64;
+            constexpr int width = 380;
+            constexpr int height = 64;
             board.AddDrawing(spec.resourcePath,
                              std::string(kinds[static_cast<int>(spec.kind)]) + ", " + seconds + ", " +
                                  Thousands(bytes - 44) + " PCM bytes",
-                             width, height + 14, [samples, width, height, spec](cairo_t* cr) {
+                             width, height + 14, [samples, spec](cairo_t* cr) {
                                  SetColour(cr, Palette::Void);
                                  cairo_paint(cr);
                                  const double middle = height / 2.0;
