@@ -40,7 +40,8 @@ namespace
     }
 
     // The grids the level builders cut these sheets with; every other sheet
-    // is a single cell.
+    // is a single cell. Written out here apart from the generator's own list,
+    // so that a wrong grid there shows as a wrong size.
     struct Grid
     {
         const char* sheet;
