@@ -11,6 +11,7 @@
 #include "DrawableTestSupport.h"
 #include "Engine_BitmapFont.h"
 #include "Lumora_Camera.h"
+#include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteAnimation.h"
 #include "Lumora_Text.h"
@@ -122,6 +123,61 @@ TEST_F(DrawableStreams, TheGameObjectsRecordComesFirst)
             << "the picture made on loading is hidden with its object";
         EXPECT_EQ(first, DrawableTest::Saved({loaded.Get()}));
     }
+}
+
+// A layer's record carries its sprites, cameras and texts whole: the graph
+// reads back to the same bytes, each object of its class with its picture
+// under its node and its node under the layer's, and a text carried by a
+// sprite is carried again.
+TEST_F(DrawableStreams, ALayerOfDrawablesReadsBackWhole)
+{
+    const Lumora::SpriteAnimation::DelayVector delays = {0.5f, 0.5f};
+    SmartPointer<Lumora::SpriteAnimation> animation(
+        LUMORA_NEW Lumora::SpriteAnimation(Core::String(sheet.Path()), 2, 1, delays));
+    SmartPointer<Lumora::Layer> layer(LUMORA_NEW Lumora::Layer(0.0f));
+    SmartPointer<Lumora::Sprite> sprite(LUMORA_NEW Lumora::Sprite(Lumora::SpriteAnimationList{animation}));
+    sprite->SetName("hero");
+    SmartPointer<Lumora::Camera> camera(LUMORA_NEW Lumora::Camera(30.0f));
+    camera->SetName("eye");
+    SmartPointer<Lumora::Text> text(LUMORA_NEW Lumora::Text("caption", ""));
+    text->SetName("caption");
+    for (Lumora::GameObject* object : {static_cast<Lumora::GameObject*>(sprite.Get()),
+                                       static_cast<Lumora::GameObject*>(camera.Get()),
+                                       static_cast<Lumora::GameObject*>(text.Get())})
+        layer->AddGameObject(object);
+    layer->Update(0.0f);
+    sprite->Mount(text.Get());
+    ASSERT_EQ(3u, layer->GetGameObjectsCount());
+
+    const Bytes bytes = DrawableTest::Saved({layer.Get()});
+    SmartPointer<Lumora::Layer> loaded = DrawableTest::Loaded<Lumora::Layer>(bytes);
+    ASSERT_NE(nullptr, loaded.Get());
+    EXPECT_EQ(bytes, DrawableTest::Saved({loaded.Get()}));
+    ASSERT_EQ(3u, loaded->GetGameObjectsCount());
+
+    Lumora::GameObjectList found;
+    loaded->GetGameObjectsByName(found, "hero");
+    ASSERT_EQ(1u, found.size());
+    const Lumora::Sprite* hero = dynamic_cast<const Lumora::Sprite*>(found[0]);
+    ASSERT_NE(nullptr, hero);
+    EXPECT_EQ(loaded->GetNode(), hero->GetSceneNode()->GetParent());
+    ASSERT_NE(nullptr, hero->GetEngineSprite());
+    EXPECT_EQ(hero->GetSceneNode(), static_cast<Engine::Node*>(hero->GetEngineSprite()->GetParent()));
+    EXPECT_EQ(1u, hero->GetEngineSprite()->GetAnimationsCount());
+
+    loaded->GetGameObjectsByName(found, "eye");
+    ASSERT_EQ(1u, found.size());
+    const Lumora::Camera* eye = dynamic_cast<const Lumora::Camera*>(found[0]);
+    ASSERT_NE(nullptr, eye);
+    EXPECT_EQ(30.0f, eye->GetFOV());
+    EXPECT_EQ(loaded->GetNode(), eye->GetSceneNode()->GetParent());
+
+    loaded->GetGameObjectsByName(found, "caption");
+    ASSERT_EQ(1u, found.size());
+    const Lumora::Text* caption = dynamic_cast<const Lumora::Text*>(found[0]);
+    ASSERT_NE(nullptr, caption);
+    EXPECT_EQ("caption", caption->GetText());
+    EXPECT_EQ(hero, caption->GetMountParent());
 }
 
 TEST_F(DrawableStreams, HugeCountsEndTheRead)
