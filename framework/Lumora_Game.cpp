@@ -65,6 +65,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     m_StartingLevelIndex = startingLevelIndex < std::uint32_t(GetLevelsCount()) ? startingLevelIndex : 0;
     m_CurrentLevelIndex = m_StartingLevelIndex;
 
+    Engines::SetCollisionAssets(&m_CollisionAssets);
     m_CollisionEngine = LUMORA_NEW Collision2D::CollisionEngine;
     Engines::SetCollisionEngine(m_CollisionEngine);
     m_PhysicsEngine = LUMORA_NEW Physics2D::PhysicsEngine;
@@ -216,6 +217,8 @@ void Game::Shutdown()
     }
 
     ClearCollisionAssets();
+    if (Engines::GetCollisionAssets() == &m_CollisionAssets)
+        Engines::SetCollisionAssets(nullptr);
     m_LevelFactory = nullptr;
 
     // Each engine leaves the engine access as it goes, so that an object

@@ -20,6 +20,7 @@
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Engine_RenderingApplication.h"
+#include "Lumora_Engines.h"
 #include "Lumora_Level.h"
 #include "Lumora_LumBroadcast.h"
 
@@ -63,8 +64,7 @@ extern bool g_OneWayCollision;
 class Game : public Engine::RenderingApplication
 {
 public:
-    typedef std::vector<Collision2D::CollisionActor*, Core::PoolAllocator<Collision2D::CollisionActor*>>
-        CollisionAssets;
+    typedef CollisionAssetList CollisionAssets;
     typedef std::vector<LumBroadcast, Core::PoolAllocator<LumBroadcast>> SessionList;
     typedef std::vector<Core::SmartPointer<Core::Object>, Core::PoolAllocator<Core::SmartPointer<Core::Object>>>
         ManagedObjectList;

@@ -5,7 +5,12 @@
 #include "Core_File.h"
 #include "Engine_SceneGraph.h"
 #include "Lua_ScriptEngine.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Engines.h"
+#include "Lumora_Game.h"
+#include "Lumora_Sprite.h"
+#include "Math_Vector3D.h"
+#include "Sound_Engine.h"
 #include "Lumora_StreamCounts.h"
 #include "PAL_FileSystem.h"
 
@@ -72,6 +77,39 @@ Layer* Level::GetLayerByName(const Core::String& name) const
     for (const Core::SmartPointer<Layer>& layer : m_Layers)
         if (layer->GetName() == name)
             return layer.Get();
+    return nullptr;
+}
+
+void Level::AddViewport(Viewport* viewport)
+{
+    if (viewport == nullptr)
+        return;
+    for (const Core::SmartPointer<Viewport>& listed : m_Viewports)
+        if (listed.Get() == viewport)
+            return;
+    m_Viewports.push_back(viewport);
+}
+
+void Level::RemoveViewport(Viewport* viewport)
+{
+    for (auto it = m_Viewports.begin(); it != m_Viewports.end(); ++it)
+        if (it->Get() == viewport)
+        {
+            m_Viewports.erase(it);
+            return;
+        }
+}
+
+Viewport* Level::GetViewport(std::uint32_t index) const
+{
+    return index < m_Viewports.size() ? m_Viewports[index].Get() : nullptr;
+}
+
+Viewport* Level::GetViewportByName(const Core::String& name) const
+{
+    for (const Core::SmartPointer<Viewport>& viewport : m_Viewports)
+        if (viewport->GetName() == name)
+            return viewport.Get();
     return nullptr;
 }
 
@@ -142,6 +180,7 @@ void Level::Unload()
     for (const Core::SmartPointer<Layer>& layer : m_Layers)
         layer->Unload();
     m_Layers.clear();
+    m_Viewports.clear();
 
     if (Engine::SceneGraph* sceneGraph = Engines::GetSceneGraph())
         sceneGraph->RemoveAllChildren();
@@ -163,6 +202,17 @@ void Level::UpdateLayers(float dt)
     Update(dt);
     for (std::size_t i = 0; i < m_Layers.size(); ++i)
         m_Layers[i]->Update(dt);
+
+    // The listener stands where the active camera is, at the depth of the
+    // camera's layer (0 for a camera in no layer).
+    const Camera* listener = Camera::GetActiveListener();
+    const Game* game = GetGame();
+    if (listener && game && game->GetSoundEngine())
+    {
+        const Layer* layer = listener->GetLayer();
+        game->GetSoundEngine()->SetListenerPosition(
+            Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), layer ? layer->GetZOrder() : 0.0f));
+    }
 }
 
 void Level::PreUpdateObjects(float dt)
@@ -183,8 +233,17 @@ void Level::UpdateTransforms()
         layer->UpdateTransforms();
 }
 
-void Level::RenderViewports(float /*dt*/)
+void Level::RenderViewports(float dt)
 {
+    Engine::SceneGraph* sceneGraph = Engines::GetSceneGraph();
+    if (sceneGraph)
+        sceneGraph->viewportCount = std::int32_t(m_Viewports.size());
+    for (std::size_t i = 0; i < m_Viewports.size(); ++i)
+    {
+        if (sceneGraph)
+            sceneGraph->currentViewportIndex = std::int32_t(i);
+        m_Viewports[i]->Render(dt);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +253,7 @@ void Level::Save(Core::File* file)
 {
     Core::File& out = *file;
     Core::StreamWriteObjectVector(out, m_Layers);
-    out.WriteValue<std::uint32_t>(0);
+    Core::StreamWriteObjectVector(out, m_Viewports);
     out.WriteValue(m_ClearColor.r);
     out.WriteValue(m_ClearColor.g);
     out.WriteValue(m_ClearColor.b);
@@ -205,6 +264,13 @@ void Level::Save(Core::File* file)
     out.WriteValue(m_ClearBackBuffer);
     // A level without a script keeps no script file in its record.
     Core::WriteString(out, m_Script ? m_ScriptFile : Core::String());
+
+    // The sprites' contact links, once every object was written.
+    GameObjectList objects;
+    GetGameObjects(objects);
+    for (GameObject* object : objects)
+        if (Sprite* sprite = dynamic_cast<Sprite*>(object))
+            sprite->WriteCollidedSprites(file);
 
     if (ScriptRuns())
     {
@@ -225,10 +291,11 @@ void Level::Load(Core::File* file)
     for (const Core::SmartPointer<Layer>& layer : layers)
         AddLayer(layer.Get());
 
-    std::uint32_t viewports = 0;
-    in.ReadValue(viewports);
-    if (viewports != 0)
-        in.SetError();
+    ViewportList viewports;
+    ReadObjectList<Viewport>(in, viewports);
+    if (in.HasError())
+        return;
+    m_Viewports = viewports;
     Math::Color color;
     in.ReadValue(color.r);
     in.ReadValue(color.g);
@@ -253,6 +320,16 @@ void Level::Load(Core::File* file)
     m_Unloaded = unloaded != 0 ? 1 : 0;
     m_ClearBackBuffer = clearBackBuffer != 0 ? 1 : 0;
     m_ScriptFile = scriptFile;
+
+    GameObjectList objects;
+    GetGameObjects(objects);
+    for (GameObject* object : objects)
+    {
+        if (in.HasError())
+            return;
+        if (Sprite* sprite = dynamic_cast<Sprite*>(object))
+            sprite->ReadCollidedSprites(file);
+    }
 
     if (!m_ScriptFile.empty())
     {

@@ -23,6 +23,7 @@
 #include "Core_String.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Viewport.h"
 #include "Math_Color.h"
 
 class LuaScript;
@@ -36,6 +37,8 @@ class Level : public Core::Object
 
 public:
     typedef std::vector<Core::SmartPointer<Layer>, Core::PoolAllocator<Core::SmartPointer<Layer>>> LayerList;
+    typedef std::vector<Core::SmartPointer<Viewport>, Core::PoolAllocator<Core::SmartPointer<Viewport>>>
+        ViewportList;
     typedef std::vector<Core::SmartPointer<Core::Object>, Core::PoolAllocator<Core::SmartPointer<Core::Object>>>
         ManagedObjectList;
 
@@ -74,6 +77,16 @@ public:
     // The first layer of that name, or null.
     Layer* GetLayerByName(const Core::String& name) const;
     const LayerList& GetLayers() const { return m_Layers; }
+
+    // --- viewports -------------------------------------------------------------------
+    // Appends the viewport; null and a viewport already listed are ignored.
+    void AddViewport(Viewport* viewport);
+    // Drops the first occurrence.
+    void RemoveViewport(Viewport* viewport);
+    std::uint32_t GetViewportsCount() const { return std::uint32_t(m_Viewports.size()); }
+    Viewport* GetViewport(std::uint32_t index) const;
+    Viewport* GetViewportByName(const Core::String& name) const;
+    const ViewportList& GetViewports() const { return m_Viewports; }
 
     // --- look-ups ------------------------------------------------------------------
     // Every layer's live objects, layer by layer, each layer's in id order.
@@ -127,6 +140,7 @@ private:
     Core::StringVector m_ManagedObjectNames;
     Core::String m_ScriptFile;
     LayerList m_Layers;
+    ViewportList m_Viewports;
     Math::Color m_ClearColor;
     Core::String m_Name;
     std::uint8_t m_Unloaded;

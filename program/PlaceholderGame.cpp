@@ -7,9 +7,11 @@
 // and a screen clear to a dusk tone.
 
 #include "Engine_Run.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Level.h"
+#include "Lumora_Viewport.h"
 #include "Physics_PhysicsEngine.h"
 #include "PlaceholderGame.h"
 
@@ -30,6 +32,14 @@ Lumora::Level* LevelFactory::CreateLevel(std::uint32_t index)
     const float zOrders[3] = {0.0f, 0.0f, 724.264f};
     for (float z : zOrders)
         level->AddLayer(LUMORA_NEW Lumora::Layer(z));
+    // At z 724.264 a camera of 45 degrees shows one world unit of the
+    // layers at z 0 per pixel.
+    Lumora::Camera* camera = LUMORA_NEW Lumora::Camera(45.0f);
+    camera->SetName("camera0");
+    level->GetLayer(2)->AddGameObject(camera);
+    Lumora::Viewport* viewport = LUMORA_NEW Lumora::Viewport(0, 0, 800, 600);
+    viewport->SetCamera(camera);
+    level->AddViewport(viewport);
     // A dusk tone rather than black, so that the window shows against a
     // black desktop.
     level->SetClearColor(Math::Color(0.10f, 0.08f, 0.14f, 1.0f));

@@ -6,7 +6,12 @@
 #include "Core_MemoryFile.h"
 #include "Engine_SceneGraph.h"
 #include "GameTestSupport.h"
+#include "Collision_Utilities.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Sprite.h"
+#include "Lumora_Viewport.h"
+#include "Sound_Engine.h"
 
 namespace
 {
@@ -151,6 +156,113 @@ TEST_F(LevelFixture, DamagedRecordsLoadNothingHarmful)
     huge->Load(&hostile);
     EXPECT_TRUE(hostile.HasError());
     EXPECT_EQ(0u, huge->GetLayersCount());
+}
+
+TEST_F(LevelFixture, ViewportsAreListedOnceAndRenderedInInsertionOrder)
+{
+    Core::SmartPointer<Lumora::Level> level(LUMORA_NEW Lumora::Level);
+    Lumora::Viewport* first = LUMORA_NEW Lumora::Viewport(0, 0, 400, 600);
+    Lumora::Viewport* second = LUMORA_NEW Lumora::Viewport(400, 0, 400, 600);
+    first->SetName("left");
+    second->SetName("right");
+    level->AddViewport(first);
+    level->AddViewport(second);
+    level->AddViewport(first);
+    level->AddViewport(nullptr);
+    ASSERT_EQ(2u, level->GetViewportsCount());
+    EXPECT_EQ(first, level->GetViewport(0));
+    EXPECT_EQ(second, level->GetViewportByName("right"));
+    EXPECT_EQ(nullptr, level->GetViewport(2));
+
+    Engine::SceneGraph* scene = game->GetSceneGraph();
+    scene->currentViewportIndex = -1;
+    level->RenderViewports(0.01f);
+    EXPECT_EQ(2, scene->viewportCount);
+    EXPECT_EQ(1, scene->currentViewportIndex);
+
+    level->RemoveViewport(first);
+    ASSERT_EQ(1u, level->GetViewportsCount());
+    EXPECT_EQ(second, level->GetViewport(0));
+    level->Unload();
+}
+
+TEST_F(LevelFixture, TheListenerStandsAtTheActiveCameraAtItsLayersDepth)
+{
+    Core::SmartPointer<Lumora::Level> level(LUMORA_NEW Lumora::Level);
+    level->AddLayer(LUMORA_NEW Lumora::Layer(0.0f));
+    level->AddLayer(LUMORA_NEW Lumora::Layer(724.264f));
+    Core::SmartPointer<Lumora::Camera> camera(LUMORA_NEW Lumora::Camera(45.0f));
+    camera->MakeActiveListener();
+    camera->SetPosition(120.0f, -40.0f);
+    Sound::SoundEngine* sound = game->GetSoundEngine();
+
+    // A camera in no layer hears from depth 0.
+    level->UpdateLayers(0.01f);
+    EXPECT_EQ(Math::Vector3D(120.0f, -40.0f, 0.0f), sound->GetListenerPosition());
+
+    level->GetLayer(1)->AddGameObject(camera.Get());
+    camera->SetPosition(50.0f, 60.0f);
+    level->UpdateLayers(0.01f);
+    EXPECT_EQ(Math::Vector3D(50.0f, 60.0f, 724.264f), sound->GetListenerPosition());
+    level->Unload();
+}
+
+TEST_F(LevelFixture, SpritesWriteTheIdsOfWhatTheyTouchedAndReadThemBack)
+{
+    Core::SmartPointer<TestFactory> sprites(LUMORA_NEW TestFactory(trace));
+    Lumora::Sprite* a = nullptr;
+    Lumora::Sprite* b = nullptr;
+    sprites->build = [&](Lumora::Level& level, std::uint32_t) {
+        Collision2D::CollisionActor* actor = GameTest::MakeBoxActor(8.0f, 8.0f);
+        Lumora::GetGame()->AddCollisionAssets(actor);
+        a = LUMORA_NEW Lumora::Sprite(Lumora::SpriteAnimationList());
+        b = LUMORA_NEW Lumora::Sprite(Lumora::SpriteAnimationList());
+        GameTest::AddBox(*level.GetLayer(0), a, actor, Math::Vector2D(0.0f, 0.0f), 0.0f);
+        GameTest::AddBox(*level.GetLayer(0), b, actor, Math::Vector2D(300.0f, 0.0f), 0.0f);
+    };
+    game = nullptr;
+    game = LUMORA_NEW TestGame(sprites.Get(), trace);
+    game->Tick();
+    game->GetCurrentLevel()->UpdateLayers(0.01f);
+
+    // By hand: a touched b by its rectangle and something that is no game
+    // object, and b by geometry.
+    Collision2D::CollisionResults& results = *a->GetCollisionInfo().GetResults();
+    results.GetOpenBoundingRectangleContact().otherUserData = b;
+    results.AddBoundingRectangleContact();
+    results.GetOpenBoundingRectangleContact().otherUserData = nullptr;
+    results.AddBoundingRectangleContact();
+    results.GetOpenGeometricContact().otherUserData = b;
+    results.AddGeometricContact();
+
+    Core::MemoryFile out;
+    a->WriteCollidedSprites(&out);
+    ASSERT_EQ(12u, out.GetSize());
+    std::uint32_t ids[3];
+    Core::MemoryFile check(out.GetData(), out.GetSize());
+    for (std::uint32_t& id : ids)
+        check.ReadValue(id);
+    EXPECT_EQ(b->GetID(), ids[0]);
+    EXPECT_EQ(Lumora::Sprite::NoSpriteId, ids[1]);
+    EXPECT_EQ(b->GetID(), ids[2]);
+
+    for (int i = 0; i < 2; ++i)
+        results.brectContacts[std::size_t(i)].otherUserData = a;
+    results.dgeoContacts[0].otherUserData = a;
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    a->ReadCollidedSprites(&in);
+    EXPECT_FALSE(in.HasError());
+    EXPECT_EQ(b, results.brectContacts[0].otherUserData);
+    EXPECT_EQ(nullptr, results.brectContacts[1].otherUserData);
+    EXPECT_EQ(b, results.dgeoContacts[0].otherUserData);
+    EXPECT_EQ(b, Lumora::Sprite::FindSpriteById(b->GetID()));
+    EXPECT_EQ(nullptr, Lumora::Sprite::FindSpriteById(Lumora::Sprite::NoSpriteId));
+
+    // A record cut short points at nothing rather than at a stale sprite.
+    Core::MemoryFile cut(out.GetData(), 6);
+    a->ReadCollidedSprites(&cut);
+    EXPECT_TRUE(cut.HasError());
+    EXPECT_EQ(nullptr, results.dgeoContacts[0].otherUserData);
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "Engine_Run.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Game.h"
+#include "Lumora_Viewport.h"
 #include "Math_Scratch.h"
 #include "PAL_MessagePump.h"
 #include "Physics_PhysicsEngine.h"
@@ -50,6 +52,13 @@ TEST(Program, RunsItsFramesAndQuitsCleanly)
         ASSERT_EQ(3u, level->GetLayersCount());
         EXPECT_FLOAT_EQ(724.264f, level->GetLayer(2)->GetZOrder());
         EXPECT_TRUE(level->GetClearBackBuffer());
+        ASSERT_EQ(1u, level->GetViewportsCount());
+        const Lumora::Viewport* viewport = level->GetViewport(0);
+        EXPECT_EQ(800, viewport->GetWidth());
+        EXPECT_EQ(600, viewport->GetHeight());
+        ASSERT_NE(nullptr, viewport->GetCamera());
+        EXPECT_EQ("camera0", viewport->GetCamera()->GetName());
+        EXPECT_EQ(level->GetLayer(2), viewport->GetCamera()->GetLayer());
         // Frames were stepped: the time between Ticks was measured.
         EXPECT_GT(game->GetLastFrameTime(), 0.0);
 
