@@ -1,5 +1,5 @@
 // The game's frame step without presentation (no buffer swap, no frame
-// limiter), over 100, 500 and 2,000 moving objects that each carry a moving
+// limiter), over 100, 500 and 2,000 moving sprites that each carry a moving
 // collision object and a rigid body; then the framework's own passes timed
 // apart on the same world. "per_object" is the time of one frame divided by
 // the number of objects: the goal is that it stays within 1.5 times from the
@@ -20,6 +20,7 @@
 #include "Lumora_GameObject.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Level.h"
+#include "Lumora_Sprite.h"
 #include "Physics_MassProperties.h"
 #include "Physics_PhysicsEngine.h"
 
@@ -69,7 +70,8 @@ public:
             ++side;
         for (std::int32_t i = 0; i < m_Count; ++i)
         {
-            Lumora::GameObject* object = LUMORA_NEW Lumora::GameObject;
+            Lumora::Sprite* object = LUMORA_NEW Lumora::Sprite(Lumora::SpriteAnimationList());
+            object->SetCollisionActorIndex(0);
             object->SetPosition(float(i % side) * 40.0f - 900.0f, float(i / side) * 40.0f - 900.0f);
             Collision2D::DynamicObject* moving = LUMORA_NEW Collision2D::DynamicObject();
             moving->SetZCollision(0);
@@ -87,7 +89,7 @@ public:
     void Reset() override {}
     bool GetLevelIndex(const Core::String&, std::int32_t*) override { return false; }
 
-    std::vector<Lumora::GameObject*> objects;
+    std::vector<Lumora::Sprite*> objects;
 
 private:
     std::int32_t m_Count;
@@ -106,7 +108,7 @@ public:
     void Update(float) override
     {
         const float speed = (m_Frame++ / 60) % 2 == 0 ? 2.0f : -2.0f;
-        for (Lumora::GameObject* object : m_Factory->objects)
+        for (Lumora::Sprite* object : m_Factory->objects)
             object->SetVelocity(Math::Vector2D(speed, 0.5f * speed));
     }
 
