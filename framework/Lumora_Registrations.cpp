@@ -6,6 +6,7 @@
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
+#include "Lumora_LumNetMethodTables.h"
 #include "Lumora_PolylinePath.h"
 
 namespace Lumora
@@ -20,7 +21,8 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // Each new framework script method table adds its registration here. Both
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
-    &Script::g_LayerScriptClass,
+    &Script::g_LayerScriptClass,       &Script::g_LumNetScriptClass,       &Script::g_LumPlayerScriptClass,
+    &Script::g_LumGroupScriptClass,    &Script::g_LumBroadcastScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()
