@@ -388,6 +388,32 @@ bool HasChannel(Lumora::LumNet& net, std::int32_t channel)
     return net.GetSession() != nullptr && net.GetSession()->GetLocalAddress(channel, address);
 }
 
+bool HostPeer::Open(std::uint16_t broadcastPort, std::int32_t maxPlayers, const char* password,
+                    const char* sessionName)
+{
+    net.SetGameLink(&game);
+    net.SetNetworkID("duskvale-test");
+    if (!StartHost(net, LogSlot, broadcastPort, sessionName, password) ||
+        !net.HostGame("hostplayer", maxPlayers, 3, 0.25f))
+        return false;
+    server = net.GetServerAddress();
+    playerId = net.GetLocalPlayer()->GetID();
+    thread.reset(new LayerThread(net));
+    return true;
+}
+
+std::int32_t HostPeer::NetworkBox(float x, float y, std::int32_t ownerId, Core::SmartPointer<Box>& box)
+{
+    thread->Call([&]() {
+        box = LUMORA_NEW Box;
+        box->SetPosition(Math::Vector2D(x, y));
+        // Peers rebuild the object from the prototype of its network class.
+        box->SetNetworkClassName("Box");
+        game.layers[1]->AddGameObject(box, true, ownerId != 0 ? net.QueryPlayer(ownerId) : nullptr);
+    });
+    return box->GetNetworkID() != nullptr ? box->GetNetworkID()->GetObjectNumber() : 0;
+}
+
 bool HostAlone(Lumora::LumNet& net, std::uint16_t broadcastPort)
 {
     return net.Start(true, nullptr, "host", "", 5, 3, 60, broadcastPort, 0) && net.HostGame("host", 4, 3, 0.25f);

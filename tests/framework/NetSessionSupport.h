@@ -287,6 +287,29 @@ std::string WireString(const std::string& text);   // 32-bit length, bytes
 std::string Record(std::int32_t id, bool isHost, const Network::NetAddress& address, const std::string& name);
 std::int32_t IntOf(const std::string& bytes, std::size_t offset = 0);
 
+// A host layer with its game ("L1", or the level given), run on a thread of
+// its own once it hosts, with the events in log slot 0.
+struct HostPeer
+{
+    static const int LogSlot = 0;
+
+    explicit HostPeer(const char* levelName = "L1") : game(levelName) {}
+    // Starts as host, names the network "duskvale-test", hosts (advertising to
+    // 127.255.255.255 every 0.25 s) and starts the thread.
+    bool Open(std::uint16_t broadcastPort, std::int32_t maxPlayers = 4, const char* password = "",
+              const char* sessionName = "hostsession");
+    // On the host's thread: a box at (x, y), networked on layer 1 for that
+    // owner (the host's own player for 0). Its object number.
+    std::int32_t NetworkBox(float x, float y, std::int32_t ownerId, Core::SmartPointer<Box>& box);
+    EventLog& Log() { return EventLog::Slot(LogSlot); }
+
+    StubGame game;
+    Lumora::LumNet net;
+    std::unique_ptr<LayerThread> thread;
+    Network::NetAddress server;
+    std::int32_t playerId = 0;
+};
+
 // Real transitions into a role, for tests that need one.
 // The layer hosts alone (Start as host, HostGame): hosting, its own player.
 bool HostAlone(Lumora::LumNet& net, std::uint16_t broadcastPort);

@@ -31,33 +31,11 @@ using Lumora::LumNet;
 using Lumora::LumPlayer;
 using Lumora::NetMessage;
 
-const int HostLog = 0;
+const int HostLog = HostPeer::LogSlot;
 const int ClientLog = 1;
 const int SecondClientLog = 2;
 
-// A host layer with its game, run on its own thread once it hosts.
-struct Host
-{
-    StubGame game{"L1"};
-    LumNet net;
-    std::unique_ptr<LayerThread> thread;
-    Network::NetAddress server;
-    std::int32_t playerId = 0;
-
-    bool Open(std::uint16_t port, std::int32_t maxPlayers = 4, const char* password = "",
-              const char* name = "hostsession")
-    {
-        net.SetGameLink(&game);
-        net.SetNetworkID("duskvale-test");
-        if (!StartHost(net, HostLog, port, name, password) || !net.HostGame("hostplayer", maxPlayers, 3, 0.25f))
-            return false;
-        server = net.GetServerAddress();
-        playerId = net.GetLocalPlayer()->GetID();
-        thread.reset(new LayerThread(net));
-        return true;
-    }
-    EventLog& Log() { return EventLog::Slot(HostLog); }
-};
+using Host = HostPeer;
 
 // A client layer with its game, run on the test's thread.
 struct Client
@@ -375,10 +353,9 @@ TEST_F(NetSessions, TextsReachTheirAddresseesAndGroupsLiveOnTheHost)
 
 TEST_F(NetSessions, NetworkedObjectsAreMirroredOnceTheClientHasTheWorld)
 {
-    Host host;
-    host.game.levelName = "L2";
-    ASSERT_TRUE(host.Open(port));
+    Host host("L2");
     Lumora::Engines::SetNetworkEngine(&host.net);
+    ASSERT_TRUE(host.Open(port));
     host.thread->Call([&]() { ASSERT_TRUE(host.net.AddBaseNetObject(LUMORA_NEW Box, "Box")); });
     Client client(ClientLog);
     ASSERT_TRUE(client.Open(port));
@@ -398,20 +375,10 @@ TEST_F(NetSessions, NetworkedObjectsAreMirroredOnceTheClientHasTheWorld)
 
     Core::SmartPointer<Box> first;
     Core::SmartPointer<Box> second;
-    host.thread->Call([&]() {
-        first = LUMORA_NEW Box;
-        second = LUMORA_NEW Box;
-        first->SetPosition(Math::Vector2D(1.0f, 2.0f));
-        second->SetPosition(Math::Vector2D(3.0f, 4.0f));
-        // Peers rebuild an object from the prototype of its network class.
-        first->SetNetworkClassName("Box");
-        second->SetNetworkClassName("Box");
-        host.game.layers[1]->AddGameObject(first, true, nullptr);
-        host.game.layers[1]->AddGameObject(second, true, nullptr);
-    });
-    ASSERT_NE(nullptr, first->GetNetworkID());
-    const std::int32_t number = first->GetNetworkID()->GetObjectNumber();
-    EXPECT_EQ(number + 1, second->GetNetworkID()->GetObjectNumber());
+    const std::int32_t number = host.NetworkBox(1.0f, 2.0f, 0, first);
+    ASSERT_NE(0, number);
+    EXPECT_EQ(number + 1, host.NetworkBox(3.0f, 4.0f, 0, second));
+    EXPECT_EQ(host.playerId, first->GetNetworkID()->GetOwner());
 
     ASSERT_TRUE(FramesUntil(client.net, [&]() { return client.net.GetNetObjects().size() == 2; }));
     Core::SmartPointer<Box> firstCopy = dynamic_cast<Box*>(client.net.FindNetObject(host.playerId, number).Get());
