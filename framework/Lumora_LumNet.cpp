@@ -220,7 +220,8 @@ bool LumNet::OpenClientChannels(const Network::NetAddress& hostAddress, Network:
     // datagram port, a new stream connection gets another one.
     for (int attempt = 0; attempt < PortAttempts; ++attempt)
     {
-        if (m_Session->OpenChannel(NetChannel::ClientStream, Network::SocketStream, Network::NetAddress(), 0, 0) == nullptr)
+        if (m_Session->OpenChannel(NetChannel::ClientStream, Network::SocketStream, Network::NetAddress(), 0, 0) ==
+            nullptr)
             return false;
         if (!m_Session->Connect(NetChannel::ClientStream, hostAddress))
         {

@@ -62,14 +62,14 @@ public:
         ObjectList;
 
     // Bounds that keep what a peer can make this layer hold finite.
-    static const std::size_t MaxDiscoveredSessions = 64;
-    static const std::size_t MaxGroupsPerPlayer = 16;
+    static constexpr std::size_t MaxDiscoveredSessions = 64;
+    static constexpr std::size_t MaxGroupsPerPlayer = 16;
     // A client's world snapshot is sent at most once per this many
     // milliseconds; a request that comes sooner is answered when they end.
     static constexpr double SnapshotIntervalMs = 1000.0;
     // The target value of a text or data message to every player: the id
     // "All_Players" takes as the program's first group.
-    static const std::int32_t AllPlayersTarget = 1;
+    static constexpr std::int32_t AllPlayersTarget = 1;
 
     // Starts the socket layer through the engine manager and makes the
     // "All_Players" group, the first entry of the group list.

@@ -60,9 +60,10 @@ LumGroup* LumNet::FindOwnedGroup(std::int32_t id, const LumPlayer* owner) const
 
 std::size_t LumNet::CountOwnedGroups(const LumPlayer* owner) const
 {
-    return std::size_t(std::count_if(m_Groups.begin(), m_Groups.end(), [owner](const Core::SmartPointer<LumGroup>& group) {
-        return group->GetOwner() == owner;
-    }));
+    return std::size_t(std::count_if(m_Groups.begin(), m_Groups.end(),
+                                     [owner](const Core::SmartPointer<LumGroup>& group) {
+                                         return group->GetOwner() == owner;
+                                     }));
 }
 
 bool LumNet::CreateGroup(LumGroup* group)

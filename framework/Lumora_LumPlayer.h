@@ -50,7 +50,7 @@ public:
     // bytes), is-host (1), the address's 16-byte socket address as stored,
     // the name and a zero byte; 22 + name length bytes. The name ends at its
     // first zero byte.
-    static const std::uint32_t RecordHeaderSize = 21;
+    static constexpr std::uint32_t RecordHeaderSize = 21;
     std::uint32_t GetRecordSize() const;
     // Writes the record into `out`, which holds at least GetRecordSize bytes.
     void WriteTo(void* out) const;

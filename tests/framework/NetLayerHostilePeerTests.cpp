@@ -252,7 +252,8 @@ TEST_F(NetHostilePeers, AClientTakesItsSessionFromTheHostsStreamAndDatagramsFrom
     ASSERT_TRUE(FramesUntil(client, [&]() { return client.GetLocalPlayer()->IsWorldSynced(); }));
     Core::SmartPointer<Box> box;
     host.NetworkBox(2.0f, 2.0f, 0, box);
-    ASSERT_TRUE(FramesUntil(client, [&]() { return client.GetNetObjects().size() == 1 && client.GetAllPlayers()->GetSize() == 2; }));
+    ASSERT_TRUE(FramesUntil(
+        client, [&]() { return client.GetNetObjects().size() == 1 && client.GetAllPlayers()->GetSize() == 2; }));
     const Snapshot before = SnapshotOf(client);
     const Network::NetAddress channel5 = client.GetLocalPlayer()->GetAddress();
 
