@@ -172,16 +172,21 @@ TEST(NetSyncTicks, NeverCatchUpAndAreCountedPerSecond)
     struct Case
     {
         std::uint32_t rate;
+        float slowFrame; // a first frame of that length, 0 for none
         float dt;
         int frames;
         std::uint32_t expectedRate;
         std::int32_t measured;
     };
     const Case cases[] = {
-        {60, 1.0f / 30.0f, 30, 60, 30}, // one tick per frame, not two
-        {0, 1.0f / 30.0f, 30, 1, 1},    // a rate of 0 counts as 1
-        {60, 1.0f, 1, 60, 1},           // a slow frame sends one tick
-        {20, 1.0f / 60.0f, 61, 20, 20}, // the 61st frame closes the float second
+        {60, 0.0f, 1.0f / 30.0f, 30, 60, 30}, // one tick per frame, not two
+        {0, 0.0f, 1.0f / 30.0f, 30, 1, 1},    // a rate of 0 counts as 1
+        {60, 0.0f, 1.0f, 1, 60, 1},           // a slow frame sends one tick
+        {20, 0.0f, 1.0f / 60.0f, 61, 20, 20}, // the 61st frame closes the float second
+        // After a slow second, fast frames tick at the rate, not faster to
+        // catch up: the frame after it ticks once more, then every second
+        // frame does (1 + 60 over 121 frames of 1/120 s).
+        {60, 1.0f, 1.0f / 120.0f, 121, 60, 61},
     };
     for (const Case& c : cases)
     {
@@ -191,6 +196,8 @@ TEST(NetSyncTicks, NeverCatchUpAndAreCountedPerSecond)
         ASSERT_TRUE(net.Start(true, nullptr, "ticks", "", 1, 0, c.rate, FreeBroadcastPort(), 0));
         EXPECT_EQ(c.expectedRate, net.GetSyncRate());
         EXPECT_EQ(1, net.GetMeasuredTicksPerSecond());
+        if (c.slowFrame > 0.0f)
+            net.Update(c.slowFrame);
         for (int frame = 0; frame < c.frames; ++frame)
             net.Update(c.dt);
         EXPECT_EQ(c.measured, net.GetMeasuredTicksPerSecond());
