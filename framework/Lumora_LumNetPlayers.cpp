@@ -24,28 +24,32 @@ LumPlayer* LumNet::QueryPlayerByName(const Core::String& name) const
     return m_AllPlayers->FindPlayerByName(name);
 }
 
-LumGroup* LumNet::QueryGroup(std::int32_t id, LumPlayer* owner) const
+namespace
 {
-    if (owner == nullptr)
-        owner = m_LocalPlayer.Get();
-    for (const Core::SmartPointer<LumGroup>& group : m_Groups)
+// The first group of the list that matches and belongs to nobody or to the
+// owner (the local player for null).
+template <class Matches>
+LumGroup* FindGroup(const LumNet::GroupList& groups, const LumPlayer* owner, Matches matches)
+{
+    for (const Core::SmartPointer<LumGroup>& group : groups)
     {
-        if (group->GetID() == id && (group->GetOwner() == nullptr || group->GetOwner() == owner))
+        if (matches(*group) && (group->GetOwner() == nullptr || group->GetOwner() == owner))
             return group.Get();
     }
     return nullptr;
 }
+} // namespace
+
+LumGroup* LumNet::QueryGroup(std::int32_t id, LumPlayer* owner) const
+{
+    return FindGroup(m_Groups, owner != nullptr ? owner : m_LocalPlayer.Get(),
+                     [id](const LumGroup& group) { return group.GetID() == id; });
+}
 
 LumGroup* LumNet::QueryGroupByName(const Core::String& name, LumPlayer* owner) const
 {
-    if (owner == nullptr)
-        owner = m_LocalPlayer.Get();
-    for (const Core::SmartPointer<LumGroup>& group : m_Groups)
-    {
-        if (group->GetName() == name && (group->GetOwner() == nullptr || group->GetOwner() == owner))
-            return group.Get();
-    }
-    return nullptr;
+    return FindGroup(m_Groups, owner != nullptr ? owner : m_LocalPlayer.Get(),
+                     [&name](const LumGroup& group) { return group.GetName() == name; });
 }
 
 LumGroup* LumNet::FindOwnedGroup(std::int32_t id, const LumPlayer* owner) const

@@ -116,14 +116,26 @@ bool ReadJoinRequest(const std::uint8_t* payload, std::uint32_t size, Core::Stri
     return player.ReadFrom(payload + next, size - next);
 }
 
-bool ReadGroupCreated(const std::uint8_t* payload, std::uint32_t size, GroupCreated& out)
+namespace
+{
+// Two integers, then a text from byte 8: the head of messages 5 and 10.
+bool ReadTwoIntsAndText(const std::uint8_t* payload, std::uint32_t size, std::int32_t& first, std::int32_t& second,
+                        Core::String& text, std::uint32_t& next)
 {
     std::int32_t ids[2];
-    std::uint32_t next = 0;
-    if (!ReadLeadingInts(payload, size, ids, 2) || !ReadText(payload, size, 8, out.name, next))
+    if (!ReadLeadingInts(payload, size, ids, 2) || !ReadText(payload, size, 8, text, next))
         return false;
-    out.sender = ids[0];
-    out.group = ids[1];
+    first = ids[0];
+    second = ids[1];
+    return true;
+}
+} // namespace
+
+bool ReadGroupCreated(const std::uint8_t* payload, std::uint32_t size, GroupCreated& out)
+{
+    std::uint32_t next = 0;
+    if (!ReadTwoIntsAndText(payload, size, out.sender, out.group, out.name, next))
+        return false;
     out.members.clear();
     for (; size - next >= 4; next += 4)
         out.members.push_back(IntAt(payload + next));
@@ -132,13 +144,8 @@ bool ReadGroupCreated(const std::uint8_t* payload, std::uint32_t size, GroupCrea
 
 bool ReadTextMessage(const std::uint8_t* payload, std::uint32_t size, Text& out)
 {
-    std::int32_t ids[2];
     std::uint32_t next = 0;
-    if (!ReadLeadingInts(payload, size, ids, 2) || !ReadText(payload, size, 8, out.text, next))
-        return false;
-    out.sender = ids[0];
-    out.target = ids[1];
-    return true;
+    return ReadTwoIntsAndText(payload, size, out.sender, out.target, out.text, next);
 }
 
 bool ReadDataMessage(const std::uint8_t* payload, std::uint32_t size, Data& out)

@@ -65,18 +65,6 @@ std::string MouseBytes(std::int32_t x, std::int32_t y)
     return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
 
-// A datagram socket that hears the advertisements sent to the port.
-int AdvertisementListener(std::uint16_t port)
-{
-    const int listener = socket(AF_INET, SOCK_DGRAM, 0);
-    const int one = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    Network::NetAddress any;
-    any.SetPort(port);
-    bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSocketAddress()), sizeof(sockaddr_in));
-    return listener;
-}
-
 class NetMessageLayouts : public ::testing::Test
 {
 protected:
@@ -110,8 +98,8 @@ protected:
 
 TEST_F(NetMessageLayouts, TheHostSendsEachOfItsMessagesInItsLayout)
 {
-    const bool broadcasts = LoopbackBroadcastWorks(port);
-    const int adListener = AdvertisementListener(port);
+    const bool broadcasts = NetTest::LoopbackBroadcastWorks(port);
+    const int adListener = NetTest::BroadcastListener(port);
     ASSERT_TRUE(OpenHost());
 
     {

@@ -333,30 +333,7 @@ void FramesFor(Lumora::LumNet& net, int milliseconds)
 
 std::uint16_t FreeBroadcastPort()
 {
-    std::uint16_t port = 0;
-    const int socket = NetTest::RawUdpSocket(port);
-    close(socket);
-    return port;
-}
-
-bool LoopbackBroadcastWorks(std::uint16_t port)
-{
-    const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
-    const int one = 1;
-    setsockopt(receiver, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    Network::NetAddress any;
-    any.SetPort(port);
-    bind(receiver, reinterpret_cast<const sockaddr*>(&any.GetSocketAddress()), sizeof(sockaddr_in));
-    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
-    setsockopt(sender, SOL_SOCKET, SO_BROADCAST, &one, sizeof(one));
-    Network::NetAddress broadcast("127.255.255.255", 0);
-    broadcast.SetPort(port);
-    const bool sent = NetTest::RawSendTo(sender, "probe", 5, broadcast);
-    pollfd entry{receiver, POLLIN, 0};
-    const bool received = sent && poll(&entry, 1, 300) == 1;
-    close(sender);
-    close(receiver);
-    return received;
+    return NetTest::FreeUdpPort();
 }
 
 bool StartHost(Lumora::LumNet& net, int logSlot, std::uint16_t broadcastPort, const char* sessionName,

@@ -176,9 +176,6 @@ void FramesFor(Lumora::LumNet& net, int milliseconds);
 
 // A UDP port for a test's advertisements: one the system chose and let go.
 std::uint16_t FreeBroadcastPort();
-// Whether this machine delivers a broadcast to 127.255.255.255 to a socket
-// listening on the port.
-bool LoopbackBroadcastWorks(std::uint16_t port);
 
 // The layer started as the game starts it, on the test's broadcast port.
 bool StartHost(Lumora::LumNet& net, int logSlot, std::uint16_t broadcastPort, const char* sessionName = "host",

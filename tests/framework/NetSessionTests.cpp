@@ -223,7 +223,7 @@ TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
 
 TEST_F(NetSessions, ABrowsingClientListsAnAdvertisedSessionUntilItsAdvertisementsStop)
 {
-    if (!LoopbackBroadcastWorks(port))
+    if (!NetTest::LoopbackBroadcastWorks(port))
         GTEST_SKIP() << "this machine does not deliver loopback broadcasts";
     Client client(ClientLog);
     ASSERT_TRUE(client.Open(port));
