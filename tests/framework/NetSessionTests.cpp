@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -219,6 +221,35 @@ TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
             return asked;
         }()) << "only the game's refusal asks the game";
     }
+}
+
+TEST_F(NetSessions, AJoinThatGetsNoAnswerGivesUpAndLeavesNothingOpen)
+{
+    // A listener that takes the connection but never reads nor answers.
+    std::uint16_t silentPort = 0;
+    const int silent = NetTest::RawTcpListen(silentPort);
+    ASSERT_GE(silent, 0);
+    Client client(ClientLog);
+    ASSERT_TRUE(client.Open(port));
+    client.net.GetSession()->SetReceiveTimeOut(200);
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.net.JoinGame("waiting", NetTest::Loopback(silentPort), ""));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "the wait has an end";
+    close(silent);
+    EXPECT_EQ(nullptr, client.net.GetLocalPlayer());
+    EXPECT_EQ(0u, client.net.GetAllPlayers()->GetSize());
+    EXPECT_EQ(0u, client.Log().Count(NetMessage::SessionJoined));
+    EXPECT_TRUE(HasChannel(client.net, 1));
+    EXPECT_FALSE(HasChannel(client.net, 3));
+    EXPECT_FALSE(HasChannel(client.net, 5));
+
+    // Nothing of the attempt stands in the way of the next one.
+    Host host;
+    ASSERT_TRUE(host.Open(FreeBroadcastPort()));
+    EXPECT_TRUE(client.Join(host));
+    EXPECT_TRUE(client.net.IsNetworkClient());
+    host.thread->Stop();
 }
 
 TEST_F(NetSessions, ABrowsingClientListsAnAdvertisedSessionUntilItsAdvertisementsStop)
