@@ -618,4 +618,23 @@ TEST_F(NetSessions, StartBelongsToEachLayerAndTheStartedPointerNamesTheLastOne)
     EXPECT_EQ(nullptr, first.GetLocalPlayer());
 }
 
+TEST_F(NetSessions, AHostGameThatCannotAdvertiseLeavesNothingOpen)
+{
+    LumNet net;
+    ASSERT_TRUE(StartHost(net, -1, port));
+    // An advertisement larger than any frame cannot go out.
+    net.SetNetworkID(std::string(4u * 1024u * 1024u, 'n'));
+    EXPECT_FALSE(net.HostGame("me", 4, 3, 0.25f));
+    EXPECT_FALSE(HasChannel(net, 2));
+    EXPECT_FALSE(HasChannel(net, 4));
+    EXPECT_EQ(nullptr, net.GetLocalPlayer());
+    EXPECT_FALSE(net.IsNetworkGame());
+
+    // The same session hosts once the advertisement fits.
+    net.SetNetworkID("duskvale-test");
+    EXPECT_TRUE(net.HostGame("me", 4, 3, 0.25f));
+    EXPECT_TRUE(HasChannel(net, 4));
+    EXPECT_TRUE(net.IsNetworkGame());
+}
+
 } // namespace
