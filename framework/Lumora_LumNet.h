@@ -51,6 +51,9 @@ class NetworkFile;
 
 // The game's event callback: the event, with a reference held for the call.
 // Its result matters for a join request only (true accepts the player).
+// On a session left (kind 8) a client's game first queues its networked
+// copies for removal (RemoveAllNetObjects), then reacts, then browses again
+// (ListenForBroadcasts); a host's game only reacts.
 typedef bool (*NetEventCallback)(NetMessage* message);
 
 class LumNet : public Core::Base
