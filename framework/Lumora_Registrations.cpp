@@ -9,6 +9,7 @@
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
+#include "Lumora_LumNetMethodTables.h"
 #include "Lumora_PolylinePath.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteMethodTable.h"
@@ -39,6 +40,10 @@ const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_CameraScriptClass,
     &Script::g_TextScriptClass,
     &Script::g_ViewportScriptClass,
+    &Script::g_LumNetScriptClass,
+    &Script::g_LumPlayerScriptClass,
+    &Script::g_LumGroupScriptClass,
+    &Script::g_LumBroadcastScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()
