@@ -1,6 +1,7 @@
 #pragma once
 // The engines the framework's objects talk to, in one place: the collision
-// engine, the physics engine, the network layer and the scene graph. Every
+// engine, the physics engine, the network layer, the scene graph and the
+// sound engine. Every
 // framework class asks here; none holds an engine of its own.
 //
 // The game creates the engines and owns them: it fills each slot when it has
@@ -23,6 +24,10 @@ namespace Engine
 {
 class SceneGraph;
 }
+namespace Sound
+{
+class SoundEngine;
+}
 
 namespace Lumora
 {
@@ -44,6 +49,10 @@ public:
     static Engine::SceneGraph* GetSceneGraph() { return s_SceneGraph; }
     static void SetSceneGraph(Engine::SceneGraph* sceneGraph) { s_SceneGraph = sceneGraph; }
 
+    // Spelled from the global namespace: Lumora::Sound is the sound object.
+    static ::Sound::SoundEngine* GetSoundEngine() { return s_SoundEngine; }
+    static void SetSoundEngine(::Sound::SoundEngine* engine) { s_SoundEngine = engine; }
+
     // Empties every slot.
     static void Clear();
 
@@ -54,6 +63,7 @@ private:
     static Physics2D::PhysicsEngine* s_PhysicsEngine;
     static LumNet* s_NetworkEngine;
     static Engine::SceneGraph* s_SceneGraph;
+    static ::Sound::SoundEngine* s_SoundEngine;
 };
 
 } // namespace Lumora

@@ -3,10 +3,14 @@
 #include "Core_ClassRegistry.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_Jukebox.h"
+#include "Lumora_JukeboxMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
 #include "Lumora_PolylinePath.h"
+#include "Lumora_Sound.h"
+#include "Lumora_SoundMethodTable.h"
 
 namespace Lumora
 {
@@ -15,12 +19,16 @@ namespace Lumora
 const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
     &PolylinePath::s_ClassRegistration, &GameObject::s_ClassRegistration, &Layer::s_ClassRegistration,
     &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,
+    &Sound::s_ClassRegistration,        &JukeBox::s_ClassRegistration,
+    &Playlist::s_ClassRegistration,
 };
 
 // Each new framework script method table adds its registration here. Both
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_SoundScriptClass,
+    &Script::g_JukeBoxScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()

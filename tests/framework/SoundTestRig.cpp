@@ -1,0 +1,128 @@
+#include "SoundTestRig.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "Lumora_Engines.h"
+#include "PAL_FileSystem.h"
+
+namespace SoundTest
+{
+
+namespace
+{
+constexpr std::uint32_t LongPeriod = 3600 * 1000;
+
+AudioTest::Bytes ToneBytes(std::uint32_t rate, double frequency, double seconds)
+{
+    const std::size_t count = static_cast<std::size_t>(rate * seconds + 0.5);
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(8000.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+    return AudioTest::ToBytes(samples);
+}
+} // namespace
+
+void SoundRig::SetUp()
+{
+    ASSERT_FALSE(m_Files.GetPath().empty());
+    AudioTest::LoopbackOptions options;
+    options.frequency = Rate;
+    m_Seam = std::make_unique<AudioTest::LoopbackSeam>(options);
+    m_Engine = std::make_unique<Sound::SoundEngine>();
+    ASSERT_TRUE(m_Engine->Initialize(-1, LongPeriod));
+    // Every later pass is the test's own once the thread's first is done.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_Engine->GetPassCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_NE(m_Engine->GetPassCount(), 0u);
+    // The game's distance model: inverse distance, clamped.
+    ASSERT_TRUE(m_Engine->SetDistanceModel(2));
+    Lumora::Engines::SetSoundEngine(m_Engine.get());
+}
+
+void SoundRig::TearDown()
+{
+    Lumora::Engines::SetSoundEngine(nullptr);
+    m_Engine.reset();
+    m_Seam.reset();
+    for (const std::string& file : m_ResourceFiles)
+        std::remove(file.c_str());
+}
+
+std::string SoundRig::WriteTone(const std::string& name, double frequency, double seconds)
+{
+    AudioTest::WavFormat format;
+    format.rate = Rate;
+    EXPECT_TRUE(AudioTest::WriteWav(m_Files.File(name), format, ToneBytes(Rate, frequency, seconds)));
+    return m_Files.GetPath() + "\\" + name;
+}
+
+std::string SoundRig::WriteBlocks(const std::string& name, int blocks, double blockSeconds)
+{
+    AudioTest::WavFormat format;
+    format.rate = Rate;
+    EXPECT_TRUE(AudioTest::WriteWav(m_Files.File(name), format,
+                                    AudioTest::ToBytes(AudioTest::ToneBlocks(Rate, blocks, blockSeconds))));
+    return m_Files.GetPath() + "\\" + name;
+}
+
+std::vector<int> SoundRig::Heard(const Samples& samples, int toneCount)
+{
+    return AudioTest::Collapse(AudioTest::DetectBlocks(samples, Rate, toneCount));
+}
+
+std::string SoundRig::ResourceName(const std::string& name) const
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(test->test_suite_name()) + "." + test->name() + "." + name;
+}
+
+std::string SoundRig::WriteResourceTone(const std::string& folder, const std::string& name, double frequency,
+                                        double seconds)
+{
+    const std::string directory = PAL::GetExecutableDirectory();
+    const std::string host = directory + "/Resources/" + folder;
+    std::error_code ignored;
+    std::filesystem::create_directories(host, ignored);
+    const std::string unique = ResourceName(name);
+    AudioTest::WavFormat format;
+    format.rate = Rate;
+    EXPECT_TRUE(AudioTest::WriteWav(host + "/" + unique, format, ToneBytes(Rate, frequency, seconds)));
+    m_ResourceFiles.push_back(host + "/" + unique);
+    return directory + "\\Resources\\" + folder + "\\" + unique;
+}
+
+Samples SoundRig::Render(std::uint32_t frames)
+{
+    return m_Seam->Render(frames);
+}
+
+Samples SoundRig::Frame()
+{
+    Samples out = m_Seam->Render(FrameSamples);
+    m_Engine->RefillPass();
+    return out;
+}
+
+double Rms(const Samples& samples, std::size_t begin, std::size_t end)
+{
+    double sum = 0.0;
+    for (std::size_t i = begin; i < end; ++i)
+        sum += double(samples[i]) * samples[i];
+    return end > begin ? std::sqrt(sum / double(end - begin)) : 0.0;
+}
+
+double ToneLevel(const Samples& samples, std::size_t begin, std::size_t end, double frequency)
+{
+    if (end <= begin)
+        return 0.0;
+    const std::size_t count = end - begin;
+    return 2.0 * AudioTest::GoertzelMagnitude(samples.data() + begin, count, 1, frequency, SoundRig::Rate) /
+           double(count);
+}
+
+} // namespace SoundTest
