@@ -81,19 +81,40 @@ std::string SoundRig::ResourceName(const std::string& name) const
     return std::string(test->test_suite_name()) + "." + test->name() + "." + name;
 }
 
+std::string SoundRig::ResourceFile(const std::string& folder, const std::string& name)
+{
+    const std::string host = std::string(PAL::GetExecutableDirectory()) + "/Resources/" + folder;
+    std::error_code ignored;
+    std::filesystem::create_directories(host, ignored);
+    m_ResourceFiles.push_back(host + "/" + ResourceName(name));
+    return m_ResourceFiles.back();
+}
+
+namespace
+{
+std::string EnginePath(const std::string& folder, const std::string& name)
+{
+    return std::string(PAL::GetExecutableDirectory()) + "\\Resources\\" + folder + "\\" + name;
+}
+} // namespace
+
 std::string SoundRig::WriteResourceTone(const std::string& folder, const std::string& name, double frequency,
                                         double seconds)
 {
-    const std::string directory = PAL::GetExecutableDirectory();
-    const std::string host = directory + "/Resources/" + folder;
-    std::error_code ignored;
-    std::filesystem::create_directories(host, ignored);
-    const std::string unique = ResourceName(name);
     AudioTest::WavFormat format;
     format.rate = Rate;
-    EXPECT_TRUE(AudioTest::WriteWav(host + "/" + unique, format, ToneBytes(Rate, frequency, seconds)));
-    m_ResourceFiles.push_back(host + "/" + unique);
-    return directory + "\\Resources\\" + folder + "\\" + unique;
+    EXPECT_TRUE(AudioTest::WriteWav(ResourceFile(folder, name), format, ToneBytes(Rate, frequency, seconds)));
+    return EnginePath(folder, ResourceName(name));
+}
+
+std::string SoundRig::WriteResourceBlocks(const std::string& folder, const std::string& name, int blocks,
+                                          double blockSeconds)
+{
+    AudioTest::WavFormat format;
+    format.rate = Rate;
+    EXPECT_TRUE(AudioTest::WriteWav(ResourceFile(folder, name), format,
+                                    AudioTest::ToBytes(AudioTest::ToneBlocks(Rate, blocks, blockSeconds))));
+    return EnginePath(folder, ResourceName(name));
 }
 
 Samples SoundRig::Render(std::uint32_t frames)

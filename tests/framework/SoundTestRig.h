@@ -48,6 +48,11 @@ protected:
     // to this test); returns the engine path. The file goes at TearDown.
     std::string WriteResourceTone(const std::string& folder, const std::string& name, double frequency,
                                   double seconds);
+    std::string WriteResourceBlocks(const std::string& folder, const std::string& name, int blocks,
+                                    double blockSeconds);
+    // The host path of a file of the program's "Resources" folder (made
+    // unique to this test), to be removed at TearDown.
+    std::string ResourceFile(const std::string& folder, const std::string& name);
     // The name WriteResourceTone gives the file.
     std::string ResourceName(const std::string& name) const;
 
