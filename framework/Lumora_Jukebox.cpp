@@ -46,8 +46,28 @@ Playlist::Playlist() : m_Owner(nullptr)
 {
 }
 
-Playlist::Playlist(const Core::String& name, JukeBox* owner) : m_Name(name), m_Owner(owner)
+Playlist::Playlist(const Core::String& name, JukeBox* owner) : m_Name(name), m_Owner(nullptr)
 {
+    SetOwner(owner);
+}
+
+Playlist::~Playlist()
+{
+    SetOwner(nullptr);
+}
+
+void Playlist::SetOwner(JukeBox* owner)
+{
+    if (owner == m_Owner)
+        return;
+    if (m_Owner)
+    {
+        JukeBox::OwnedList& owned = m_Owner->m_OwnedPlaylists;
+        owned.erase(std::find(owned.begin(), owned.end(), this));
+    }
+    m_Owner = owner;
+    if (m_Owner)
+        m_Owner->m_OwnedPlaylists.push_back(this);
 }
 
 bool Playlist::AllPlayed() const
@@ -76,7 +96,9 @@ void Playlist::Save(Core::File* file)
 void Playlist::Load(Core::File* file)
 {
     Core::ReadString(file, m_Name);
-    Core::ReadObject(*file, m_Owner);
+    JukeBox* owner = nullptr;
+    Core::ReadObject(*file, owner);
+    SetOwner(owner);
     std::uint32_t count = 0;
     file->ReadValue(count);
     // Tracks are made as the stream delivers them, never at the count.
@@ -114,11 +136,9 @@ JukeBox::JukeBox(const Core::StringVector& paths) : JukeBox()
 JukeBox::~JukeBox()
 {
     // A playlist kept elsewhere must not name a jukebox that is gone.
-    for (const Core::SmartPointer<Playlist>& playlist : m_Playlists)
-    {
-        if (playlist->GetOwner() == this)
-            playlist->SetOwner(nullptr);
-    }
+    for (Playlist* playlist : m_OwnedPlaylists)
+        playlist->m_Owner = nullptr;
+    m_OwnedPlaylists.clear();
 }
 
 void JukeBox::PushToScript(lua_State* state)

@@ -65,6 +65,7 @@ public:
     // The class registry's playlist: no tracks, no name, no owner.
     Playlist();
     Playlist(const Core::String& name, JukeBox* owner);
+    ~Playlist() override;
 
     // Name, owner, the track count, then each track's path and repeat count.
     void Save(Core::File* file) override;
@@ -80,11 +81,15 @@ public:
     const Core::String& GetName() const { return m_Name; }
     TrackList& GetTracks() { return m_Tracks; }
     const TrackList& GetTracks() const { return m_Tracks; }
-    // The jukebox whose files the tracks use (not counted).
+    // The jukebox whose files the tracks use. Not counted: a jukebox holds
+    // its playlists, and every playlist that names a jukebox as its owner
+    // forgets it when that jukebox goes.
     JukeBox* GetOwner() const { return m_Owner; }
-    void SetOwner(JukeBox* owner) { m_Owner = owner; }
+    void SetOwner(JukeBox* owner);
 
 private:
+    friend class JukeBox;
+
     TrackList m_Tracks;
     Core::String m_Name;
     JukeBox* m_Owner;
@@ -104,8 +109,8 @@ public:
     // Loads the files and builds the "Default" playlist (SetMusicFiles);
     // plays nothing.
     explicit JukeBox(const Core::StringVector& paths);
-    // Releases the playlists (which forget this owner); the sources are the
-    // engine's.
+    // Every playlist naming this jukebox forgets it; the playlists are
+    // released and the sources left to the engine.
     ~JukeBox() override;
 
     void PushToScript(lua_State* state) override; // metatable "JukeBox"
@@ -177,6 +182,8 @@ public:
     Playlist* GetCurrentPlaylist() const { return m_CurrentPlaylist; }
 
 private:
+    friend class Playlist;
+
     // The current track of the current playlist, or null.
     Playlist::Track* CurrentTrack() const;
     // Whether the current track still has repetitions to play.
@@ -210,6 +217,11 @@ private:
     float m_FadeInRate;
     float m_FadeOutRate;
     float m_Elapsed;
+
+    // Every playlist whose owner this jukebox is, listed or not (a stream
+    // may make such a playlist and hand it to others).
+    typedef std::vector<Playlist*, Core::PoolAllocator<Playlist*>> OwnedList;
+    OwnedList m_OwnedPlaylists;
 };
 
 } // namespace Lumora

@@ -230,6 +230,31 @@ TEST_F(JukeboxStream, PlaylistsOfAnotherJukeboxAreLeftOut)
     Written(loaded.Get());
 }
 
+// A playlist names its jukebox without holding it: when the jukebox goes
+// (here the one a stream made for a playlist read on its own), the playlist
+// forgets it.
+TEST_F(JukeboxStream, APlaylistOutlivingItsJukeboxForgetsIt)
+{
+    Make();
+    const Bytes bytes = Written(jukebox->FindPlaylist("Calm"));
+    SmartPointer<Playlist> loaded;
+    {
+        Core::MemoryFile in(bytes.data(), std::uint32_t(bytes.size()));
+        loaded = dynamic_cast<Playlist*>(in.ReadObject());
+        ASSERT_TRUE(loaded);
+        ASSERT_NE(nullptr, loaded->GetOwner());
+        ASSERT_EQ(1u, loaded->GetTracks().size());
+        EXPECT_EQ(second, loaded->GetTracks()[0].path.ToStdString());
+    }
+    EXPECT_EQ(nullptr, loaded->GetOwner());
+    Written(loaded.Get());
+
+    SmartPointer<Playlist> kept = jukebox->FindPlaylist("Calm");
+    jukebox = nullptr;
+    EXPECT_EQ(nullptr, kept->GetOwner());
+    Written(kept.Get());
+}
+
 // Every prefix of a saved jukebox, and every single byte flipped: the read
 // stops or carries on with what it could take, and nothing it keeps points
 // at what the stream held alone.
