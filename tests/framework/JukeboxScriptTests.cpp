@@ -50,11 +50,7 @@ protected:
         lua_setglobal(script.Get(), "jukebox");
     }
 
-    void Step()
-    {
-        Frame();
-        jukebox->Update(Dt);
-    }
+    void StepObjects() override { jukebox->Update(Dt); }
 
     ScriptTest::ScopedScriptState script;
     SmartPointer<JukeBox> jukebox;

@@ -75,6 +75,8 @@ protected:
         jukebox->AddPlaylist("Calm")->GetTracks().push_back(jukebox->FindPlaylist("Default")->GetTracks()[1]);
     }
 
+    void StepObjects() override { jukebox->Update(Dt); }
+
     std::string first;
     std::string second;
     SmartPointer<JukeBox> jukebox;
@@ -90,8 +92,7 @@ TEST_F(JukeboxStream, SaveLoadSaveGivesTheSameBytes)
     jukebox->SetMusicVolume(0.5f, 2.0f);
     jukebox->StopMusic();
     ASSERT_TRUE(jukebox->SetCurrentPlaylist("Calm"));
-    Frame();
-    jukebox->Update(Dt);
+    Step();
 
     const Bytes bytes = Written(jukebox.Get());
     bool error = true;
@@ -131,11 +132,7 @@ TEST_F(JukeboxStream, MusicThatWasPlayingStartsItsTrackAgainWhenLoaded)
 {
     Make();
     ASSERT_TRUE(jukebox->PlayMusic(1));
-    for (int frame = 0; frame < 10; ++frame)
-    {
-        Frame();
-        jukebox->Update(Dt);
-    }
+    Steps(10);
     const Bytes bytes = Written(jukebox.Get());
     jukebox->StopMusic();
 

@@ -38,24 +38,7 @@ protected:
         ASSERT_EQ(tones.size(), jukebox->GetMusicFiles().size());
     }
 
-    // One test frame: output, a refill pass, then the jukebox's update.
-    Samples Step()
-    {
-        Samples out = Frame();
-        jukebox->Update(Dt);
-        return out;
-    }
-
-    Samples Steps(int count)
-    {
-        Samples out;
-        for (int i = 0; i < count; ++i)
-        {
-            const Samples part = Step();
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    }
+    void StepObjects() override { jukebox->Update(Dt); }
 
     // The blocks heard, quiet windows (a fade from 0) left out.
     static std::vector<int> Loud(const Samples& samples, int toneCount)

@@ -36,25 +36,8 @@ protected:
         return sound;
     }
 
-    // One test frame: output, a refill pass, then the layer's update (which
-    // ticks its objects).
-    Samples Step()
-    {
-        Samples out = Frame();
-        layer->Update(Dt);
-        return out;
-    }
-
-    Samples Steps(int count)
-    {
-        Samples out;
-        for (int i = 0; i < count; ++i)
-        {
-            const Samples part = Step();
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    }
+    // The layer's update ticks its objects.
+    void StepObjects() override { layer->Update(Dt); }
 
     SmartPointer<Layer> layer{LUMORA_NEW Layer(0.0f)};
 };

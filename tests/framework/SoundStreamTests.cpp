@@ -78,17 +78,6 @@ Bytes ReplaceString(Bytes bytes, const std::string& from, const std::string& to)
 
 class SoundStream : public SoundTest::SoundRig
 {
-protected:
-    Samples Steps(int count)
-    {
-        Samples out;
-        for (int i = 0; i < count; ++i)
-        {
-            const Samples part = Frame();
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    }
 };
 
 // --- the stream record ----------------------------------------------------------

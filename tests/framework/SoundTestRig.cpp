@@ -1,10 +1,8 @@
 #include "SoundTestRig.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "Lumora_Engines.h"
 #include "PAL_FileSystem.h"
@@ -33,12 +31,7 @@ void SoundRig::SetUp()
     options.frequency = Rate;
     m_Seam = std::make_unique<AudioTest::LoopbackSeam>(options);
     m_Engine = std::make_unique<Sound::SoundEngine>();
-    ASSERT_TRUE(m_Engine->Initialize(-1, LongPeriod));
-    // Every later pass is the test's own once the thread's first is done.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (m_Engine->GetPassCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_NE(m_Engine->GetPassCount(), 0u);
+    ASSERT_TRUE(AudioTest::InitializeForOwnPasses(*m_Engine, LongPeriod));
     // The game's distance model: inverse distance, clamped.
     ASSERT_TRUE(m_Engine->SetDistanceModel(2));
     Lumora::Engines::SetSoundEngine(m_Engine.get());
@@ -126,6 +119,24 @@ Samples SoundRig::Frame()
 {
     Samples out = m_Seam->Render(FrameSamples);
     m_Engine->RefillPass();
+    return out;
+}
+
+Samples SoundRig::Step()
+{
+    Samples out = Frame();
+    StepObjects();
+    return out;
+}
+
+Samples SoundRig::Steps(int count)
+{
+    Samples out;
+    for (int i = 0; i < count; ++i)
+    {
+        const Samples part = Step();
+        out.insert(out.end(), part.begin(), part.end());
+    }
     return out;
 }
 

@@ -61,8 +61,15 @@ protected:
 
     // Renders `frames` sample frames of output.
     Samples Render(std::uint32_t frames);
-    // One test frame: dt of output, then one refill pass; returns the output.
+    // dt of output, then one refill pass; returns the output.
     Samples Frame();
+    // One test frame: Frame, then the fixture's objects step (StepObjects).
+    Samples Step();
+    // `count` test frames; returns their output.
+    Samples Steps(int count);
+    // What a fixture's objects do in a test frame after its refill pass;
+    // nothing here.
+    virtual void StepObjects() {}
 
     std::size_t SourceCount() const { return m_Engine->GetSources().size(); }
 
