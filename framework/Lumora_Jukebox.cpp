@@ -63,7 +63,9 @@ void Playlist::SetOwner(JukeBox* owner)
     if (m_Owner)
     {
         JukeBox::OwnedList& owned = m_Owner->m_OwnedPlaylists;
-        owned.erase(std::find(owned.begin(), owned.end(), this));
+        const JukeBox::OwnedList::iterator found = std::find(owned.begin(), owned.end(), this);
+        if (found != owned.end())
+            owned.erase(found);
     }
     m_Owner = owner;
     if (m_Owner)
@@ -108,8 +110,10 @@ void Playlist::Load(Core::File* file)
         std::int32_t repeatCount = 0;
         Core::ReadString(file, path);
         file->ReadValue(repeatCount);
-        if (file->HasError() || !m_Owner)
+        if (file->HasError())
             break;
+        if (!m_Owner)
+            continue;
         const JukeBox::MusicFileList& files = m_Owner->GetMusicFiles();
         const auto found = std::find_if(files.begin(), files.end(),
                                         [&path](const ::Sound::SoundData* data) { return data->GetPath() == path; });

@@ -252,6 +252,31 @@ TEST_F(JukeboxStream, APlaylistOutlivingItsJukeboxForgetsIt)
     Written(kept.Get());
 }
 
+// A playlist without an owner takes no tracks, but reads all of its record:
+// what follows it in the stream is read in step.
+TEST_F(JukeboxStream, AnOwnerlessPlaylistReadsItsWholeRecord)
+{
+    Make();
+    SmartPointer<Playlist> ownerless(LUMORA_NEW Playlist("Loose", nullptr));
+    ownerless->GetTracks() = jukebox->FindPlaylist("Default")->GetTracks();
+    Core::MemoryFile out;
+    out.WriteObject(ownerless.Get());
+    out.WriteObject(jukebox.Get());
+
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    SmartPointer<Core::Object> first(in.ReadObject());
+    SmartPointer<Core::Object> second(in.ReadObject());
+    EXPECT_FALSE(in.HasError());
+    Playlist* playlist = dynamic_cast<Playlist*>(first.Get());
+    ASSERT_NE(nullptr, playlist);
+    EXPECT_EQ("Loose", playlist->GetName());
+    EXPECT_TRUE(playlist->GetTracks().empty());
+    JukeBox* loaded = dynamic_cast<JukeBox*>(second.Get());
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(2u, loaded->GetMusicFiles().size());
+    EXPECT_EQ(2u, loaded->GetPlaylists().size());
+}
+
 // Every prefix of a saved jukebox, and every single byte flipped: the read
 // stops or carries on with what it could take, and nothing it keeps points
 // at what the stream held alone.
