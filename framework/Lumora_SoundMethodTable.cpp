@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "Lua_Marshalling.h"
+#include "Lua_ScriptEngine.h"
 #include "Lumora_Sound.h"
 
 namespace Lumora
@@ -101,6 +102,26 @@ int GetLooping(Sound& sound, lua_State* state)
 
 } // namespace
 
+int CloneGameObject(void* object, lua_State* state)
+{
+    GameObject* clone = dynamic_cast<GameObject*>(static_cast<GameObject*>(object)->Clone());
+    if (!clone)
+    {
+        lua_pushnil(state);
+        return 1;
+    }
+    if (LuaScript* script = clone->GetScript())
+    {
+        lua_State* thread = script->GetThread();
+        clone->PushToScript(thread);
+        lua_setglobal(thread, "self");
+        if (LuaScript* shared = clone->GetSharedScript())
+            script->LoadFrom(shared);
+    }
+    clone->PushToScript(state);
+    return 1;
+}
+
 const MethodTable& GetSoundMethodTable()
 {
     static const MethodTable table("Sound", EngineClass<Sound>(),
@@ -119,6 +140,7 @@ const MethodTable& GetSoundMethodTable()
                                        {"GetIntensity", &Bind<Sound, &GetIntensity>},
                                        {"SetLooping", &Bind<Sound, &SetLooping>},
                                        {"GetLooping", &Bind<Sound, &GetLooping>},
+                                       {"Clone", &CloneGameObject},
                                    });
     return table;
 }

@@ -30,7 +30,7 @@ TEST(SoundScriptTable, HoldsTheSoundsOwnMethodsInOrder)
 {
     const char* const own[] = {"GetFileName", "Play",     "Stop",         "Pause",        "Rewind",
                                "IsPlaying",   "SetVolume", "GetVolume",   "SetPitch",     "GetPitch",
-                               "SetIntensity", "GetIntensity", "SetLooping", "GetLooping"};
+                               "SetIntensity", "GetIntensity", "SetLooping", "GetLooping", "Clone"};
     const Lumora::Script::MethodTable& table = Lumora::Script::GetSoundMethodTable();
     EXPECT_STREQ("Sound", table.GetScriptName());
     // In this order, each bound once.
@@ -108,6 +108,28 @@ TEST_F(SoundScript, PlaybackMethodsReachTheSource)
                                          "n(sound:SetLooping(true)) == 0", "sound:GetLooping() == true",
                                          "n(sound:SetIntensity(40)) == 0", "sound:GetIntensity() == 40"}));
     EXPECT_TRUE(sound->GetSource()->IsLooping());
+}
+
+TEST_F(SoundScript, CloneHandsTheScriptASilentCopy)
+{
+    sound->SetName("door");
+    sound->SetVolume(0.5f);
+    ASSERT_TRUE(sound->Play(false));
+    // The clone, kept by a global so that the test frees it.
+    ASSERT_EQ("", ScriptTest::RunChunk(script.Get(), "copy = sound:Clone()", 0));
+    lua_getglobal(script.Get(), "copy");
+    ASSERT_TRUE(lua_isuserdata(script.Get(), -1));
+    SmartPointer<Sound> copy(*static_cast<Sound**>(lua_touserdata(script.Get(), -1)));
+    lua_pop(script.Get(), 1);
+    EXPECT_NE(sound.Get(), copy.Get());
+    EXPECT_EQ(nullptr, copy->GetSource());
+    EXPECT_EQ(nullptr, copy->GetScript());
+    EXPECT_EQ(std::vector<std::string>{},
+              FailingRows(script.Get(), {"copy:IsPlaying() == false", "copy:GetVolume() == 0.5",
+                                         "copy:GetFileName() == sound:GetFileName()",
+                                         "copy:GetIntensity() == 5", "sound:IsPlaying() == true"}));
+    EXPECT_EQ("door", copy->GetName());
+    sound->Stop();
 }
 
 TEST_F(SoundScript, OnCloneTellsTheObjectsScriptOfItsClone)
