@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_JukeboxMethodTable.h"
 #include "Lumora_Layer.h"
@@ -27,6 +28,7 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_GameObjectScriptClass,
     &Script::g_SoundScriptClass,
     &Script::g_JukeBoxScriptClass,
 };
