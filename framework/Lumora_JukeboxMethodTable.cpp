@@ -24,9 +24,7 @@ int SetCurrentPlaylist(JukeBox& jukebox, lua_State* state)
 {
     if (!HasArguments(state, 1))
         return 0;
-    std::size_t length = 0;
-    const char* name = luaL_checklstring(state, 1, &length);
-    PushBoolean(state, jukebox.SetCurrentPlaylist(Core::String(name, length)));
+    PushBoolean(state, jukebox.SetCurrentPlaylist(CheckString(state, 1)));
     return 1;
 }
 

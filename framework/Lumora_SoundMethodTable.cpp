@@ -4,6 +4,7 @@
 
 #include "Lua_Marshalling.h"
 #include "Lua_ScriptEngine.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Sound.h"
 
 namespace Lumora
@@ -14,7 +15,7 @@ namespace
 {
 int GetFileName(Sound& sound, lua_State* state)
 {
-    lua_pushlstring(state, sound.GetPath().data(), sound.GetPath().size());
+    PushString(state, sound.GetPath());
     return 1;
 }
 
@@ -124,8 +125,14 @@ int CloneGameObject(void* object, lua_State* state)
 
 const MethodTable& GetSoundMethodTable()
 {
-    static const MethodTable table("Sound", EngineClass<Sound>(),
+    // The game object's entries but those of a network owner change and of
+    // the contact data, then the sound's own.
+    static const MethodTable table("Sound", EngineClass<Sound>(), GetGameObjectMethodTable(),
+                                   {"ChangeNetworkOwner", "GetCollidedCircleData", "GetCollidedLineSegmentData",
+                                    "GetCollidedTileMapData", "GetCollidedSpriteData"},
                                    {
+                                       {"SaveNetworkData", &SaveNetworkData},
+                                       {"LoadNetworkData", &LoadNetworkData},
                                        {"GetFileName", &Bind<Sound, &GetFileName>},
                                        {"Play", &Bind<Sound, &Play>},
                                        {"Stop", &Bind<Sound, &Stop>},

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Core_SmartPointer.h"
 #include "Lua_MethodTable.h"
 #include "Lua_ScriptEngine.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Sound.h"
 #include "Lumora_SoundMethodTable.h"
 #include "ScriptTestSupport.h"
@@ -26,22 +28,45 @@ using Core::SmartPointer;
 using Lumora::Sound;
 using ScriptTest::FailingRows;
 
-TEST(SoundScriptTable, HoldsTheSoundsOwnMethodsInOrder)
+TEST(SoundScriptTable, HoldsTheGameObjectsEntriesButFiveThenItsOwn)
 {
-    const char* const own[] = {"GetFileName", "Play",     "Stop",         "Pause",        "Rewind",
-                               "IsPlaying",   "SetVolume", "GetVolume",   "SetPitch",     "GetPitch",
-                               "SetIntensity", "GetIntensity", "SetLooping", "GetLooping", "Clone"};
+    const std::set<std::string> omitted = {"ChangeNetworkOwner", "GetCollidedCircleData",
+                                           "GetCollidedLineSegmentData", "GetCollidedTileMapData",
+                                           "GetCollidedSpriteData"};
+    const char* const own[] = {"SaveNetworkData", "LoadNetworkData", "GetFileName", "Play",      "Stop",
+                               "Pause",           "Rewind",          "IsPlaying",   "SetVolume", "GetVolume",
+                               "SetPitch",        "GetPitch",        "SetIntensity", "GetIntensity",
+                               "SetLooping",      "GetLooping",      "Clone"};
+    const Lumora::Script::MethodTable& base = Lumora::Script::GetGameObjectMethodTable();
     const Lumora::Script::MethodTable& table = Lumora::Script::GetSoundMethodTable();
     EXPECT_STREQ("Sound", table.GetScriptName());
-    // In this order, each bound once.
+
+    // The base's entries in their order, bound to the same operations.
     std::size_t at = 0;
+    for (std::size_t i = 0; i < base.GetCount(); ++i)
+    {
+        const Lumora::Script::MethodEntry& entry = base.GetEntries()[i];
+        if (omitted.count(entry.name))
+        {
+            EXPECT_EQ(nullptr, table.Find(entry.name)) << entry.name;
+            continue;
+        }
+        ASSERT_LT(at, table.GetCount());
+        EXPECT_STREQ(entry.name, table.GetEntries()[at].name) << at;
+        EXPECT_EQ(entry.operation, table.GetEntries()[at].operation) << entry.name;
+        ++at;
+    }
+    EXPECT_EQ(base.GetCount() - omitted.size(), at);
     for (const char* name : own)
     {
-        while (at < table.GetCount() && std::strcmp(table.GetEntries()[at].name, name) != 0)
-            ++at;
         ASSERT_LT(at, table.GetCount()) << name;
-        EXPECT_EQ(table.Find(name), &table.GetEntries()[at]) << name;
+        EXPECT_STREQ(name, table.GetEntries()[at].name);
+        ++at;
     }
+    EXPECT_EQ(at, table.GetCount());
+    // The record methods are the game object's, which its own table leaves out.
+    EXPECT_EQ(&Lumora::Script::SaveNetworkData, table.Find("SaveNetworkData")->operation);
+    EXPECT_EQ(&Lumora::Script::LoadNetworkData, table.Find("LoadNetworkData")->operation);
 }
 
 class SoundScript : public SoundTest::SoundRig
@@ -60,6 +85,16 @@ protected:
     std::string path;
     SmartPointer<Sound> sound;
 };
+
+TEST_F(SoundScript, TheGameObjectsMethodsWorkOnTheSound)
+{
+    EXPECT_EQ(std::vector<std::string>{},
+              FailingRows(script.Get(), {"n(sound:SetName('door')) == 0", "sound:GetName() == 'door'",
+                                         "n(sound:SetPositionX(12)) == 0", "sound:GetPositionX() == 12",
+                                         "sound:GetLayer() == nil", "sound.GetCollidedSpriteData == nil"}));
+    EXPECT_EQ("door", sound->GetName());
+    EXPECT_EQ(12.0f, sound->GetPositionX());
+}
 
 TEST_F(SoundScript, SettersWithoutAnArgumentDoNothing)
 {

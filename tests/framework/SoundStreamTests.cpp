@@ -86,6 +86,8 @@ TEST_F(SoundStream, ASavedPlayingSoundPlaysAgainFromItsStartWhenLoaded)
 {
     const std::string path = WriteResourceBlocks("Sounds", "blocks.wav", 4, 0.25);
     SmartPointer<Sound> sound(LUMORA_NEW Sound(path.c_str(), 2, 33.0f, false, 0.0f, false));
+    sound->SetName("door");
+    sound->SetPosition(3.0f, 4.0f);
     sound->SetVolume(0.5f);
     sound->SetLooping(true);
     ASSERT_TRUE(sound->Play(false));
@@ -98,6 +100,10 @@ TEST_F(SoundStream, ASavedPlayingSoundPlaysAgainFromItsStartWhenLoaded)
     EXPECT_EQ(std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Sounds\\" + ResourceName("blocks.wav"),
               loaded->GetPath().ToStdString());
     EXPECT_EQ(sound->GetSoundData(), loaded->GetSoundData()) << "found in the engine's cache";
+    // The game object's part comes first.
+    EXPECT_EQ("door", loaded->GetName());
+    EXPECT_EQ(3.0f, loaded->GetPositionX());
+    EXPECT_EQ(4.0f, loaded->GetPositionY());
     EXPECT_EQ(2, loaded->GetMode());
     EXPECT_EQ(33.0f, loaded->GetIntensity());
     EXPECT_EQ(0.5f, loaded->GetVolume());
