@@ -1,8 +1,8 @@
 #pragma once
 // The engines the framework's objects talk to, in one place: the collision
-// engine, the physics engine, the network layer, the scene graph and the
-// sound engine. Every
-// framework class asks here; none holds an engine of its own.
+// engine, the physics engine, the network layer, the scene graph, the sound
+// engine and the game's collision assets. Every framework class asks here;
+// none holds an engine of its own.
 //
 // The game creates the engines and owns them: it fills each slot when it has
 // made that engine and empties it when it deletes it. Tests fill the slots
@@ -12,8 +12,13 @@
 //
 // Main thread only.
 
+#include <vector>
+
+#include "Core_Memory.h"
+
 namespace Collision2D
 {
+class CollisionActor;
 class CollisionEngine;
 }
 namespace Physics2D
@@ -34,6 +39,12 @@ namespace Lumora
 
 class LumNet;
 
+// The game's collision assets: the actors the level builders made, in the
+// order they were added; an actor's position is its index. The game owns the
+// list and the actors.
+typedef std::vector<Collision2D::CollisionActor*, Core::PoolAllocator<Collision2D::CollisionActor*>>
+    CollisionAssetList;
+
 class Engines
 {
 public:
@@ -49,6 +60,9 @@ public:
     static Engine::SceneGraph* GetSceneGraph() { return s_SceneGraph; }
     static void SetSceneGraph(Engine::SceneGraph* sceneGraph) { s_SceneGraph = sceneGraph; }
 
+    static const CollisionAssetList* GetCollisionAssets() { return s_CollisionAssets; }
+    static void SetCollisionAssets(const CollisionAssetList* assets) { s_CollisionAssets = assets; }
+
     // Spelled from the global namespace: Lumora::Sound is the sound object.
     static ::Sound::SoundEngine* GetSoundEngine() { return s_SoundEngine; }
     static void SetSoundEngine(::Sound::SoundEngine* engine) { s_SoundEngine = engine; }
@@ -63,6 +77,7 @@ private:
     static Physics2D::PhysicsEngine* s_PhysicsEngine;
     static LumNet* s_NetworkEngine;
     static Engine::SceneGraph* s_SceneGraph;
+    static const CollisionAssetList* s_CollisionAssets;
     static ::Sound::SoundEngine* s_SoundEngine;
 };
 
