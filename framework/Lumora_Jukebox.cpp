@@ -6,8 +6,8 @@
 
 #include "Core_File.h"
 #include "Lumora_Engines.h"
+#include "Lumora_ResourcePaths.h"
 #include "Lumora_SoundSourceCheck.h"
-#include "PAL_FileSystem.h"
 #include "Sound_Engine.h"
 
 LUMORA_IMPLEMENT_CLASS(Lumora::Playlist, "Lumora::Playlist")
@@ -565,7 +565,7 @@ void JukeBox::Load(Core::File* file)
         // A path that leaves the game's folder is a file that fails to load.
         if (!IsStoredMusicPath(stored))
             continue;
-        Core::String path = PAL::GetExecutableDirectory();
+        Core::String path = GetGameDirectory();
         path += stored;
         paths.push_back(path);
     }

@@ -4,12 +4,13 @@
 
 #include "Core_File.h"
 #include "Lua_ScriptEngine.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Layer.h"
 #include "Lumora_NetworkFile.h"
+#include "Lumora_ResourcePaths.h"
 #include "Lumora_SoundSourceCheck.h"
 #include "Math_Vector3D.h"
-#include "PAL_FileSystem.h"
 #include "Sound_Engine.h"
 
 LUMORA_IMPLEMENT_CLASS(Lumora::Sound, "Lumora::Sound")
@@ -27,13 +28,6 @@ namespace
     return engine;
 }
 
-// A file name read from a saved game names a file of the sounds folder only:
-// no separator, no way out of the folder.
-bool IsSoundFileName(const Core::String& name)
-{
-    return name.find('\\') == Core::String::npos && name.find('/') == Core::String::npos &&
-           name.find("..") == Core::String::npos;
-}
 } // namespace
 
 Sound::Sound()
@@ -185,10 +179,9 @@ float Sound::GetPitch() const
 
 float Sound::ListenerDepth()
 {
-    // Seam: the listener is the active listener camera
-    // (Lumora::Camera::GetActiveListener), whose layer gives the depth. No
-    // camera is the listener until the framework's cameras exist.
-    return 0.0f;
+    const Camera* listener = Camera::GetActiveListener();
+    const Layer* layer = listener ? listener->GetLayer() : nullptr;
+    return layer ? layer->GetZOrder() : 0.0f;
 }
 
 void Sound::Tick(float dt)
@@ -294,9 +287,9 @@ void Sound::Load(Core::File* file)
 
     // A name that is not a plain file name loads nothing.
     Core::String path;
-    if (IsSoundFileName(name))
+    if (IsPlainResourceName(name))
     {
-        path = PAL::GetExecutableDirectory();
+        path = GetGameDirectory();
         path += "\\Resources\\Sounds\\";
         path += name;
     }

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "Lua_Marshalling.h"
-#include "Lua_ScriptEngine.h"
+#include "Lumora_GameObjectClone.h"
 #include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Sound.h"
 
@@ -101,27 +101,12 @@ int GetLooping(Sound& sound, lua_State* state)
     return 1;
 }
 
-} // namespace
-
-int CloneGameObject(void* object, lua_State* state)
+int Clone(Sound& sound, lua_State* state)
 {
-    GameObject* clone = dynamic_cast<GameObject*>(static_cast<GameObject*>(object)->Clone());
-    if (!clone)
-    {
-        lua_pushnil(state);
-        return 1;
-    }
-    if (LuaScript* script = clone->GetScript())
-    {
-        lua_State* thread = script->GetThread();
-        clone->PushToScript(thread);
-        lua_setglobal(thread, "self");
-        if (LuaScript* shared = clone->GetSharedScript())
-            script->LoadFrom(shared);
-    }
-    clone->PushToScript(state);
-    return 1;
+    return CloneGameObject(sound, state);
 }
+
+} // namespace
 
 const MethodTable& GetSoundMethodTable()
 {
@@ -147,7 +132,7 @@ const MethodTable& GetSoundMethodTable()
                                        {"GetIntensity", &Bind<Sound, &GetIntensity>},
                                        {"SetLooping", &Bind<Sound, &SetLooping>},
                                        {"GetLooping", &Bind<Sound, &GetLooping>},
-                                       {"Clone", &CloneGameObject},
+                                       {"Clone", &Bind<Sound, &Clone>},
                                    });
     return table;
 }

@@ -11,13 +11,6 @@ namespace Script
 {
 const MethodTable& GetSoundMethodTable();
 
-// "Clone", the binding the derived game-object tables share: the object's
-// Clone, returned to the script (nil when there is none). A clone that has a
-// script of its own gets itself as that script's "self" and runs the compiled
-// chunk of its shared script (the one its copy constructor took from the
-// object). The clone belongs to no one until the script adds it to a layer.
-int CloneGameObject(void* object, lua_State* state);
-
 extern const ScriptClassRegistration g_SoundScriptClass;
 } // namespace Script
 } // namespace Lumora

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core_SmartPointer.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sound.h"
 #include "Math_Vector3D.h"
@@ -222,6 +223,8 @@ struct PlaceCase
     // listener-relative sound.
     Math::Vector3D position;
     double level;
+    // A camera in a layer at the listener's depth is the active listener.
+    bool listenerCamera;
 };
 
 class SoundPlace : public SoundObject, public ::testing::WithParamInterface<PlaceCase>
@@ -245,6 +248,15 @@ TEST_P(SoundPlace, TheDistanceModelAttenuatesByDistanceBeyondTheIntensity)
     const std::string path = WriteTone("hum.wav", 440.0, 0.5);
     layer->SetZOrder(row.layerDepth);
     ASSERT_TRUE(Engine().SetListenerPosition(Math::Vector3D(0.0f, 0.0f, row.listenerDepth)));
+    SmartPointer<Layer> cameraLayer(LUMORA_NEW Layer(row.listenerDepth));
+    SmartPointer<Lumora::Camera> camera;
+    if (row.listenerCamera)
+    {
+        camera = LUMORA_NEW Lumora::Camera(45.0f);
+        camera->MakeActiveListener();
+        cameraLayer->AddGameObject(camera.Get());
+    }
+    ASSERT_EQ(row.listenerCamera, Lumora::Camera::GetActiveListener() != nullptr);
 
     SmartPointer<Lumora::Sound> heard = Place(path, 0, 1.0f, true);
     heard->SetPosition(500.0f, 500.0f); // no place in the world
@@ -263,22 +275,26 @@ TEST_P(SoundPlace, TheDistanceModelAttenuatesByDistanceBeyondTheIntensity)
     placed->Stop();
     Step();
     EXPECT_NEAR(row.level, SteadyLevel(*placed) / reference, 0.02);
+    cameraLayer->Unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SoundPlace,
     ::testing::Values(
         // Mode 2: at the depth of its own layer, the listener's here.
-        PlaceCase{"OwnLayerFarBeyondIntensity", 2, 100.0f, 10.0f, 300.0f, 300.0f, {100.0f, 0.0f, 300.0f}, 0.1},
-        PlaceCase{"OwnLayerWithinIntensity", 2, 100.0f, 100.0f, 300.0f, 300.0f, {100.0f, 0.0f, 300.0f}, 1.0},
+        PlaceCase{"OwnLayerFarBeyondIntensity", 2, 100.0f, 10.0f, 300.0f, 300.0f, {100.0f, 0.0f, 300.0f}, 0.1, false},
+        PlaceCase{"OwnLayerWithinIntensity", 2, 100.0f, 100.0f, 300.0f, 300.0f, {100.0f, 0.0f, 300.0f}, 1.0, false},
         // Mode 1 without a listener camera: at depth 0, 100 away from a
         // listener at depth 100.
-        PlaceCase{"ListenerDepthWithoutCamera", 1, 0.0f, 10.0f, 100.0f, 100.0f, {0.0f, 0.0f, 0.0f}, 0.1},
+        PlaceCase{"ListenerDepthWithoutCamera", 1, 0.0f, 10.0f, 100.0f, 100.0f, {0.0f, 0.0f, 0.0f}, 0.1, false},
+        // Mode 1 with a listener camera: at the depth of the camera's layer,
+        // whatever the depth of the sound's own.
+        PlaceCase{"ListenerCameraDepth", 1, 100.0f, 10.0f, 40.0f, 300.0f, {100.0f, 0.0f, 300.0f}, 0.1, true},
         // Mode 0 ignores the place; other modes likewise.
-        PlaceCase{"ListenerRelative", 0, 100.0f, 10.0f, 40.0f, 40.0f, {0.0f, 0.0f, 0.0f}, 1.0},
+        PlaceCase{"ListenerRelative", 0, 100.0f, 10.0f, 40.0f, 40.0f, {0.0f, 0.0f, 0.0f}, 1.0, false},
         // Any other mode: placed nowhere, so at the origin, the listener's
         // place here.
-        PlaceCase{"UnknownMode", 7, 100.0f, 10.0f, 40.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 1.0}),
+        PlaceCase{"UnknownMode", 7, 100.0f, 10.0f, 40.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 1.0, false}),
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
 } // namespace
