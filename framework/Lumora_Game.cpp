@@ -77,8 +77,10 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
     m_SoundEngine = LUMORA_NEW Sound::SoundEngine;
     m_SoundEngine->Initialize(-1, 30);
     m_SoundEngine->SetDistanceModel(2);
+    Engines::SetSoundEngine(m_SoundEngine);
 
     m_NetworkEngine = LUMORA_NEW LumNet;
+    m_NetworkEngine->SetGameLink(this);
     Engines::SetNetworkEngine(m_NetworkEngine);
 
     m_ResolutionWidth = settings.width;
@@ -230,6 +232,8 @@ void Game::Shutdown()
         delete m_NetworkEngine;
         m_NetworkEngine = nullptr;
     }
+    if (Engines::GetSoundEngine() == m_SoundEngine)
+        Engines::SetSoundEngine(nullptr);
     delete m_SoundEngine;
     m_SoundEngine = nullptr;
     if (m_PhysicsEngine)
@@ -462,6 +466,28 @@ bool Game::OnNetworkEvent(NetMessage* message)
         break;
     }
     return true;
+}
+
+Core::String Game::GetCurrentLevelName() const
+{
+    return m_CurrentLevel ? m_CurrentLevel->GetName() : Core::String();
+}
+
+Layer* Game::GetCurrentLevelLayer(std::int32_t index) const
+{
+    if (!m_CurrentLevel || index < 0)
+        return nullptr;
+    return m_CurrentLevel->GetLayer(std::uint32_t(index));
+}
+
+Input::Keyboard* Game::GetKeyboard() const
+{
+    return Engine::RenderingApplication::GetKeyboard().Get();
+}
+
+Input::Mouse* Game::GetMouse() const
+{
+    return Engine::RenderingApplication::GetMouse().Get();
 }
 
 void Game::UpdateOnlineSessions()

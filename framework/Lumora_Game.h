@@ -23,6 +23,7 @@
 #include "Lumora_Engines.h"
 #include "Lumora_Level.h"
 #include "Lumora_LumBroadcast.h"
+#include "Lumora_NetGameLink.h"
 
 class LuaScript;
 
@@ -61,7 +62,7 @@ class NetMessage;
 // the hook.
 extern bool g_OneWayCollision;
 
-class Game : public Engine::RenderingApplication
+class Game : public Engine::RenderingApplication, public NetGameLink
 {
 public:
     typedef CollisionAssetList CollisionAssets;
@@ -165,7 +166,7 @@ public:
     // replaces an earlier one.
     void GoToLevel(std::uint32_t index);
     // The factory's index for the name; nothing for a name it does not know.
-    void GoToLevelByName(const Core::String& name);
+    void GoToLevelByName(const Core::String& name) override;
     void GoToNextLevel();
     void GoToPreviousLevel();
     void GoToLastLevel();
@@ -179,6 +180,16 @@ public:
     void SwitchLevel();
     // Tears the current level down without making another.
     void ReleaseLevel();
+
+    // --- what the network layer asks of the game --------------------------------
+    // The current level's name; empty without a level.
+    Core::String GetCurrentLevelName() const override;
+    // The current level's layer of that index; null without a level or for
+    // an index out of range.
+    Layer* GetCurrentLevelLayer(std::int32_t index) const override;
+    // The game's own devices (the application's).
+    Input::Keyboard* GetKeyboard() const override;
+    Input::Mouse* GetMouse() const override;
 
     // --- contacts -------------------------------------------------------------------
     // The physics engine's contact-list callback: every contact point the

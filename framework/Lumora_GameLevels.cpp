@@ -8,19 +8,11 @@
 #include "Lumora_Game.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_LumNet.h"
-#include "Lumora_LumPlayer.h"
 #include "Physics_PhysicsEngine.h"
 #include "Sound_Engine.h"
 
 namespace Lumora
 {
-namespace
-{
-// The message a client sends after its switch, so that the host sends it the
-// new level's world.
-constexpr std::uint32_t LevelSwitchedMessage = 16;
-} // namespace
-
 std::int32_t Game::GetLevelsCount() const
 {
     if (!m_LevelFactory)
@@ -124,12 +116,10 @@ void Game::SwitchLevel()
         m_CurrentLevel->OnStart();
     m_LevelSwitchPending = 0;
 
+    // A client asks the host for the new level's world (message 16 with its
+    // player id).
     if (networkGame && !m_NetworkEngine->IsServer())
-        if (const LumPlayer* local = m_NetworkEngine->GetLocalPlayer())
-        {
-            const std::int32_t id = local->GetID();
-            m_NetworkEngine->Send(LevelSwitchedMessage, &id, sizeof(id), nullptr, true);
-        }
+        m_NetworkEngine->RequestWorld();
 
     // The time the switch took is not stepped.
     m_LastTickTime = Core::GetTime();

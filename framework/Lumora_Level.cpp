@@ -181,6 +181,11 @@ void Level::Unload()
         layer->Unload();
     m_Layers.clear();
     m_Viewports.clear();
+    if (m_JukeBox)
+    {
+        m_JukeBox->StopMusic();
+        m_JukeBox = nullptr;
+    }
 
     if (Engine::SceneGraph* sceneGraph = Engines::GetSceneGraph())
         sceneGraph->RemoveAllChildren();
@@ -213,6 +218,9 @@ void Level::UpdateLayers(float dt)
         game->GetSoundEngine()->SetListenerPosition(
             Math::Vector3D(listener->GetPositionX(), listener->GetPositionY(), layer ? layer->GetZOrder() : 0.0f));
     }
+
+    if (m_JukeBox)
+        m_JukeBox->Update(dt);
 }
 
 void Level::PreUpdateObjects(float dt)
@@ -259,7 +267,7 @@ void Level::Save(Core::File* file)
     out.WriteValue(m_ClearColor.b);
     out.WriteValue(m_ClearColor.a);
     Core::WriteString(out, m_Name);
-    out.WriteObject(nullptr);
+    out.WriteObject(m_JukeBox.Get());
     out.WriteValue(m_Unloaded);
     out.WriteValue(m_ClearBackBuffer);
     // A level without a script keeps no script file in its record.
@@ -303,18 +311,17 @@ void Level::Load(Core::File* file)
     in.ReadValue(color.a);
     Core::String name;
     Core::ReadString(in, name);
-    Core::Object* jukebox = in.ReadObject();
+    JukeBox* jukebox = nullptr;
+    Core::ReadObject(in, jukebox);
     std::uint8_t unloaded = 0;
     std::uint8_t clearBackBuffer = 0;
     in.ReadValue(unloaded);
     in.ReadValue(clearBackBuffer);
     Core::String scriptFile;
     Core::ReadString(in, scriptFile);
-    if (in.HasError() || jukebox != nullptr)
-    {
-        in.SetError();
+    if (in.HasError())
         return;
-    }
+    m_JukeBox = jukebox;
     m_ClearColor = color;
     m_Name = name;
     m_Unloaded = unloaded != 0 ? 1 : 0;

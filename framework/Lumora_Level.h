@@ -22,6 +22,7 @@
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Viewport.h"
 #include "Math_Color.h"
@@ -88,6 +89,11 @@ public:
     Viewport* GetViewportByName(const Core::String& name) const;
     const ViewportList& GetViewports() const { return m_Viewports; }
 
+    // --- music ---------------------------------------------------------------------------
+    // Replaces the jukebox, releasing the old one.
+    void CreateJukeBox(JukeBox* jukebox) { m_JukeBox = jukebox; }
+    JukeBox* GetJukeBox() const { return m_JukeBox.Get(); }
+
     // --- look-ups ------------------------------------------------------------------
     // Every layer's live objects, layer by layer, each layer's in id order.
     void GetGameObjects(GameObjectList& objects) const;
@@ -143,6 +149,7 @@ private:
     ViewportList m_Viewports;
     Math::Color m_ClearColor;
     Core::String m_Name;
+    Core::SmartPointer<JukeBox> m_JukeBox;
     std::uint8_t m_Unloaded;
     std::uint8_t m_ClearBackBuffer;
 };

@@ -10,6 +10,7 @@
 #include "Lumora_JukeboxMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Level.h"
+#include "Lumora_LevelMethodTable.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
 #include "Lumora_LumNetMethodTables.h"
@@ -41,6 +42,7 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_LevelScriptClass,
     &Script::g_GameObjectScriptClass,
     &Script::g_SoundScriptClass,
     &Script::g_JukeBoxScriptClass,

@@ -8,6 +8,7 @@
 #include "GameTestSupport.h"
 #include "Collision_Utilities.h"
 #include "Lumora_Camera.h"
+#include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_Viewport.h"
@@ -112,6 +113,7 @@ TEST_F(LevelFixture, TheRecordOfAnEmptyLevelAndItsRoundTrip)
     layer->SetName("front");
     level->AddLayer(LUMORA_NEW Lumora::Layer(0.0f));
     level->AddLayer(layer);
+    level->CreateJukeBox(LUMORA_NEW Lumora::JukeBox);
     Core::MemoryFile stream;
     stream.WriteObject(level.Get());
     level->Unload();
@@ -128,6 +130,7 @@ TEST_F(LevelFixture, TheRecordOfAnEmptyLevelAndItsRoundTrip)
     EXPECT_EQ(1, read->GetLayer(1)->GetIndex());
     EXPECT_EQ("front", read->GetLayer(1)->GetName());
     EXPECT_TRUE(read->GetScriptFile().empty());
+    EXPECT_NE(nullptr, read->GetJukeBox());
     read->Unload();
 }
 
