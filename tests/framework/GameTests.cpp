@@ -15,6 +15,7 @@
 #include "Lumora_Engines.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LumNet.h"
+#include "Lumora_NetGameLink.h"
 #include "Lumora_NetMessage.h"
 #include "Physics_PhysicsEngine.h"
 #include "Physics_RigidBody.h"
@@ -322,6 +323,23 @@ TEST_F(GameFixture, AKeyHeldAcrossASwitchIsNotNewUntilReleased)
     input.source.SetKey(0x20, true);
     Step(1);
     EXPECT_TRUE(triggered);
+}
+
+TEST_F(GameFixture, TheNetworkLayerReachesTheGameThroughItsLink)
+{
+    Make();
+    Lumora::NetGameLink* link = game->GetNetworkEngine()->GetGameLink();
+    ASSERT_EQ(static_cast<Lumora::NetGameLink*>(game.Get()), link);
+    EXPECT_EQ("", link->GetCurrentLevelName());
+    EXPECT_EQ(nullptr, link->GetCurrentLevelLayer(0));
+    Tick();
+    EXPECT_EQ("level0", link->GetCurrentLevelName());
+    EXPECT_EQ(game->GetCurrentLevel()->GetLayer(1), link->GetCurrentLevelLayer(1));
+    EXPECT_EQ(nullptr, link->GetCurrentLevelLayer(2));
+    EXPECT_EQ(nullptr, link->GetCurrentLevelLayer(-1));
+    EXPECT_EQ(game->Engine::RenderingApplication::GetKeyboard().Get(), link->GetKeyboard());
+    link->GoToLevelByName("level2");
+    EXPECT_EQ(2u, game->GetPendingLevelIndex());
 }
 
 // --- Shutdown -------------------------------------------------------------------------
