@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "DrawableTestSupport.h"
 #include "FrameworkTestSupport.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
@@ -45,18 +46,8 @@ TEST(LevelScript, LayersByIndexOrNameAndTheLevelsOwnValues)
         layer->SetName(name);
         level->AddLayer(layer);
     }
-    level->PushToScript(script.Get());
-    lua_setglobal(script.Get(), "level");
-
-    const auto run = [&](const char* code) {
-        const std::string error = ScriptTest::RunChunk(script.Get(), code, 1);
-        if (!error.empty())
-            return "error: " + error;
-        const char* text = lua_tostring(script.Get(), -1);
-        const std::string result = text ? text : luaL_typename(script.Get(), -1);
-        lua_pop(script.Get(), 1);
-        return result;
-    };
+    DrawableTest::SetGlobal(script.Get(), "level", level.Get());
+    const auto run = [&](const char* code) { return DrawableTest::ScriptResult(script.Get(), code); };
     const struct
     {
         const char* code;
@@ -79,8 +70,7 @@ TEST(LevelScript, LayersByIndexOrNameAndTheLevelsOwnValues)
         EXPECT_EQ(row.result, run(row.code)) << row.code;
 
     Core::SmartPointer<Lumora::JukeBox> jukebox(LUMORA_NEW Lumora::JukeBox);
-    jukebox->PushToScript(script.Get());
-    lua_setglobal(script.Get(), "jukebox");
+    DrawableTest::SetGlobal(script.Get(), "jukebox", jukebox.Get());
     EXPECT_EQ("true", run("level:CreateJukeBox(jukebox) return tostring(level:GetJukeBox() ~= nil)"));
     EXPECT_EQ(jukebox.Get(), level->GetJukeBox());
     level->Unload();
