@@ -36,6 +36,19 @@ namespace
         GLint m_Saved;
     };
 
+    // Keeps the texture bound to GL_TEXTURE_2D on the current unit across a
+    // load: the renderer's record of each unit's texture stays what the
+    // context holds.
+    class KeepTextureBinding
+    {
+    public:
+        KeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Saved); }
+        ~KeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_Saved)); }
+
+    private:
+        GLint m_Saved;
+    };
+
     // Decoded images, their levels and the driver's copies are large,
     // short-lived blocks, and the first touch of fresh pages is what a large
     // load costs most (a 2048 by 2048 sheet touches some 90 MB on its way).
@@ -102,7 +115,10 @@ Renderer::TextureOGL::~TextureOGL()
         registry->Unregister(m_FileName, this);
     }
     if (m_Handle != 0)
+    {
         glDeleteTextures(1, &m_Handle);
+        ForgetGLTexture(m_Handle);
+    }
 }
 
 void Renderer::TextureOGL::Reload()
@@ -113,6 +129,7 @@ void Renderer::TextureOGL::Reload()
 void Renderer::TextureOGL::ReleaseHandle()
 {
     glDeleteTextures(1, &m_Handle);
+    ForgetGLTexture(m_Handle);
     // The name may be handed out again to another texture; this one must not
     // delete it a second time.
     m_Handle = 0;
@@ -209,7 +226,10 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
     }
 
     UnpackAlignmentOne alignment;
+    KeepTextureBinding binding;
     glGenTextures(1, &m_Handle);
+    // A name handed out again starts with the parameters of a new texture.
+    ForgetGLTexture(m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
     for (std::size_t level = 0; level < sizes.size(); ++level)
     {
@@ -225,7 +245,10 @@ void Renderer::TextureOGL::Upload(Surface& surface, bool mipmaps)
     m_Width = surface.GetWidth();
     m_Height = surface.GetHeight();
     UnpackAlignmentOne alignment;
+    KeepTextureBinding binding;
     glGenTextures(1, &m_Handle);
+    // A name handed out again starts with the parameters of a new texture.
+    ForgetGLTexture(m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
 
     if (mipmaps)
