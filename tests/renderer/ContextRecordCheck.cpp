@@ -158,6 +158,49 @@ namespace
     }
 }
 
+namespace
+{
+    template <class State, class Get, class Set>
+    void Resend(Renderer::IRenderer& renderer, State state, Get get, Set set)
+    {
+        (renderer.*get)(state);
+        (renderer.*set)(state);
+    }
+}
+
+void RendererTest::SendRecords(Renderer::IRenderer& renderer)
+{
+    using R = Renderer::IRenderer;
+    Resend(renderer, Renderer::Material(Math::Color(), Math::Color(), Math::Color(), Math::Color(), 0.0f),
+           &R::GetMaterial, &R::SetMaterial);
+    Resend(renderer, Renderer::NormalizeNormalsState(), &R::GetNormalizeNormalsState, &R::SetNormalizeNormalsState);
+    Resend(renderer, Renderer::LightingState(), &R::GetLightingState, &R::SetLightingState);
+    Resend(renderer, Renderer::TextureUnit7State(), &R::GetTextureUnit7State, &R::SetTextureUnit7State);
+    Resend(renderer, Renderer::TextureUnit6State(), &R::GetTextureUnit6State, &R::SetTextureUnit6State);
+    Resend(renderer, Renderer::TextureUnit5State(), &R::GetTextureUnit5State, &R::SetTextureUnit5State);
+    Resend(renderer, Renderer::TextureUnit4State(), &R::GetTextureUnit4State, &R::SetTextureUnit4State);
+    Resend(renderer, Renderer::TextureUnit3State(), &R::GetTextureUnit3State, &R::SetTextureUnit3State);
+    Resend(renderer, Renderer::TextureUnit2State(), &R::GetTextureUnit2State, &R::SetTextureUnit2State);
+    Resend(renderer, Renderer::TextureUnit1State(), &R::GetTextureUnit1State, &R::SetTextureUnit1State);
+    Resend(renderer, Renderer::TextureUnit0State(), &R::GetTextureUnit0State, &R::SetTextureUnit0State);
+    Resend(renderer, Renderer::LineState(), &R::GetLineState, &R::SetLineState);
+    Resend(renderer, Renderer::PointState(), &R::GetPointState, &R::SetPointState);
+    Resend(renderer, Renderer::DitheringState(), &R::GetDitheringState, &R::SetDitheringState);
+    Resend(renderer, Renderer::TriangleOffsetState(), &R::GetTriangleOffsetState, &R::SetTriangleOffsetState);
+    Resend(renderer, Renderer::StencilBufferState(), &R::GetStencilBufferState, &R::SetStencilBufferState);
+    Resend(renderer, Renderer::DepthBufferState(), &R::GetDepthBufferState, &R::SetDepthBufferState);
+    Resend(renderer, Renderer::ShadingState(), &R::GetShadingState, &R::SetShadingState);
+    Resend(renderer, Renderer::FillingState(), &R::GetFillingState, &R::SetFillingState);
+    Resend(renderer, Renderer::FogState(), &R::GetFogState, &R::SetFogState);
+    Resend(renderer, Renderer::CullingState(), &R::GetCullingState, &R::SetCullingState);
+    Resend(renderer, Renderer::AlphaTestingState(), &R::GetAlphaTestingState, &R::SetAlphaTestingState);
+    Resend(renderer, Renderer::AlphaBlendingState(), &R::GetAlphaBlendingState, &R::SetAlphaBlendingState);
+    Resend(renderer, Renderer::ScissorState(), &R::GetScissorState, &R::SetScissorState);
+    Resend(renderer, Renderer::ColorMaskState(), &R::GetColorMaskState, &R::SetColorMaskState);
+    renderer.SetLineStipple(renderer.IsLineStipple());
+    renderer.SetLineStipplePattern(renderer.GetLineStipplePattern());
+}
+
 std::string RendererTest::RecordDifferences(Renderer::IRenderer& renderer, const std::vector<int>& texturingUnits)
 {
     Differences out;

@@ -9,6 +9,11 @@
 
 namespace RendererTest
 {
+    // Sends every state record the renderer keeps (all classes, the eight
+    // texture units included) and its line stipple to the context again, so
+    // that records and context agree from here on.
+    void SendRecords(Renderer::IRenderer& renderer);
+
     // Every state record (all but the texture units'), the current colour,
     // the model-view (view times world), projection and unit 0 texture
     // matrices, and the texture of each unit the context has, compared with

@@ -377,14 +377,10 @@ TEST_F(DriverCalls, ATextureNameHandedOutAgainIsATextureOfItsOwn)
 TEST_F(DriverCalls, RecordsAndContextAgreeAfterALongMixOfCalls)
 {
     OGLRenderer& r = setup.renderer;
-    // Every record sent once, so that records and context start alike.
+    // Records and context alike to start with.
+    RendererTest::SendRecords(r);
+    // The first 17 cases are the state classes.
     const RepeatCase* stateCases = RepeatCases;
-    for (int i = 0; i < 17; ++i)
-        stateCases[i].set(setup, 0);
-    TextureUnit1State unit1;
-    r.SetTextureUnit1State(unit1);
-    r.SetLineStipple(r.IsLineStipple());
-    r.SetLineStipplePattern(r.GetLineStipplePattern());
 
     Core::SmartPointer<ITexture> third(LUMORA_NEW RendererTest::FakeTexture(true));
     const Math::Matrix4x4 matrices[3] = {Math::Matrix4x4(), Math::Matrix4x4::Translation(1, 2, 3),

@@ -5,10 +5,12 @@
 // lines and a circle, and a HUD pass of a textured quad over a string.
 // Every pixel must stay within 1 of the recorded value in each channel: a
 // change of the draw path that reorders, drops or misplaces an entry shows.
+// After the frames, the renderer's records must be what the context holds.
 //
 // The recorded frames are tests/scene/golden/*.png. To record them again
 // (only when a change of the pictures is intended), run the test with
 // LUMORA_RECORD_GOLDEN=1; it then writes the frames there and passes.
+#include "ContextRecordCheck.h"
 #include "Engine_BitmapFont.h"
 #include "Engine_Circle.h"
 #include "Engine_Lines.h"
@@ -18,6 +20,7 @@
 #include "Engine_Text.h"
 #include "Engine_TextRenderContext.h"
 #include "Renderer_EffectFactories.h"
+#include "Renderer_OGLRenderer.h"
 #include "Renderer_TextureOGL.h"
 #include "SceneTestSupport.h"
 
@@ -416,4 +419,14 @@ TEST_F(GoldenFrame, TwoFramesOfTheSceneMatchTheRecordedPixels)
     // The animated sprite moves on to its next cell.
     DrawFrame(0.15f);
     ExpectFrame("scene-frame2");
+}
+
+TEST_F(GoldenFrame, AfterFramesTheRenderersRecordsAreWhatTheContextHolds)
+{
+    RendererTest::SendRecords(gl.R());
+    DrawFrame(0.0f);
+    DrawFrame(0.15f);
+    Renderer::OGLRenderer& renderer = static_cast<Renderer::OGLRenderer&>(gl.R());
+    EXPECT_EQ("", renderer.GetGLStateCache().FindDifferences());
+    EXPECT_EQ("", RendererTest::RecordDifferences(renderer));
 }
