@@ -1,5 +1,6 @@
 #include "Renderer_TextureOGL.h"
 
+#include "Engine_FrameMemory.h"
 #include "Renderer_MipChain.h"
 #include "Renderer_OGLRenderer.h"
 #include "Renderer_PowerOfTwo.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <vector>
 
@@ -53,16 +53,17 @@ namespace
     // short-lived blocks, and the first touch of fresh pages is what a large
     // load costs most (a 2048 by 2048 sheet touches some 90 MB on its way).
     // So, once per process, large blocks are served from the heap and kept
-    // there when freed (not mapped afresh for every image and handed back),
-    // and a stretch of heap is set aside on large pages, which the system
-    // maps 2 MB at a time, for those blocks to come from. Where the system
-    // offers no large pages the advice is ignored and only the reuse stays.
+    // there when freed (not mapped afresh for every image and handed back:
+    // the program entry's setting, made here too for programs that start
+    // without it), and a stretch of heap is set aside on large pages, which
+    // the system maps 2 MB at a time, for those blocks to come from. Where
+    // the system offers no large pages the advice is ignored and only the
+    // reuse stays.
     void PrepareImageMemory()
     {
         static const bool done = [] {
             const std::size_t reserve = 128u * 1024u * 1024u;
-            mallopt(M_MMAP_THRESHOLD, static_cast<int>(reserve * 2));
-            mallopt(M_TRIM_THRESHOLD, static_cast<int>(reserve * 2));
+            Engine::KeepHeapAcrossFrames();
             if (void* block = std::malloc(reserve))
             {
                 const std::size_t page = 2u * 1024u * 1024u;
