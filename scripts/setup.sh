@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(g++ cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
           libopenal-dev libvorbis-dev libogg-dev liblua5.1-0-dev lua5.1 libstb-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libbox2d-dev libchipmunk-dev valgrind
+          libbox2d-dev libchipmunk-dev valgrind love
           libcairo2-dev libfreetype-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
