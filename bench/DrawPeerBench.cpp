@@ -3,7 +3,7 @@
 // under one X display, each run in a fresh process, the two engines in turn.
 //
 //   draw_peer_bench [--n=200|2000|10000|all] [--size=100|8|all] [--trim=default|off|all]
-//                   [--engine=ours|love|all] [--repetitions=R] [--warmup=F] [--frames=F] [--quick]
+//                   [--engine=ours|love|all] [--repetitions=R] [--warmup=F] [--frames=F] [--seconds=S] [--quick]
 //                   [--without-heap-setting]
 //   draw_peer_bench --scene=levels
 //
@@ -11,7 +11,8 @@
 // places in both engines: one generator, one seed), alpha-blended, drawn in
 // an 800 by 600 window without vertical sync. A frame is the message pump,
 // the update, the drawing and the buffer swap; each run draws --warmup frames
-// untimed, then --frames timed ones. "trim off" runs both engines with the C
+// untimed, then --frames timed ones, each part cut short after --seconds
+// once ten frames are done (the heavy scenes take most of a second a frame). "trim off" runs both engines with the C
 // library's heap trimming switched off from outside (GLIBC_TUNABLES);
 // "default" leaves each engine as it starts, which for this engine includes
 // the program entry's heap setting (Engine::KeepHeapAcrossFrames), unless
@@ -78,6 +79,7 @@ namespace
         int repetitions = 3;
         int warmup = 60;
         int frames = 300;
+        double seconds = 8.0;
         bool heapSetting = true;
         std::string scene = "sprites";
         // A single run in this process (what the driver starts).
@@ -222,10 +224,22 @@ namespace
             typedef std::chrono::steady_clock Clock;
             auto milliseconds = [](Clock::time_point from, Clock::time_point to)
             { return std::chrono::duration<double, std::milli>(to - from).count(); };
-            for (int frame = 0; frame < options.warmup + options.frames; ++frame)
+            Clock::time_point partStart = Clock::now();
+            int warmup = options.warmup;
+            for (int frame = 0; frame < warmup + options.frames; ++frame)
             {
-                if (frame == options.warmup)
+                const int inPart = frame < warmup ? frame : frame - warmup;
+                if (inPart >= 10 && milliseconds(partStart, Clock::now()) > options.seconds * 1000.0)
+                {
+                    if (frame >= warmup)
+                        break;
+                    warmup = frame;
+                }
+                if (frame == warmup)
+                {
                     faults = MinorFaults();
+                    partStart = Clock::now();
+                }
                 const Clock::time_point start = Clock::now();
                 PAL::PumpMessages();
                 scene->UpdateScene(1.0f / 60.0f);
@@ -234,7 +248,7 @@ namespace
                 const Clock::time_point rendered = Clock::now();
                 renderer->Present();
                 const Clock::time_point end = Clock::now();
-                if (frame >= options.warmup)
+                if (frame >= warmup)
                 {
                     times.push_back(milliseconds(start, end));
                     parts[0] += milliseconds(start, updated);
@@ -243,9 +257,10 @@ namespace
                 }
             }
             result = Summarise(times, MinorFaults() - faults);
-            result.update = parts[0] / options.frames;
-            result.render = parts[1] / options.frames;
-            result.present = parts[2] / options.frames;
+            const double measured = double(std::max<std::size_t>(1, times.size()));
+            result.update = parts[0] / measured;
+            result.render = parts[1] / measured;
+            result.present = parts[2] / measured;
 
             scene.Reset();
             animation.Reset();
@@ -316,13 +331,14 @@ namespace
         const std::string environment = trim == "off" ? "GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295" : "";
         const std::string frames = std::to_string(options.frames);
         const std::string warmup = std::to_string(options.warmup);
+        const std::string seconds = std::to_string(options.seconds);
         if (engine == "love")
             return RunChild({"love", LUMORA_LOVE_SCENE_DIR, std::to_string(count), std::to_string(size), image, warmup,
-                             frames},
+                             frames, seconds},
                             environment);
         std::vector<std::string> arguments = {SelfPath(), "--run=ours", "--n=" + std::to_string(count),
                                               "--size=" + std::to_string(size), "--image=" + image,
-                                              "--warmup=" + warmup, "--frames=" + frames};
+                                              "--warmup=" + warmup, "--frames=" + frames, "--seconds=" + seconds};
         if (!options.heapSetting)
             arguments.push_back("--without-heap-setting");
         return RunChild(arguments, environment);
@@ -407,6 +423,8 @@ int main(int argc, char** argv)
             options.warmup = std::max(0, std::atoi(value));
         else if ((value = Value(argv[i], "--frames=")))
             options.frames = std::max(1, std::atoi(value));
+        else if ((value = Value(argv[i], "--seconds=")))
+            options.seconds = std::max(0.1, std::atof(value));
         else if ((value = Value(argv[i], "--scene=")))
             options.scene = value;
         else if ((value = Value(argv[i], "--run=")))

@@ -1,10 +1,10 @@
 -- draw_peer_bench's scene in LÖVE: N sprites of one image at the places the
 -- bench's own generator gives (the same numbers as in the engine's run),
--- drawn for WARMUP untimed and FRAMES timed frames; prints
--- "RESULT mean p50 p95 faults" (ms per frame, minor page faults per timed
--- frame) and quits.
+-- drawn for WARMUP untimed and FRAMES timed frames (each part cut short
+-- after SECONDS, once 10 frames are done); prints "RESULT mean p50 p95
+-- faults" (ms per frame, minor page faults per timed frame) and quits.
 --
---   love bench/love_sprites N SIZE IMAGE WARMUP FRAMES
+--   love bench/love_sprites N SIZE IMAGE WARMUP FRAMES SECONDS
 
 -- An error ends the run with its message on standard error, instead of
 -- LÖVE's error screen, which waits for a key.
@@ -30,6 +30,7 @@ function love.run()
     local count, size = tonumber(args[1]), tonumber(args[2])
     local path = args[3]
     local warmup, frames = tonumber(args[4]), tonumber(args[5])
+    local seconds = tonumber(args[6]) or 1e9
 
     local file = assert(io.open(path, "rb"))
     local bytes = file:read("*a")
@@ -58,9 +59,7 @@ function love.run()
     return function()
         local times = {}
         local faults = 0
-        for frame = 1, warmup + frames do
-            if frame == warmup + 1 then faults = minorFaults() end
-            local start = love.timer.getTime()
+        local function drawFrame()
             love.event.pump()
             for _ in love.event.poll() do end
             love.graphics.origin()
@@ -69,9 +68,19 @@ function love.run()
                 draw(image, xs[i], ys[i])
             end
             love.graphics.present()
-            if frame > warmup then
-                times[#times + 1] = (love.timer.getTime() - start) * 1000.0
-            end
+        end
+        local started = love.timer.getTime()
+        for frame = 1, warmup do
+            drawFrame()
+            if frame >= 10 and love.timer.getTime() - started > seconds then break end
+        end
+        faults = minorFaults()
+        started = love.timer.getTime()
+        for frame = 1, frames do
+            local start = love.timer.getTime()
+            drawFrame()
+            times[#times + 1] = (love.timer.getTime() - start) * 1000.0
+            if frame >= 10 and love.timer.getTime() - started > seconds then break end
         end
         faults = minorFaults() - faults
         local sum = 0
