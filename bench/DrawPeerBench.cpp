@@ -23,7 +23,10 @@
 // timed frame; then, per scene, the median of the repetitions' means of both
 // engines and their ratio (ours / LÖVE), as a table on standard error.
 //
-// The exit status is 1 when a run gave no result (LÖVE missing, no display).
+// The exit status is 1 when a run of this engine gave no result (no display,
+// say), else 77 when LÖVE gave none (not installed, or a run that overran its
+// deadline, which is then stopped), else 0: the harness check in the test
+// command counts 77 as skipped, so a machine without the peer still passes.
 //
 // --scene=levels reports the game's own frame on every play level (update,
 // physics, collision, render and present apart): see RunGameLevels below.
@@ -50,11 +53,15 @@
 
 #include <stb_image_write.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -272,8 +279,10 @@ namespace
     }
 
     // Runs a command line with an extra environment value, reading the
-    // "RESULT mean p50 p95 faults" line it prints.
-    RunResult RunChild(const std::vector<std::string>& arguments, const std::string& environment)
+    // "RESULT mean p50 p95 faults" line it prints. A run still going after
+    // deadlineSeconds is stopped and gives no result.
+    RunResult RunChild(const std::vector<std::string>& arguments, const std::string& environment,
+                       double deadlineSeconds)
     {
         int pipeEnds[2];
         RunResult result;
@@ -296,16 +305,47 @@ namespace
             _exit(127);
         }
         close(pipeEnds[1]);
+        if (child < 0)
+        {
+            close(pipeEnds[0]);
+            return result;
+        }
+        typedef std::chrono::steady_clock Clock;
+        const Clock::time_point deadline =
+            Clock::now() + std::chrono::milliseconds(long(deadlineSeconds * 1000.0));
         std::string output;
-        char buffer[512];
-        ssize_t length;
-        while ((length = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        bool overran = false;
+        for (;;)
+        {
+            const long left =
+                long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (left <= 0)
+            {
+                overran = true;
+                break;
+            }
+            pollfd readable{pipeEnds[0], POLLIN, 0};
+            const int ready = poll(&readable, 1, int(std::min(left, 1000L)));
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready <= 0)
+                continue;
+            char buffer[512];
+            const ssize_t length = read(pipeEnds[0], buffer, sizeof buffer);
+            if (length <= 0)
+                break;
             output.append(buffer, std::size_t(length));
+        }
         close(pipeEnds[0]);
+        if (overran)
+            kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         const std::size_t at = output.rfind("RESULT ");
-        if (at != std::string::npos)
+        if (overran)
+            std::fprintf(stderr, "draw_peer_bench: %s overran its %.0f s and was stopped\n", arguments[0].c_str(),
+                         deadlineSeconds);
+        else if (at != std::string::npos)
             std::sscanf(output.c_str() + at, "RESULT %lf %lf %lf %lf %lf %lf %lf", &result.mean, &result.p50,
                         &result.p95, &result.faults, &result.update, &result.render, &result.present);
         else
@@ -323,9 +363,31 @@ namespace
         return path;
     }
 
+    // Whether a program of that name is on the search path.
+    bool OnPath(const std::string& program)
+    {
+        const char* path = std::getenv("PATH");
+        std::string folders = path ? path : "";
+        for (std::size_t begin = 0; begin <= folders.size();)
+        {
+            std::size_t end = folders.find(':', begin);
+            if (end == std::string::npos)
+                end = folders.size();
+            const std::string candidate = (end > begin ? folders.substr(begin, end - begin) : ".") + "/" + program;
+            struct stat info;
+            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+                return true;
+            begin = end + 1;
+        }
+        return false;
+    }
+
     RunResult RunOne(const Options& options, const std::string& engine, int count, int size, const std::string& trim,
                      const std::string& image)
     {
+        // Each part is cut short after --seconds; the rest is start-up (the
+        // image, the window, the scene) with room for a loaded machine.
+        const double deadline = 2.0 * options.seconds + 60.0;
         // Trimming off: the threshold past any heap these runs reach, which
         // also fixes glibc's own mapping threshold where it stands.
         const std::string environment = trim == "off" ? "GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295" : "";
@@ -335,13 +397,13 @@ namespace
         if (engine == "love")
             return RunChild({"love", LUMORA_LOVE_SCENE_DIR, std::to_string(count), std::to_string(size), image, warmup,
                              frames, seconds},
-                            environment);
+                            environment, deadline);
         std::vector<std::string> arguments = {SelfPath(), "--run=ours", "--n=" + std::to_string(count),
                                               "--size=" + std::to_string(size), "--image=" + image,
                                               "--warmup=" + warmup, "--frames=" + frames, "--seconds=" + seconds};
         if (!options.heapSetting)
             arguments.push_back("--without-heap-setting");
-        return RunChild(arguments, environment);
+        return RunChild(arguments, environment, deadline);
     }
 
     double Median(std::vector<double> values)
@@ -476,6 +538,14 @@ int main(int argc, char** argv)
     };
     std::vector<Row> rows;
     bool failed = false;
+    bool peerFailed = false;
+    const auto love = std::find(options.engines.begin(), options.engines.end(), "love");
+    if (love != options.engines.end() && !OnPath("love"))
+    {
+        std::fprintf(stderr, "draw_peer_bench: LÖVE is not installed (Debian's love): its runs are left out\n");
+        options.engines.erase(love);
+        peerFailed = true;
+    }
     for (int sceneSize : options.sizes)
     {
         const std::string image = WriteImage(sceneSize);
@@ -492,7 +562,7 @@ int main(int argc, char** argv)
                                     result.faults, result.update, result.render, result.present);
                         std::fflush(stdout);
                         (engine == "love" ? row.love : row.ours).push_back(result.mean);
-                        failed = failed || result.mean < 0.0;
+                        (engine == "love" ? peerFailed : failed) |= result.mean < 0.0;
                     }
                 rows.push_back(row);
             }
@@ -509,5 +579,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "| %d sprites of %d x %d | %s | %.2f | %.2f | %s |\n", row.count, row.size, row.size,
                      row.trim.c_str(), ours, love, ratio);
     }
-    return failed ? 1 : 0;
+    return failed ? 1 : peerFailed ? 77 : 0;
 }
