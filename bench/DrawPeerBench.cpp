@@ -12,11 +12,13 @@
 // an 800 by 600 window without vertical sync. A frame is the message pump,
 // the update, the drawing and the buffer swap; each run draws --warmup frames
 // untimed, then --frames timed ones, each part cut short after --seconds
-// once ten frames are done (the heavy scenes take most of a second a frame). "trim off" runs both engines with the C
-// library's heap trimming switched off from outside (GLIBC_TUNABLES);
-// "default" leaves each engine as it starts, which for this engine includes
-// the program entry's heap setting (Engine::KeepHeapAcrossFrames), unless
-// --without-heap-setting leaves it out (the figures from before it).
+// once ten frames are done (the heavy scenes take most of a second a
+// frame). "trim off" runs both engines with the C library's heap trimming
+// switched off from outside (GLIBC_TUNABLES); "default" leaves each engine
+// as it starts, which for this engine includes the program entry's heap
+// setting (Engine::KeepHeapAcrossFrames). --without-heap-setting leaves the
+// entry's call out; the texture loader still makes the setting at the first
+// load, after the first allocations.
 //
 // Output: one CSV row per run on standard output (header first): engine,
 // n, size, trim, repetition, mean/p50/p95 ms per frame, minor page faults per
