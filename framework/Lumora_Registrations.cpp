@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
@@ -21,6 +22,7 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_GameObjectScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()

@@ -13,6 +13,11 @@
 #include "Engine_SpriteAnimation.h"
 #include "Engine_Text.h"
 #include "Engine_TransformationGroup.h"
+#include "Lumora_Circle.h"
+#include "Lumora_Engines.h"
+#include "Lumora_GameObject.h"
+#include "Lumora_Layer.h"
+#include "Lumora_Line.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
 #include "Physics_Force.h"
@@ -69,8 +74,17 @@ Bytes SavedObject(T* object)
     return BytesOf(file);
 }
 
+// Whether the object-graph harness has the class: it links the scene, physics
+// and collision libraries, while this writer also links the framework for the
+// layer seeds.
+bool InObjectStreamHarness(const char* className)
+{
+    return std::strncmp(className, "Lumora::", std::strlen("Lumora::")) != 0;
+}
+
 // The object-graph harness's input for an object: the index of its class in
-// the registry's name order, then the stream after the reference header.
+// the harness's registry (name order), then the stream after the reference
+// header.
 void WriteObjectSeed(int number, Core::Object* object)
 {
     int index = 0;
@@ -78,7 +92,8 @@ void WriteObjectSeed(int number, Core::Object* object)
     {
         if (std::strcmp(entry.first, object->GetClassName()) == 0)
             break;
-        ++index;
+        if (InObjectStreamHarness(entry.first))
+            ++index;
     }
     Core::MemoryFile file;
     file.WriteObject(object);
@@ -287,6 +302,48 @@ void WriteFileSeeds()
         icon.push_back(0);
     Write("icon_file", 1, icon);
 }
+// Layers with game objects, mounts, display lines and circles, and objects
+// waiting to start and to leave. The harness reads the record after the
+// layer's reference header, so the seed is the stream written by WriteObject
+// without it (present byte, "Lumora::Layer", id).
+void WriteLayerSeeds()
+{
+    Collision2D::CollisionEngine collision;
+    Lumora::Engines::SetCollisionEngine(&collision);
+    const std::size_t header = 1 + 4 + std::strlen("Lumora::Layer") + 4;
+    const auto write = [&](int number, Lumora::Layer* layer) {
+        Core::MemoryFile file;
+        file.WriteObject(layer);
+        const Bytes bytes = BytesOf(file);
+        Write("layer_graph", number, Bytes(bytes.begin() + long(header), bytes.end()));
+    };
+    {
+        Core::SmartPointer<Lumora::Layer> empty = LUMORA_NEW Lumora::Layer;
+        write(1, empty.Get());
+    }
+    {
+        Core::SmartPointer<Lumora::Layer> layer = LUMORA_NEW Lumora::Layer(0.0f);
+        layer->SetName("front");
+        Core::SmartPointer<Lumora::GameObject> carrier = LUMORA_NEW Lumora::GameObject;
+        Core::SmartPointer<Lumora::GameObject> child = LUMORA_NEW Lumora::GameObject;
+        Core::SmartPointer<Lumora::GameObject> leaving = LUMORA_NEW Lumora::GameObject;
+        carrier->SetName("man");
+        child->SetName("man");
+        leaving->SetLifeTime(0.1f);
+        carrier->Mount(child);
+        layer->AddGameObject(carrier);
+        layer->AddGameObject(child);
+        layer->AddGameObject(leaving);
+        layer->AddStaticLineSegment(Vector2D(0, 0), Vector2D(10, 0), 0, 1);
+        layer->AddStaticCircle(Vector2D(3, 3), 2, 0, 2);
+        layer->SetVisibleCollisionData(true);
+        layer->Update(0.0f);
+        layer->AddGameObject(LUMORA_NEW Lumora::GameObject);
+        leaving->Destroy();
+        write(2, layer.Get());
+    }
+    Lumora::Engines::Clear();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,6 +360,7 @@ int main(int argc, char** argv)
     WritePhysicsSeeds();
     WriteSceneSeeds();
     WriteFileSeeds();
+    WriteLayerSeeds();
     Fuzz::Begin();
     return 0;
 }
