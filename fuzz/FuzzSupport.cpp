@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace Fuzz
 {
@@ -21,6 +22,12 @@ Core::Initializer& Core()
 }
 
 const float kMaxAngularVelocity = Physics2D::RigidBody::MaxAngularVelocity;
+
+std::vector<void (*)()>& Resets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
 
 // A folder of this process under the system's temporary folder, removed
 // when the process ends.
@@ -58,6 +65,13 @@ void Begin()
     Collision2D::SetMaximumInterpolationValue(Collision2D::DefaultMaximumInterpolationValue);
     Physics2D::ResetEngineValues();
     Physics2D::RigidBody::MaxAngularVelocity = kMaxAngularVelocity;
+    for (void (*reset)() : Resets())
+        reset();
+}
+
+ResetOnBegin::ResetOnBegin(void (*reset)())
+{
+    Resets().push_back(reset);
 }
 
 std::string WriteScratchFile(const char* name, const uint8_t* data, size_t size)

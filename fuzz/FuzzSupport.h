@@ -16,8 +16,18 @@ namespace Fuzz
 // Starts the core on the first call (it stays up until the process ends)
 // and puts back every process-wide value a reader may change: the collision
 // counters and interpolation limit, the physics engine values and the body
-// velocity limit. Every input then runs as if it were the first.
+// velocity limit, then what each harness's ResetOnBegin added. Every input
+// then runs as if it were the first.
 void Begin();
+
+// Adds what a harness's reader changes beyond the libraries above to what
+// Begin puts back; a namespace-scope object of the harness's file:
+//     const Fuzz::ResetOnBegin kReset(&PutBackGuiValues);
+class ResetOnBegin
+{
+public:
+    explicit ResetOnBegin(void (*reset)());
+};
 
 // Writes the bytes to a file of this process's scratch folder and returns
 // its path in the engine's form (backslashes), for readers that open paths.
