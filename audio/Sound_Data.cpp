@@ -354,7 +354,8 @@ std::int32_t SoundData::OpenOggVorbis(const Core::String& path)
     m_DecoderInfo = info;
     m_File = nullptr;
     m_FormatKind = FormatPlain;
-    const bool layoutFits = info->channels > 0 && info->channels <= 0xFFFF && info->rate > 0;
+    const bool layoutFits = info->channels > 0 && info->channels <= 0xFFFF && info->rate > 0 &&
+                            static_cast<unsigned long>(info->rate) <= MaximumOggSampleRate;
     m_Channels = layoutFits ? static_cast<std::uint16_t>(info->channels) : 0;
     m_SampleRate = layoutFits ? static_cast<std::uint32_t>(info->rate) : 0;
     m_BitsPerSample = 16;
@@ -451,13 +452,22 @@ std::int32_t SoundData::DecodeAll(const Core::String& path)
     return m_Container == ContainerWav ? DecodeAllWav() : DecodeAllOggVorbis();
 }
 
+std::uint64_t SoundData::GetHeldDataSize() const
+{
+    if (m_Container != ContainerWav)
+        return m_DataSize;
+    struct stat status;
+    if (!m_File || fstat(fileno(m_File), &status) != 0 ||
+        static_cast<std::uint64_t>(status.st_size) < static_cast<std::uint64_t>(m_DataOffset))
+        return 0;
+    return std::min<std::uint64_t>(m_DataSize, static_cast<std::uint64_t>(status.st_size) - m_DataOffset);
+}
+
 std::int32_t SoundData::DecodeAllWav()
 {
     // A data chunk that claims more than the file holds ends in a short read;
     // it is refused before a block of its claimed size is asked for.
-    struct stat status;
-    const bool fits = fstat(fileno(m_File), &status) == 0 &&
-                      static_cast<std::uint64_t>(m_DataOffset) + m_DataSize <= static_cast<std::uint64_t>(status.st_size);
+    const bool fits = GetHeldDataSize() == m_DataSize;
     if (!fits || !AllocatePCM(m_DataSize) || std::fread(m_PCM, 1, m_DataSize, m_File) != m_DataSize)
     {
         Reset();

@@ -38,7 +38,9 @@ void* LimitedAllocation(void*, void* block, std::size_t oldSize, std::size_t new
         return nullptr;
     }
     const std::size_t held = block ? oldSize : 0;
-    if (newSize > held && g_Allocated - held + newSize > kMemoryBudget)
+    // Compared without a sum that could wrap: a damaged chunk asks for sizes
+    // near the top of the range.
+    if (newSize > held && newSize - held > kMemoryBudget - g_Allocated)
         return nullptr;
     void* grown = std::realloc(block, newSize);
     if (grown)

@@ -15,6 +15,7 @@
 // asked (mono, 16-bit, 22,050 Hz) and with a refill thread that sleeps after
 // its first pass: every pass after it is the harness's own, so runs repeat.
 #include "FuzzSupport.h"
+#include "OggPages.h"
 
 #include "Sound_Data.h"
 #include "Sound_Device.h"
@@ -27,7 +28,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -84,47 +84,6 @@ Sound::SoundEngine& Engine()
     return *engine;
 }
 
-// The Ogg page checksum: CRC-32 with the polynomial 0x04C11DB7, no
-// reflection, initial value 0, over the page with its checksum field zeroed.
-std::uint32_t OggChecksum(const std::uint8_t* page, std::size_t size)
-{
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
-        crc ^= std::uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
-
-void FixOggChecksums(std::vector<std::uint8_t>& file)
-{
-    const std::size_t header = 27;
-    std::size_t at = 0;
-    while (at + header <= file.size())
-    {
-        if (std::memcmp(file.data() + at, "OggS", 4) != 0)
-        {
-            ++at;
-            continue;
-        }
-        const std::size_t segments = file[at + 26];
-        if (at + header + segments > file.size())
-            break;
-        std::size_t size = header + segments;
-        for (std::size_t i = 0; i < segments; ++i)
-            size += file[at + header + i];
-        if (at + size > file.size())
-            break;
-        const std::uint32_t crc = OggChecksum(file.data() + at, size);
-        for (int i = 0; i < 4; ++i)
-            file[at + 22 + i] = std::uint8_t(crc >> (8 * i));
-        at += size;
-    }
-}
-
 void Render(std::uint32_t frames)
 {
     std::vector<std::int16_t> samples(frames);
@@ -143,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool looping = data[0] & 4;
     std::vector<std::uint8_t> file(data + 1, data + size);
     if (ogg)
-        FixOggChecksums(file);
+        AudioTest::FixOggChecksums(file);
     const Core::String path(Fuzz::WriteScratchFile(ogg ? "sound.ogg" : "sound.wav", file.data(), file.size()).c_str());
 
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LoopbackEngineFixture.h"
+#include "OggPages.h"
 #include "Sound_VorbisDecoder.h"
 
 namespace
@@ -115,6 +116,53 @@ TEST_F(OggVorbisTest, LayoutsOtherThanOneTwoFourOrSixChannelsAreRefused)
     ASSERT_TRUE(AudioTest::WriteFile(m_Files.File("noise.ogg"), AudioTest::Bytes(4000, 0x5A)));
     EXPECT_EQ(data.Open(m_Files.File("noise.ogg")), -2);
     EXPECT_EQ(data.Open(m_Files.File("missing.ogg")), -1);
+}
+
+// The header's rate sizes the decoder's blocks (a second of PCM at a time):
+// a rate beyond any output makes the file malformed, so that a small file
+// cannot ask for gigabytes.
+TEST_F(OggVorbisTest, SampleRatesBeyondTheMaximumAreRefused)
+{
+    const std::string source = WriteOgg("rate.ogg", TonePerChannel(1, 0.2));
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    AudioTest::Bytes bytes(8192);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    // The identification header opens the first page's first packet: type
+    // 1, "vorbis", version, channels, then the rate.
+    const std::size_t packet = 27 + bytes[26];
+    ASSERT_EQ(0, std::memcmp(bytes.data() + packet, "\x01vorbis", 7));
+    const std::size_t rateAt = packet + 12;
+
+    struct Case
+    {
+        std::uint32_t rate;
+        std::int32_t code;
+    };
+    const Case cases[] = {{SoundData::MaximumOggSampleRate, 0}, {SoundData::MaximumOggSampleRate + 1, -2},
+                          {0x7FFFFFFFu, -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        AudioTest::Bytes edited = bytes;
+        for (int i = 0; i < 4; ++i)
+            edited[rateAt + i] = std::uint8_t(c.rate >> (8 * i));
+        AudioTest::FixOggChecksums(edited);
+        const std::string path = m_Files.File("edited.ogg");
+        ASSERT_TRUE(AudioTest::WriteFile(path, edited));
+        SoundData data;
+        EXPECT_EQ(data.Open(path), c.code);
+        if (c.code == 0)
+        {
+            EXPECT_EQ(data.GetSampleRate(), c.rate);
+        }
+        else
+        {
+            EXPECT_EQ(Engine().LoadStaticSound(path, 0.0f), nullptr);
+            EXPECT_EQ(Engine().LoadSound(path, 0), nullptr);
+        }
+    }
 }
 
 TEST_F(OggVorbisTest, UnboundDecoderTableRefusesOggVorbis)
