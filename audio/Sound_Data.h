@@ -153,6 +153,9 @@ private:
     std::uint32_t m_DataOffset;
     OggVorbis_File m_Decoder;
     vorbis_info* m_DecoderInfo;
+    // The decoder reported a fault: it is not read or moved again (a
+    // second read would decode with the setup it failed to make).
+    bool m_DecoderFailed;
     Core::String m_Path;
     ALenum m_ALFormat;
     BufferNames m_Buffers;

@@ -182,6 +182,49 @@ TEST_F(OggVorbisTest, UnboundDecoderTableRefusesOggVorbis)
     EXPECT_EQ(data.Open(path), 0);
 }
 
+// A decoder that failed (a setup it could not make, a broken link) is not
+// read or moved again: a second read would decode with the half-made setup,
+// which divides by zero on some damaged files.
+TEST_F(OggVorbisTest, DecoderThatFailedIsNotReadAgain)
+{
+    static int s_Reads = 0;
+    static long s_Answer = 0;
+    struct Fake
+    {
+        static long Read(OggVorbis_File*, char*, int, int, int, int, int*)
+        {
+            ++s_Reads;
+            return s_Answer;
+        }
+    };
+    const std::string path = WriteOgg("mono.ogg", MonoBlocks(2));
+    Sound::VorbisDecoder& table = Sound::g_VorbisDecoder;
+    const auto realRead = table.ov_read;
+    struct Case
+    {
+        long answer;
+        bool failed;
+    };
+    // A hole is a gap in the data, not a fault: reading goes on after it.
+    for (const Case& c : {Case{OV_EBADLINK, true}, Case{OV_EFAULT, true}, Case{OV_HOLE, false}})
+    {
+        SCOPED_TRACE(c.answer);
+        SoundData* stream = Engine().CreateStream(path, 0.5f, 2);
+        ASSERT_NE(stream, nullptr);
+        s_Reads = 0;
+        s_Answer = c.answer;
+        table.ov_read = &Fake::Read;
+        std::uint32_t bytes = 1;
+        EXPECT_EQ(stream->ReadStream(bytes), 0);
+        EXPECT_EQ(bytes, 0u);
+        stream->ReadStream(bytes);
+        EXPECT_EQ(stream->RewindDecoder(), c.failed ? -2 : 0);
+        table.ov_read = realRead;
+        EXPECT_EQ(s_Reads, c.failed ? 1 : 2);
+        Engine().ReleaseAll();
+    }
+}
+
 TEST_F(OggVorbisTest, SixChannelFramesComeOutInOpenALOrder)
 {
     // Vorbis channel k carries tone k: front left, centre, front right, rear
