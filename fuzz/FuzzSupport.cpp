@@ -7,6 +7,7 @@
 #include "Physics_RigidBody.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -72,6 +73,15 @@ void Begin()
 ResetOnBegin::ResetOnBegin(void (*reset)())
 {
     Resets().push_back(reset);
+}
+
+void Check(bool condition, const char* what)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
 }
 
 std::string WriteScratchFile(const char* name, const uint8_t* data, size_t size)

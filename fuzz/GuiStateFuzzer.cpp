@@ -23,7 +23,6 @@
 #include "Renderer_IRenderer.h"
 #include "Renderer_TextureOGL.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -32,14 +31,7 @@ namespace
 const Core::ClassRegistration* const kGuiClasses[] = {&GUI::Cursor::s_ClassRegistration,
                                                       &GUI::CursorManager::s_ClassRegistration};
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "gui_state: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
 // A renderer on a hidden 800 by 600 window, for the whole process: the HUD
 // loads its images as textures. It needs a display, as the tests do

@@ -17,8 +17,6 @@
 #include "Lumora_Registrations.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -28,14 +26,7 @@ using Objects = std::vector<Core::SmartPointer<Lumora::NetworkedObject>>;
 // The most entries one payload is read for.
 const int kMaxEntries = 64;
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "network_file: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
 // The GUI classes a program links are registered too.
 const Core::ClassRegistration* const kGuiClasses[] = {&GUI::Cursor::s_ClassRegistration,

@@ -16,24 +16,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Fuzz::Bytes;
 using Network::Lum_Stream_Buffer;
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "network_frames: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
 // The input after the mode byte as reads: a length byte, then that many
 // bytes (fewer at the end).

@@ -10,31 +10,16 @@
 #include "Lumora_PolylinePath.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Fuzz::Bytes;
 using Lumora::PolylinePath;
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "polyline_path: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
-Bytes Saved(PolylinePath& path)
-{
-    Core::MemoryFile file;
-    path.Save(&file);
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
 
 void Use(const PolylinePath& path)
 {
@@ -72,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Use(*path);
 
-    const Bytes saved = Saved(*path);
+    const Bytes saved = Fuzz::SavedObject(*path);
     Core::SmartPointer<PolylinePath> again(LUMORA_NEW PolylinePath);
     Core::MemoryFile reader(saved.data(), uint32_t(saved.size()));
     again->Load(&reader);
     Check(!reader.HasError(), "a saved path does not read back");
-    Check(Saved(*again) == saved, "a saved path reads back to other bytes");
+    Check(Fuzz::SavedObject(*again) == saved, "a saved path reads back to other bytes");
     Use(*again);
     return 0;
 }

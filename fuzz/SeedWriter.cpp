@@ -26,6 +26,7 @@
 #include "Lumora_NetworkFile.h"
 #include "Lumora_PolylinePath.h"
 #include "Network_Frame.h"
+#include "PAL_FileSystem.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
 #include "Physics_Force.h"
@@ -45,7 +46,9 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Fuzz::Bytes;
+using Fuzz::BytesOf;
+using Fuzz::Saved;
 using Math::Vector2D;
 
 const Core::ClassRegistration* const kSceneClasses[] = {
@@ -64,25 +67,10 @@ void Write(const char* harness, int number, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes BytesOf(const Core::MemoryFile& file)
-{
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
-
-template <class T>
-Bytes Saved(T& object)
-{
-    Core::MemoryFile file;
-    object.Save(file);
-    return BytesOf(file);
-}
-
 template <class T>
 Bytes SavedObject(T* object)
 {
-    Core::MemoryFile file;
-    object->Save(&file);
-    return BytesOf(file);
+    return Fuzz::SavedObject(*object);
 }
 
 // Whether the object-graph harness, which registers the core's object, the
@@ -481,13 +469,18 @@ void WriteScriptSeeds()
                                "setmetatable(_G, {__index = function(_, k) return k end})\n";
     Write("script_chunk", 1, Bytes(source.begin(), source.end()));
 
-    // The chunk the engine dumps from it: what a precompiled file holds.
+    // The chunk the engine dumps from it: what a precompiled file holds. It
+    // keeps the path it was compiled from, so the file is read by a relative
+    // path from its own folder, which makes the same bytes on every machine.
     lua_State* state = Lumora::Script::OpenState();
     LuaScript::SetSharedState(state);
     LuaScript* script = LuaScript::Create();
-    const std::string path = Fuzz::WriteScratchFile("script.lua", reinterpret_cast<const uint8_t*>(source.data()),
-                                                    source.size());
-    script->Load(Core::String(path.c_str()));
+    const std::filesystem::path path = Fuzz::WriteScratchFile(
+        "script.lua", reinterpret_cast<const uint8_t*>(source.data()), source.size());
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(PAL::ToSystemPath(path.c_str()).c_str()).parent_path());
+    script->Load(Core::String("script.lua"));
+    std::filesystem::current_path(folder);
     const LuaScript::ByteVector& chunk = script->GetChunk();
     Write("script_chunk", 2, Bytes(chunk.begin(), chunk.end()));
     Lumora::Script::CloseState(state);

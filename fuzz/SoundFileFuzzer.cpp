@@ -26,8 +26,6 @@
 #include <AL/alext.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -42,14 +40,7 @@ LPALCLOOPBACKOPENDEVICESOFT g_OpenLoopback = nullptr;
 LPALCRENDERSAMPLESSOFT g_Render = nullptr;
 ALCdevice* g_Device = nullptr;
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "sound_file: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
 ALCdevice* OpenLoopback(const ALCchar*)
 {

@@ -9,33 +9,18 @@
 #include "Core_SmartPointer.h"
 #include "FuzzClasses.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Fuzz::Bytes;
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "state_machine: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
 using FuzzStates::Build;
 using FuzzStates::Machine;
 using FuzzStates::Owner;
 
-Bytes Saved(Machine& machine)
-{
-    Core::MemoryFile file;
-    machine.Save(&file);
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
 
 // Every index names a state of its machine, at every depth.
 void CheckIndices(const Machine& machine)
@@ -59,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Begin();
     Owner owner;
     Core::SmartPointer<Machine> machine(Build(&owner));
-    const Bytes built = Saved(*machine);
+    const Bytes built = Fuzz::SavedObject(*machine);
     {
         Core::MemoryFile reader(data, uint32_t(size));
         machine->Load(&reader);
         if (reader.HasError())
-            Check(Saved(*machine) == built, "a refused stream changed the machine");
+            Check(Fuzz::SavedObject(*machine) == built, "a refused stream changed the machine");
     }
     CheckIndices(*machine);
 
@@ -82,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     machine->GetCurrentStateName();
     Core::SmartPointer<Lumora::StateBase<Owner>> clone(machine->CloneState());
 
-    const Bytes saved = Saved(*machine);
+    const Bytes saved = Fuzz::SavedObject(*machine);
     Core::SmartPointer<Machine> again(Build(&owner));
     Core::MemoryFile reader(saved.data(), uint32_t(saved.size()));
     again->Load(&reader);
     Check(!reader.HasError(), "a saved machine does not read back");
-    Check(Saved(*again) == saved, "a saved machine reads back to other bytes");
+    Check(Fuzz::SavedObject(*again) == saved, "a saved machine reads back to other bytes");
     return 0;
 }

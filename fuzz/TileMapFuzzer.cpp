@@ -11,14 +11,13 @@
 #include "Collision_TileMap.h"
 #include "Core_MemoryFile.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Fuzz::Bytes;
+using Fuzz::Saved;
 using Collision2D::TileMap;
 using Math::Vector2D;
 
@@ -26,21 +25,8 @@ using Math::Vector2D;
 const char kFirstMap[] = "X: 3\nY: 2\nDim: 16\nTile count: 1\n\nTile 0\nFms: 1\nDurations: 1.0\n"
                          "Image index: 0\nId: 4\n\nUsed cells: 1\n(1,1,0)\n";
 
-Bytes Saved(const TileMap& map)
-{
-    Core::MemoryFile file;
-    map.Save(file);
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
 
-void Check(bool condition, const char* what)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "tile_map: %s\n", what);
-        std::abort();
-    }
-}
+using Fuzz::Check;
 
 // A one-frame actor of a 40 by 40 box; with hot spots on three corners and
 // the centre when asked.
