@@ -1,6 +1,12 @@
-// Texture loading: decoding a PNG, filling its transparent pixels, scaling
-// every mipmap level from the full image and uploading, against the shared
-// second request for the same path. Runs under a virtual X display.
+// Texture loading: decoding a PNG, filling its transparent pixels, making
+// the mipmap levels and uploading, against the shared second request for the
+// same path. Runs under a virtual X display.
+//
+//   texture_bench [benchmark options]       repeated loads in one process
+//   texture_bench --cold=<size> [--runs=N]  the first load of a process: each
+//                                           run is a new process that loads
+//                                           one sheet once; prints each time
+//                                           and the median
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +19,12 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +75,64 @@ namespace
     BENCHMARK(SharedLoad)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 }
 
+namespace
+{
+    // One load in this process, after the renderer is up: milliseconds.
+    double LoadOnce(const std::string& path)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Core::SmartPointer<Renderer::ITexture> texture = Renderer::CreateTexture(path.c_str(), true);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(texture.Get());
+        return ms;
+    }
+
+    const char* Value(const char* argument, const char* option)
+    {
+        const std::size_t length = std::strlen(option);
+        return std::strncmp(argument, option, length) == 0 ? argument + length : nullptr;
+    }
+}
+
 int main(int argc, char** argv)
 {
+    int coldSize = 0;
+    int runs = 5;
+    std::string loadPath;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (const char* value = Value(argv[i], "--cold="))
+            coldSize = std::atoi(value);
+        else if (const char* value = Value(argv[i], "--runs="))
+            runs = std::max(1, std::atoi(value));
+        else if (const char* value = Value(argv[i], "--load-once="))
+            loadPath = value;
+    }
+
+    // The cold figure: every run a fresh process, so nothing the loader
+    // touches has been touched before.
+    if (coldSize > 0)
+    {
+        const std::string path = WriteSheet(coldSize);
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run)
+        {
+            const std::string command = std::string("\"") + argv[0] + "\" --load-once=" + path;
+            FILE* child = popen(command.c_str(), "r");
+            double ms = 0.0;
+            if (child == nullptr || std::fscanf(child, "%lf", &ms) != 1)
+                ms = -1.0;
+            if (child != nullptr)
+                pclose(child);
+            std::printf("cold first load %d x %d: %.1f ms\n", coldSize, coldSize, ms);
+            times.push_back(ms);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("median %.1f ms over %d processes\n", times[times.size() / 2], runs);
+        std::remove(path.c_str());
+        return 0;
+    }
+
     Core::Initializer core;
     benchmark::Initialize(&argc, argv);
     Renderer::AdapterUser adapter;
@@ -75,7 +141,10 @@ int main(int argc, char** argv)
     Renderer::DisplayMode mode(64, 64);
     mode.window = window.get();
     Core::SmartPointer<Renderer::IRenderer> renderer = Renderer::CreateRenderer(mode);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!loadPath.empty())
+        std::printf("%.3f\n", LoadOnce(loadPath));
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     renderer.Reset();
     return 0;

@@ -29,13 +29,33 @@ function(lumora_library name)
   endif()
 endfunction()
 
-# lumora_tests(<folder> [DEPS <targets...>] [TEST_INCLUDE <file>] [RESOURCE_LOCK <name>])
+# lumora_content(<target>)
+# The generated resources (tools/contentgen) go beside the target's
+# executable as Resources/, copied afresh before the target is built and
+# whenever the generator has remade them.
+function(lumora_content target)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  set(stamp ${folder}/Resources.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}/Resources
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${LUMORA_CONTENT_DIR}/Resources ${folder}/Resources
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${LUMORA_CONTENT_STAMP}
+    COMMENT "Copying the generated resources beside ${target}"
+    VERBATIM)
+  add_custom_target(${target}_resources DEPENDS ${stamp})
+  add_dependencies(${target}_resources lumora_content)
+  add_dependencies(${target} ${target}_resources)
+endfunction()
+
+# lumora_tests(<folder> [DEPS <targets...>] [TEST_INCLUDE <file>] [RESOURCE_LOCK <name>] [CONTENT])
 # One test executable per folder, built from tests/<folder>/*.cpp and the
 # shared test main, registered with CTest test by test. TEST_INCLUDE names a
 # file of per-test properties; RESOURCE_LOCK is what the whole executable
-# holds when it runs as one test (the sanitizer build).
+# holds when it runs as one test (the sanitizer build). CONTENT puts the
+# generated resources beside the test program (lumora_content).
 function(lumora_tests folder)
-  cmake_parse_arguments(ARG "" "TEST_INCLUDE;RESOURCE_LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CONTENT" "TEST_INCLUDE;RESOURCE_LOCK" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -44,6 +64,9 @@ function(lumora_tests folder)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${LUMORA_WARNINGS})
   target_link_libraries(${exe} PRIVATE lumora_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(ARG_CONTENT)
+    lumora_content(${exe})
+  endif()
   if(LUMORA_SANITIZE)
     # Under the sanitizers every process start (a window, an OpenGL context)
     # costs seconds: the whole executable runs as one test.

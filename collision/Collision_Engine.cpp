@@ -19,6 +19,11 @@ CollisionEngine::~CollisionEngine()
     Clear();
 }
 
+void CollisionEngine::PushToScript(lua_State* state)
+{
+    Core::Base::PushPointerToScript(state, this, "CollisionEngine");
+}
+
 void CollisionEngine::Clear()
 {
     for (CollisionLayer*& layer : m_Layers)

@@ -30,6 +30,11 @@ public:
     CollisionEngine(const CollisionEngine&) = delete;
     CollisionEngine& operator=(const CollisionEngine&) = delete;
 
+    // Pushes a userdata holding the engine's address with the metatable
+    // "CollisionEngine" (a plain member: the engine has no virtual
+    // operations). The engine keeps ownership.
+    void PushToScript(lua_State* state);
+
     // Deletes every layer; running ids restart at 1, layer indices at 0.
     void Clear();
     // Appends a new layer; returns its position, the layer index of its ids.

@@ -411,6 +411,11 @@ CollisionLayer::~CollisionLayer()
     DeleteTable(m_TileMaps);
 }
 
+void CollisionLayer::PushToScript(lua_State* state)
+{
+    Core::Base::PushPointerToScript(state, this, "CollisionLayer");
+}
+
 void CollisionLayer::SetCollisionProperties(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rows,
                                             int32_t columns, int32_t cellSize)
 {

@@ -123,6 +123,11 @@ public:
     CollisionLayer(const CollisionLayer&) = delete;
     CollisionLayer& operator=(const CollisionLayer&) = delete;
 
+    // Pushes a userdata holding the layer's address with the metatable
+    // "CollisionLayer" (a plain member, as for the engine). The engine keeps
+    // ownership.
+    void PushToScript(lua_State* state);
+
     uint8_t GetLayerIndex() const { return m_LayerIndex; }
 
     // Rebuilds the grid empty: static shapes added before are in no cell.

@@ -29,6 +29,11 @@ void LumRect::Load(Core::File& file)
     file.ReadValue(bottom);
 }
 
+void LumRect::PushToScript(lua_State* state)
+{
+    Core::Base::PushPointerToScript(state, this, "LumRect");
+}
+
 namespace
 {
 bool InClosedRange(float value, float low, float high)

@@ -44,6 +44,11 @@ struct LumRect
     }
     bool operator!=(const LumRect& o) const { return !(*this == o); }
 
+    // Pushes a userdata holding the rectangle's address with the metatable
+    // "LumRect". A plain member: the rectangle stays a 16-byte value
+    // without a table of virtual operations. Its holder keeps ownership.
+    void PushToScript(lua_State* state);
+
     // top, left, right, bottom as 4-byte floats (16 bytes).
     void Save(Core::File& file) const;
     void Load(Core::File& file);

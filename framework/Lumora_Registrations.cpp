@@ -1,6 +1,11 @@
 #include "Lumora_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Lumora_Circle.h"
+#include "Lumora_GameObject.h"
+#include "Lumora_Layer.h"
+#include "Lumora_LayerMethodTable.h"
+#include "Lumora_Line.h"
 #include "Lumora_PolylinePath.h"
 
 namespace Lumora
@@ -8,12 +13,24 @@ namespace Lumora
 
 // Each new registered framework class adds its record here.
 const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
-    &PolylinePath::s_ClassRegistration,
+    &PolylinePath::s_ClassRegistration, &GameObject::s_ClassRegistration, &Layer::s_ClassRegistration,
+    &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,
+};
+
+// Each new framework script method table adds its registration here. Both
+// lists live in this file, so linking it links everything they name.
+const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
+    &Script::g_LayerScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()
 {
     return sizeof(g_FrameworkClassRegistrations) / sizeof(g_FrameworkClassRegistrations[0]);
+}
+
+std::size_t CountFrameworkScriptClasses()
+{
+    return sizeof(g_FrameworkScriptClasses) / sizeof(g_FrameworkScriptClasses[0]);
 }
 
 } // namespace Lumora

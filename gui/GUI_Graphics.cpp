@@ -9,6 +9,9 @@
 #include "Renderer_IRenderer.h"
 #include "Renderer_TextureOGL.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace GUI
 {
 Graphics* CurrentGraphics = nullptr;
@@ -24,12 +27,8 @@ const std::uint16_t DefaultStipplePattern = 0xAAAA;
 // vertical, both. Corners run bottom left, bottom right, top right, top left.
 const int FlippedCorner[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
 
-// A stored font name is a file-name part; one that names a folder would
-// reach outside the fonts folder.
-bool IsPlainName(const Core::String& name)
-{
-    return name.find_first_of("\\/") == Core::String::npos;
-}
+// A glyph quad's two triangles over its corners.
+const std::uint32_t QuadCorners[6] = {0, 1, 2, 0, 2, 3};
 } // namespace
 
 Graphics::Graphics()
@@ -122,6 +121,106 @@ void Graphics::Submit(const Core::SmartPointer<Engine::TextRenderContext>& conte
         queue->AddScreenObject(context);
 }
 
+void Graphics::DrawText(Engine::StringRenderContext& context, float x, float y, const Core::BasicString& text,
+                        const Engine::BitmapFont* font)
+{
+    context.vertices.clear();
+    context.texCoords.clear();
+    context.indices.clear();
+
+    float width = 0.0f;
+    float height = 0.0f;
+    if (font != nullptr)
+        font->MeasureText(text, width, height);
+    NRectangle overlap;
+    if (font == nullptr || !NRectangle::Intersect(overlap, NRectangle(x, y, width, height), clipRectangle))
+    {
+        context.visible = false;
+        return;
+    }
+    context.visible = true;
+    const std::size_t room = std::min<std::size_t>(text.size(), MaxGlyphsPerRun);
+    context.vertices.reserve(4 * room);
+    context.texCoords.reserve(4 * room);
+    context.indices.reserve(6 * room);
+
+    Engine::Glyph space;
+    font->GetGlyph(' ', space);
+    const float cell = float(font->GetCellSize());
+    float penX = x;
+    float penY = y;
+    std::uint32_t quads = 0;
+    for (const char character : text)
+    {
+        switch (character)
+        {
+        case '\t':
+            penX += 4.0f * float(space.advance);
+            continue;
+        case ' ':
+            penX += float(space.advance);
+            continue;
+        case '\n':
+            penY -= font->GetLineHeight();
+            penX = x;
+            continue;
+        case '\r':
+            continue;
+        default:
+            break;
+        }
+
+        Engine::Glyph glyph;
+        Engine::GlyphTexCoords cellCoords;
+        font->GetGlyph(character, glyph);
+        font->GetGlyphTexCoords(character, cellCoords);
+        // A glyph at pen position 0 sits at its own offset; any other is
+        // snapped to whole pixels and set apart by the spacing.
+        float offset = glyph.xOffset;
+        float left = penX;
+        if (penX != 0.0f)
+        {
+            offset = std::ceil(glyph.xOffset);
+            left = penX + float(glyph.spacing);
+        }
+        penX = left + float(glyph.advance);
+        if (penX != 0.0f)
+            penX -= float(glyph.spacing);
+
+        TRectangle quad(left - offset, penY, cell, cell);
+        for (int corner = 0; corner < 4; ++corner)
+            quad.SetTexCoord(corner, Math::Vector2D(cellCoords.corners[corner].u, cellCoords.corners[corner].v));
+        TRectangle clipped;
+        if (!TRectangle::ClipTexturedRectangle(clipped, quad, clipRectangle))
+            continue;
+
+        context.effect = imageEffect.Get();
+        context.texture = font->GetTexture();
+        context.color = Math::Color(color.r, color.g, color.b, opacity);
+        context.depth = depth;
+        const float right = clipped.left + clipped.width;
+        const float top = clipped.bottom + clipped.height;
+        context.vertices.push_back(Math::Vector3D(clipped.left, clipped.bottom, 0.0f));
+        context.vertices.push_back(Math::Vector3D(right, clipped.bottom, 0.0f));
+        context.vertices.push_back(Math::Vector3D(right, top, 0.0f));
+        context.vertices.push_back(Math::Vector3D(clipped.left, top, 0.0f));
+        for (const Math::Vector2D& texCoord : clipped.texCoords)
+            context.texCoords.push_back(Engine::TexCoord(texCoord.x, texCoord.y));
+        for (const std::uint32_t corner : QuadCorners)
+            context.indices.push_back(std::uint16_t(4 * quads + corner));
+        // Past this many glyphs the indices would wrap to the first ones.
+        if (++quads == MaxGlyphsPerRun)
+            break;
+    }
+}
+
+void Graphics::SubmitText(const Core::SmartPointer<Engine::StringRenderContext>& context)
+{
+    Engine::RenderQueue* queue = Engine::GetRenderQueue();
+    if (context && context->visible && queue != nullptr)
+        queue->AddScreenObject(context);
+}
+
 void Graphics::Save(Core::File& file) const
 {
     file << color << clipRectangle;
@@ -167,6 +266,8 @@ void Graphics::Load(Core::File& file)
     flipHorizontal = flags[1];
     flipVertical = flags[2];
     smooth = flags[3];
+    // A stored font name is a file-name part; one that names a folder would
+    // reach outside the fonts folder.
     if (fontName.empty() || !IsPlainName(fontName))
         font.Reset();
     else

@@ -5,12 +5,13 @@
 // the one drawing object and publishes it as CurrentGraphics.
 //
 // Every element draws the same way: Reset, set its colour, opacity, depth and
-// clip rectangle, DrawImage into a render context it owns, Submit. The render
-// queue sorts the submitted quads by depth and draws them when the HUD
-// renders.
+// clip rectangle, DrawImage (or DrawText) into a render context it owns,
+// Submit (or SubmitText). The render queue sorts the submitted screen objects
+// by depth and draws them when the HUD renders.
 
 #include "Core_SmartPointer.h"
 #include "Engine_BitmapFont.h"
+#include "Engine_StringRenderContext.h"
 #include "Engine_TextRenderContext.h"
 #include "GUI_ImageEffect.h"
 #include "GUI_NRectangle.h"
@@ -75,6 +76,22 @@ public:
                    const Core::SmartPointer<Renderer::ITexture>& texture);
     // Queues the context on the render queue when it is drawable.
     void Submit(const Core::SmartPointer<Engine::TextRenderContext>& context);
+
+    // Lays the text out from (x, y) with the font, one quad per glyph, to the
+    // right and line by line down the screen, and fills the context with the
+    // glyphs left after clipping to the clip rectangle: always the nearest
+    // image effect (neither smooth nor the flips apply), the font's atlas,
+    // the colour with the opacity as alpha, the depth. A text whose measured
+    // extent misses the clip rectangle, or no font, leaves the context not
+    // drawable. A run stops after MaxGlyphsPerRun visible glyphs, the most
+    // that 16-bit indices can reach.
+    void DrawText(Engine::StringRenderContext& context, float x, float y, const Core::BasicString& text,
+                  const Engine::BitmapFont* font);
+    // Queues the string context on the render queue when it is drawable.
+    void SubmitText(const Core::SmartPointer<Engine::StringRenderContext>& context);
+
+    // Four vertices a glyph, numbered by 16-bit indices.
+    static const int MaxGlyphsPerRun = 16384;
 
     // The drawing-state record: colour (4 x f32), clip rectangle (4 x f32),
     // depth, opacity (f32), stipple factor (i32), stipple pattern (u16), the

@@ -3,9 +3,15 @@
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Engine_RenderQueue.h"
+#include "GUI_ControlMethodTable.h"
+#include "GUI_GuiImage.h"
+#include "GUI_HUDMethodTable.h"
+#include "GUI_RadioButton.h"
+#include "GUI_WidgetMethodTables.h"
 #include "GUI_Form.h"
 #include "GUI_Graphics.h"
 #include "GUI_MousePosition.h"
+#include "GUI_NRectangleMethodTable.h"
 #include "GUI_ResourceFolders.h"
 #include "GUI_ScriptPush.h"
 #include "GUI_StreamReference.h"
@@ -19,8 +25,18 @@
 // is linked.
 extern const Core::ClassRegistration* const g_GUIClassRegistrations[];
 const Core::ClassRegistration* const g_GUIClassRegistrations[] = {
-    &GUI::Cursor::s_ClassRegistration,
-    &GUI::CursorManager::s_ClassRegistration,
+    &GUI::Form::s_ClassRegistration,      &GUI::Control::s_ClassRegistration,
+    &GUI::Cursor::s_ClassRegistration,    &GUI::CursorManager::s_ClassRegistration,
+    &GUI::GuiImage::s_ClassRegistration,  &GUI::Button::s_ClassRegistration,
+    &GUI::RadioButton::s_ClassRegistration,
+};
+
+// The GUI's script classes, kept linked the same way: a state opened for
+// scripts finds them wherever the HUD is linked.
+extern const Lumora::Script::ScriptClassRegistration* const g_GUIScriptClasses[];
+const Lumora::Script::ScriptClassRegistration* const g_GUIScriptClasses[] = {
+    &GUI::g_HUDScriptClass,    &GUI::g_ControlScriptClass,     &GUI::g_FormScriptClass,
+    &GUI::g_ButtonScriptClass, &GUI::g_RadioButtonScriptClass, &GUI::g_NRectangleScriptClass,
 };
 
 namespace GUI
@@ -179,19 +195,16 @@ void HUD::Update(float dt)
         pendingTopForm = nullptr;
     }
 
-    for (const Core::SmartPointer<Control>& form : forms)
+    // Each pass walks a snapshot of held references: a form's update (its
+    // handlers) may add or remove forms.
+    for (const Core::SmartPointer<Control>& form : ControlVector(forms))
         form->ResetDepth();
-
-    // By index and through a held reference: a form's update may add or
-    // remove forms.
-    for (std::size_t i = 0; i < forms.size(); ++i)
+    for (const Core::SmartPointer<Control>& form : ControlVector(forms))
     {
-        Core::SmartPointer<Control> form = forms[i];
         form->Update(dt);
         form->OnUpdate(dt);
     }
-
-    for (const Core::SmartPointer<Control>& form : forms)
+    for (const Core::SmartPointer<Control>& form : ControlVector(forms))
         form->UpdateRectangles();
 
     cursorManager->Update(dt);
@@ -345,7 +358,7 @@ void HUD::Save(Core::File& file)
     file << GetMousePosition();
 }
 
-void HUD::Load(Core::File& file)
+bool HUD::Load(Core::File& file)
 {
     loading = true;
     ReadControlList(file, forms);
@@ -380,5 +393,26 @@ void HUD::Load(Core::File& file)
     // HUD's own is the one that draws.
     CursorManager::SetInstance(cursorManager.Get());
     loading = false;
+
+    // Every walk of the trees follows these links: a loop or a child that
+    // names another parent than the one holding it would never end or would
+    // reach a control nobody holds.
+    ControlPointerVector loaded(controls);
+    for (const ControlVector* list : {&forms, &formsToRemove})
+        for (const Core::SmartPointer<Control>& form : *list)
+            loaded.push_back(form.Get());
+    loaded.insert(loaded.end(), controlsToDestroy.begin(), controlsToDestroy.end());
+    for (Control** slot : SlotFields())
+        loaded.push_back(*slot);
+    if (!Control::AreLinksConsistent(loaded))
+    {
+        // Held while the links go: unlinking may release the last reference.
+        ControlVector held(forms);
+        held.insert(held.end(), formsToRemove.begin(), formsToRemove.end());
+        Clear();
+        Control::UnlinkAll(loaded);
+        return false;
+    }
+    return !file.HasError();
 }
 } // namespace GUI

@@ -41,8 +41,6 @@ namespace GUI
 class Form;
 class Graphics;
 
-typedef std::vector<Control*, Core::PoolAllocator<Control*>> ControlPointerVector;
-
 class HUD
 {
 public:
@@ -146,9 +144,11 @@ public:
     // default cursor), never more entries than the stream holds, and a value
     // only when the stream delivered it. The stream holds every object read
     // until it is closed; a control that nothing else owns then goes, and
-    // leaves the lists and slots.
+    // leaves the lists and slots. A state whose control trees loop, or whose
+    // parent and child links disagree, is not used: the HUD is cleared.
+    // Load answers whether the whole state was read and used.
     void Save(Core::File& file);
-    void Load(Core::File& file);
+    bool Load(Core::File& file);
 
 private:
     ControlVector forms;

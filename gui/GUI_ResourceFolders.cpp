@@ -75,4 +75,9 @@ Core::String GetCursorPath(const Core::BasicString& name)
 {
     return Join(GetCursorsFolder(), name);
 }
+
+bool IsPlainName(const Core::BasicString& name)
+{
+    return name.find_first_of("\\/") == Core::BasicString::npos;
+}
 } // namespace GUI

@@ -31,4 +31,8 @@ Core::String GetOverlayPath(const Core::BasicString& name);
 Core::String GetFontPath(const Core::BasicString& name);
 // A cursor picture: <Cursors folder>\name.
 Core::String GetCursorPath(const Core::BasicString& name);
+
+// Whether the name holds no folder separator ("\\" or "/"): a name read
+// from a saved state must stay inside the folder it is looked up in.
+bool IsPlainName(const Core::BasicString& name);
 } // namespace GUI

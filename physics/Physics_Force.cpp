@@ -4,6 +4,7 @@
 #include "Core_Memory.h"
 #include "Math_Matrix3x3.h"
 #include "Physics_RigidBody.h"
+#include "Physics_ScriptName.h"
 #include "Physics_StreamIO.h"
 
 namespace Physics2D
@@ -25,6 +26,11 @@ Force::Force(const Force& other)
 }
 
 Force::~Force() = default;
+
+void Force::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, ScriptClassName(GetClassName(), "Force"));
+}
 
 void Force::SetBody(RigidBody* body)
 {

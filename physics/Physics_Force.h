@@ -21,6 +21,10 @@ public:
     Force(const Force& other);
     ~Force() override;
 
+    // A userdata holding the force's address with the metatable of its kind
+    // ("ConstantForce", "GravityForce", "DragForce").
+    void PushToScript(lua_State* state) override;
+
     // Attaches the force to a body: its local position becomes the world
     // position seen from the body (or the position itself without a body).
     void SetBody(RigidBody* body);

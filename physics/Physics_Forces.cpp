@@ -9,6 +9,11 @@ Forces::Forces() : m_Body(nullptr) {}
 
 Forces::~Forces() = default;
 
+void Forces::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "Forces");
+}
+
 int Forces::AddForce(const Core::SmartPointer<Force>& force)
 {
     if (!force)

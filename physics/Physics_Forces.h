@@ -24,6 +24,9 @@ public:
     Forces(const Forces&) = delete;
     Forces& operator=(const Forces&) = delete;
 
+    // A userdata holding the list's address, metatable "Forces".
+    void PushToScript(lua_State* state) override;
+
     // Binds the force to the list's body and stores it; returns its index
     // (-1 for a null force, which is not stored).
     int AddForce(const Core::SmartPointer<Force>& force);

@@ -3,6 +3,7 @@
 #include "Physics_ConstraintSolver.h"
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
+#include "Physics_ScriptName.h"
 #include "Physics_StreamIO.h"
 
 namespace Physics2D
@@ -17,6 +18,11 @@ Joint::Joint()
 }
 
 Joint::~Joint() = default;
+
+void Joint::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, ScriptClassName(GetClassName(), "Joint"));
+}
 
 void Joint::Initialize() {}
 

@@ -29,6 +29,10 @@ public:
     Joint();
     ~Joint() override;
 
+    // A userdata holding the joint's address with the metatable of its kind
+    // ("JointNail" ... "JointAngularMotor", "Contact").
+    void PushToScript(lua_State* state) override;
+
     // Runs when the joint is added to an engine or one of its bodies is
     // replaced by the static body. The base does nothing.
     virtual void Initialize();

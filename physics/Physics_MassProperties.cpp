@@ -19,6 +19,11 @@ MassProperties::MassProperties(const MassProperties& other)
 {
 }
 
+void MassProperties::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "MassProperties");
+}
+
 void MassProperties::SetMass(float mass)
 {
     m_Mass = mass;

@@ -27,6 +27,9 @@ public:
     // SetMassProperties takes them as they stand).
     MassProperties& operator=(const MassProperties& other) = default;
 
+    // A userdata holding the object's address, metatable "MassProperties".
+    void PushToScript(lua_State* state) override;
+
     float GetMass() const { return m_Mass; }
     float GetInverseMass() const { return m_InverseMass; }
     float GetInertia() const { return m_Inertia; }

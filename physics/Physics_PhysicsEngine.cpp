@@ -60,6 +60,11 @@ PhysicsEngine::~PhysicsEngine()
         g_StaticBody = nullptr;
 }
 
+void PhysicsEngine::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "PhysicsEngine");
+}
+
 // ---------------------------------------------------------------------------
 // Bodies
 

@@ -50,6 +50,9 @@ public:
     PhysicsEngine(const PhysicsEngine&) = delete;
     PhysicsEngine& operator=(const PhysicsEngine&) = delete;
 
+    // A userdata holding the engine's address, metatable "PhysicsEngine".
+    void PushToScript(lua_State* state) override;
+
     // --- Bodies (an invalid handle: false, 0 or null, nothing changes) ---
     // Refreshes the body's transform, stores it under the handle freed last
     // (or a new one) and returns the handle; 0 for a null body.

@@ -69,6 +69,11 @@ RigidBody::RigidBody()
 
 RigidBody::~RigidBody() = default;
 
+void RigidBody::PushToScript(lua_State* state)
+{
+    PushPointerToScript(state, this, "RigidBody");
+}
+
 void RigidBody::BuildIntegrators(std::int32_t kind)
 {
     const std::vector<float> velocity{m_Velocity.x, m_Velocity.y, m_AngularVelocity};

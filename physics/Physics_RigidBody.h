@@ -60,6 +60,9 @@ public:
     RigidBody(const RigidBody&) = delete;
     RigidBody& operator=(const RigidBody&) = delete;
 
+    // A userdata holding the body's address, metatable "RigidBody".
+    void PushToScript(lua_State* state) override;
+
     // Sums the forces of this step into the accumulators, times the velocity
     // scale.
     void ApplyForces(float dt);

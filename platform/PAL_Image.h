@@ -31,6 +31,9 @@ namespace PAL
         int GetWidth() const { return m_Width; }
         int GetHeight() const { return m_Height; }
         const unsigned char* GetPixels() const { return m_Pixels; }
+        // The same pixels, for a caller that turns them into its own form in
+        // place (a texture's rows and colours) instead of copying them.
+        unsigned char* GetPixels() { return m_Pixels; }
 
     private:
         DecodedImage(const DecodedImage&) = delete;

@@ -1,8 +1,10 @@
 #include "Renderer_Surface.h"
+#include "Renderer_MipChain.h"
 
 #include "PAL_FileSystem.h"
 #include "PAL_Image.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -77,55 +79,12 @@ void Renderer::Surface::SetFromTopDownRGBA(const std::uint8_t* source, int width
     m_Width = width;
     m_Height = height;
     m_Pitch = width * 4;
-    m_Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
-
-    // Neighbours in the order up-left, up, up-right, right, down-right, down,
-    // down-left, left, in the image's top-down rows.
-    static const int offsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-
     const std::size_t stride = static_cast<std::size_t>(width) * 4u;
-    std::uint8_t* out = m_Pixels.data();
-    for (int row = height - 1; row >= 0; --row)
-    {
-        const std::uint8_t* in = source + static_cast<std::size_t>(row) * stride;
-        for (int column = 0; column < width; ++column, in += 4, out += 4)
-        {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = in[3];
-            if (in[3] != 0)
-                continue;
-
-            // A fully transparent pixel still shows its colour where a filter
-            // blends it with its neighbours: give it theirs, so that edges do
-            // not fringe with whatever colour the editor left there.
-            int red = 0;
-            int green = 0;
-            int blue = 0;
-            int count = 0;
-            for (const int* offset : offsets)
-            {
-                const int nx = column + offset[0];
-                const int ny = row + offset[1];
-                if (nx < 0 || ny < 0 || nx >= width || ny >= height)
-                    continue;
-                const std::uint8_t* neighbour = source + static_cast<std::size_t>(ny) * stride +
-                                                static_cast<std::size_t>(nx) * 4u;
-                if (neighbour[3] == 0)
-                    continue;
-                red += neighbour[0];
-                green += neighbour[1];
-                blue += neighbour[2];
-                ++count;
-            }
-            if (count == 0)
-                continue;
-            out[0] = static_cast<std::uint8_t>(static_cast<float>(red) / static_cast<float>(count));
-            out[1] = static_cast<std::uint8_t>(static_cast<float>(green) / static_cast<float>(count));
-            out[2] = static_cast<std::uint8_t>(static_cast<float>(blue) / static_cast<float>(count));
-        }
-    }
+    m_Pixels.resize(stride * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::copy(source + static_cast<std::size_t>(row) * stride, source + static_cast<std::size_t>(row + 1) * stride,
+                  m_Pixels.data() + static_cast<std::size_t>(height - 1 - row) * stride);
+    FillTransparentPixels(m_Pixels.data(), width, height);
 }
 
 bool Renderer::Surface::LoadRaw(const Core::String& path)

@@ -1,5 +1,6 @@
 #include "Renderer_TextureOGL.h"
 
+#include "Renderer_MipChain.h"
 #include "Renderer_OGLRenderer.h"
 #include "Renderer_PowerOfTwo.h"
 #include "Renderer_Surface.h"
@@ -12,6 +13,10 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -30,6 +35,34 @@ namespace
     private:
         GLint m_Saved;
     };
+
+    // Decoded images, their levels and the driver's copies are large,
+    // short-lived blocks, and the first touch of fresh pages is what a large
+    // load costs most (a 2048 by 2048 sheet touches some 90 MB on its way).
+    // So, once per process, large blocks are served from the heap and kept
+    // there when freed (not mapped afresh for every image and handed back),
+    // and a stretch of heap is set aside on large pages, which the system
+    // maps 2 MB at a time, for those blocks to come from. Where the system
+    // offers no large pages the advice is ignored and only the reuse stays.
+    void PrepareImageMemory()
+    {
+        static const bool done = [] {
+            const std::size_t reserve = 128u * 1024u * 1024u;
+            mallopt(M_MMAP_THRESHOLD, static_cast<int>(reserve * 2));
+            mallopt(M_TRIM_THRESHOLD, static_cast<int>(reserve * 2));
+            if (void* block = std::malloc(reserve))
+            {
+                const std::size_t page = 2u * 1024u * 1024u;
+                const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+                const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + reserve) & ~(page - 1);
+                if (end > start)
+                    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+                std::free(block);
+            }
+            return true;
+        }();
+        (void)done;
+    }
 
     int LimitSide(std::uint32_t side, int limit)
     {
@@ -104,6 +137,7 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
     m_Format = 0;
     if (!Surface::IsDecodableImagePath(path))
         return false;
+    PrepareImageMemory();
     // Images larger than the card takes are scaled down to it below, up to
     // the decoder's own limit.
     PAL::DecodedImage image;
@@ -125,36 +159,62 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
     const int levelWidth0 = LimitSide(targetWidth, limit);
     const int levelHeight0 = LimitSide(targetHeight, limit);
 
-    // Every level is scaled from the full image, not from the level above,
-    // so that no level inherits the blur of another.
-    std::vector<Core::SmartPointer<Surface>> levels;
-    std::vector<std::uint8_t> scaled;
+    // The sizes of the levels: each half the one above, down to 1 by 1.
+    std::vector<MipLevel> sizes;
     for (int level = 0;; ++level)
     {
         const int levelWidth = std::max(1, levelWidth0 >> level);
         const int levelHeight = std::max(1, levelHeight0 >> level);
-        const std::uint8_t* pixels = image.GetPixels();
-        if (levelWidth != width || levelHeight != height)
-        {
-            scaled.assign(static_cast<std::size_t>(levelWidth) * static_cast<std::size_t>(levelHeight) * 4u, 0);
-            PAL::ResizeImageRGBA(image.GetPixels(), width, height, scaled.data(), levelWidth, levelHeight);
-            pixels = scaled.data();
-        }
-        Core::SmartPointer<Surface> surface(LUMORA_NEW Surface(0, 0, 0));
-        surface->SetFromTopDownRGBA(pixels, levelWidth, levelHeight);
-        levels.push_back(surface);
+        sizes.push_back(MipLevel{levelWidth, levelHeight, 0});
         if (!mipmaps || (levelWidth == 1 && levelHeight == 1))
             break;
+    }
+
+    // Every level is the box average of its block of the full image. Where
+    // the image is the top level itself, the levels below are made from the
+    // level above, as long as their sizes divide it (every level of a
+    // power-of-two image); a level that does not divide, and one scaled to
+    // another top size, is scaled from the full image.
+    std::vector<MipLevel> chain;
+    std::vector<std::uint8_t> chainPixels;
+    const bool imageIsTop = levelWidth0 == width && levelHeight0 == height;
+    if (imageIsTop && sizes.size() > 1)
+        BuildMipChain(image.GetPixels(), width, height, chain, chainPixels);
+
+    std::vector<std::vector<std::uint8_t>> scaled(sizes.size());
+    for (std::size_t level = imageIsTop ? chain.size() + 1 : 0; level < sizes.size(); ++level)
+    {
+        scaled[level].assign(static_cast<std::size_t>(sizes[level].width) *
+                                 static_cast<std::size_t>(sizes[level].height) * 4u,
+                             0);
+        PAL::ResizeImageRGBA(image.GetPixels(), width, height, scaled[level].data(), sizes[level].width,
+                             sizes[level].height);
+    }
+
+    // Each level's pixels take their final form in place: transparent pixels
+    // filled from their neighbours, rows bottom-up. The full image is done
+    // last, once nothing reads its original pixels any more.
+    auto levelPixels = [&](std::size_t level) -> std::uint8_t* {
+        if (level == 0 && imageIsTop)
+            return image.GetPixels();
+        if (imageIsTop && level <= chain.size())
+            return chainPixels.data() + chain[level - 1].offset;
+        return scaled[level].data();
+    };
+    for (std::size_t level = sizes.size(); level-- > 0;)
+    {
+        std::uint8_t* pixels = levelPixels(level);
+        FillTransparentPixels(pixels, sizes[level].width, sizes[level].height);
+        FlipRows(pixels, sizes[level].width, sizes[level].height);
     }
 
     UnpackAlignmentOne alignment;
     glGenTextures(1, &m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
-    for (std::size_t level = 0; level < levels.size(); ++level)
+    for (std::size_t level = 0; level < sizes.size(); ++level)
     {
-        Surface& surface = *levels[level];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, surface.GetWidth(), surface.GetHeight(), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, surface.GetPixels());
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, sizes[level].width, sizes[level].height, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, levelPixels(level));
     }
     return true;
 }

@@ -30,9 +30,14 @@ Math::Vector2D ReadXY(lua_State* state, int index)
     return Math::Vector2D(x, y);
 }
 
-// Calls the script's constructor `name` and leaves a table on the stack: its
-// result, or a new table when there is no usable result. Returns the table's
-// absolute index, or 0 (nothing pushed) when the stack cannot grow.
+void SetNumberField(lua_State* state, int table, const char* name, double value)
+{
+    lua_pushstring(state, name);
+    lua_pushnumber(state, value);
+    lua_rawset(state, table);
+}
+} // namespace
+
 int PushConstructed(lua_State* state, const char* name, int fieldCount)
 {
     // The constructor and its result, then a key and a value per field.
@@ -49,14 +54,6 @@ int PushConstructed(lua_State* state, const char* name, int fieldCount)
     return lua_gettop(state);
 }
 
-void SetNumberField(lua_State* state, int table, const char* name, double value)
-{
-    lua_pushstring(state, name);
-    lua_pushnumber(state, value);
-    lua_rawset(state, table);
-}
-} // namespace
-
 Math::Vector2D ToVector2D(lua_State* state, int index)
 {
     return ReadXY(state, index);
@@ -65,6 +62,26 @@ Math::Vector2D ToVector2D(lua_State* state, int index)
 Math::Vector2D ToPoint2D(lua_State* state, int index)
 {
     return ReadXY(state, index);
+}
+
+bool CheckPoint2D(lua_State* state, int index, Math::Vector2D& point)
+{
+    if (!state || !lua_istable(state, index) || !lua_checkstack(state, 1))
+        return false;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(state) + index + 1;
+    float values[2] = {0.0f, 0.0f};
+    static const char* const names[2] = {"X", "Y"};
+    for (int i = 0; i < 2; ++i)
+    {
+        lua_getfield(state, index, names[i]);
+        if (!lua_isnumber(state, -1))
+            luaL_error(state, "bad argument #%d (field '%s' is not a number)", index, names[i]);
+        values[i] = ToFloat(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+    }
+    point = Math::Vector2D(values[0], values[1]);
+    return true;
 }
 
 Math::Color ToColor(lua_State* state, int index)
@@ -81,8 +98,10 @@ Math::Color ToColor(lua_State* state, int index)
     lua_getfield(state, index, "G");
     lua_getfield(state, index, "B");
     lua_getfield(state, index, "A");
+    // A colour without alpha is opaque.
+    const float alpha = lua_isnil(state, -1) ? 1.0f : ToFloat(lua_tonumber(state, -1));
     return Math::Color(ToFloat(lua_tonumber(state, -4)), ToFloat(lua_tonumber(state, -3)),
-                       ToFloat(lua_tonumber(state, -2)), ToFloat(lua_tonumber(state, -1)));
+                       ToFloat(lua_tonumber(state, -2)), alpha);
 }
 
 int PushVector2D(lua_State* state, float x, float y)
@@ -206,6 +225,19 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
+int64_t TruncateToInt64(double value)
+{
+    // 2^63 is the first value beyond the range; -2^63 is its lower end.
+    const double limit = 9223372036854775808.0;
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -limit)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
 int32_t CheckInt32(lua_State* state, int index)
 {
     return TruncateToInt32(luaL_checknumber(state, index));
@@ -214,6 +246,21 @@ int32_t CheckInt32(lua_State* state, int index)
 float CheckFloat(lua_State* state, int index)
 {
     return ToFloat(luaL_checknumber(state, index));
+}
+
+int64_t CheckInt64(lua_State* state, int index)
+{
+    return TruncateToInt64(luaL_checknumber(state, index));
+}
+
+uint32_t CheckLow32(lua_State* state, int index)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(CheckInt64(state, index)));
+}
+
+uint8_t CheckLowByte(lua_State* state, int index)
+{
+    return static_cast<uint8_t>(CheckLow32(state, index) & 0xFFu);
 }
 
 void PushBoolean(lua_State* state, bool value)

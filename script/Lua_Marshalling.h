@@ -24,9 +24,14 @@ namespace Script
 // table. Each value read is popped again: the stack is left as it was.
 Math::Vector2D ToVector2D(lua_State* state, int index);
 Math::Vector2D ToPoint2D(lua_State* state, int index);
+// Fields "X" and "Y" of the table at `index`, each of which must be a number:
+// a field that is not raises the script error of a bad argument. False, with
+// nothing read, when the value is not a table.
+bool CheckPoint2D(lua_State* state, int index, Math::Vector2D& point);
 
 // Fields "R", "G", "B", "A" of the table at `index` (a negative index is made
-// positive first); (0, 0, 0, 1) when the value is not a table. The four values
+// positive first), a missing "A" reading as 1; (0, 0, 0, 1) when the value is
+// not a table. The four values
 // read stay on the stack above the table: callers restore the top.
 Math::Color ToColor(lua_State* state, int index);
 
@@ -42,6 +47,13 @@ int PushPoint2D(lua_State* state, const Math::Vector2D& point);
 int PushColor(lua_State* state, float r, float g, float b, float a);
 int PushColor(lua_State* state, const Math::Color& color);
 int PushMatrix3x3(lua_State* state, const Math::Matrix3x3& matrix);
+// What the pushes above and the contact-record tables start with: calls the script's constructor `name`
+// (protected, no arguments, one result) and leaves a table on the stack, its
+// result or, when there is no usable result, a new table with room for
+// `fieldCount` fields. Returns the table's absolute index, or 0 (nothing
+// pushed) when the stack cannot grow by three values (the table, then a key
+// and a value to set).
+int PushConstructed(lua_State* state, const char* name, int fieldCount);
 
 // Property accessors for property tables (Lua_MethodTable.h), each taking the
 // field's address. The getters push the field (a number, a boolean for a byte
@@ -69,9 +81,19 @@ bool ReserveStack(lua_State* state, int count);
 int32_t TruncateToInt32(double value);
 // A script number as a float; values beyond the float range become infinite.
 float ToFloat(double value);
+// A script number truncated to a 64-bit integer (the fraction dropped);
+// values beyond the range give its nearest end and NaN gives 0, so every
+// conversion is defined. Bindings that keep the low bits of a number (ids,
+// planes, indices) take them from this value: every number within the range
+// keeps its bits.
+int64_t TruncateToInt64(double value);
 // luaL_checknumber, then one of the conversions above.
 int32_t CheckInt32(lua_State* state, int index);
 float CheckFloat(lua_State* state, int index);
+int64_t CheckInt64(lua_State* state, int index);
+// The low 32 bits and the low byte of CheckInt64.
+uint32_t CheckLow32(lua_State* state, int index);
+uint8_t CheckLowByte(lua_State* state, int index);
 // Pushes a boolean result.
 void PushBoolean(lua_State* state, bool value);
 

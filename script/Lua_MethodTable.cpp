@@ -1,6 +1,7 @@
 #include "Lua_MethodTable.h"
 
 #include <cstring>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -47,6 +48,13 @@ MethodTable::MethodTable(const char* scriptName, const ObjectKind* kind, const M
         if (!IsOmitted(e->name, omitted))
             m_Entries.push_back(*e);
     m_Entries.insert(m_Entries.end(), entries.begin(), entries.end());
+    m_Entries.push_back(MethodEntry{nullptr, nullptr});
+}
+
+MethodTable::MethodTable(const char* scriptName, const ObjectKind* kind, const MethodTable& base,
+                         EntryVector entries)
+    : m_ScriptName(scriptName), m_Kind(kind), m_Base(&base), m_Entries(std::move(entries))
+{
     m_Entries.push_back(MethodEntry{nullptr, nullptr});
 }
 

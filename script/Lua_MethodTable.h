@@ -136,6 +136,10 @@ public:
     // class counts as derived from the base's class (ToObject).
     MethodTable(const char* scriptName, const ObjectKind* kind, const MethodTable& base,
                 std::initializer_list<const char*> omitted, std::initializer_list<MethodEntry> entries);
+    // A derived table whose entries are all listed, in an order of its own
+    // (the base's operations among them where it shares them). The class
+    // counts as derived from the base's class.
+    MethodTable(const char* scriptName, const ObjectKind* kind, const MethodTable& base, EntryVector entries);
 
     MethodTable(const MethodTable&) = delete;
     MethodTable& operator=(const MethodTable&) = delete;

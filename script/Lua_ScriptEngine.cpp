@@ -1,10 +1,15 @@
 #include "Lua_ScriptEngine.h"
 
+#include "Lua_CollisionEngineMethodTables.h"
+#include "Lua_CollisionShapeMethodTables.h"
+#include "Lua_DynamicObjectMethodTable.h"
 #include "Lua_InputMethodTables.h"
 #include "Lua_Marshalling.h"
 #include "Lua_MathMethodTables.h"
 #include "Lua_MethodTable.h"
+#include "Lua_PhysicsMethodTables.h"
 #include "Lua_PolylinePathMethodTable.h"
+#include "Lua_TileMapMethodTables.h"
 #include "PAL_FileSystem.h"
 #include "PAL_MessageBox.h"
 #include "PAL_MessagePump.h"
@@ -24,6 +29,24 @@ const Lumora::Script::ScriptClassRegistration* const g_EngineScriptClasses[] = {
     &Lumora::Script::g_LineSegment2DScriptClass, &Lumora::Script::g_Circle2DScriptClass,
     &Lumora::Script::g_Ray2DScriptClass, &Lumora::Script::g_Line2DScriptClass,
     &Lumora::Script::g_PolylinePathScriptClass,
+    // Collision.
+    &Lumora::Script::g_LumRectScriptClass, &Lumora::Script::g_CollisionEngineScriptClass,
+    &Lumora::Script::g_CollisionLayerScriptClass, &Lumora::Script::g_DynamicObjectScriptClass,
+    &Lumora::Script::g_DynamicCollisionLineSegmentScriptClass, &Lumora::Script::g_DynamicCollisionCircleScriptClass,
+    &Lumora::Script::g_DynamicCollisionHotSpotScriptClass, &Lumora::Script::g_StaticCollisionCircleScriptClass,
+    &Lumora::Script::g_StaticCollisionLineSegmentScriptClass, &Lumora::Script::g_CollisionFrameScriptClass,
+    &Lumora::Script::g_CollisionAnimationScriptClass, &Lumora::Script::g_CollisionActorScriptClass,
+    &Lumora::Script::g_CollisionTileMapScriptClass, &Lumora::Script::g_TileScriptClass,
+    &Lumora::Script::g_CellScriptClass,
+    // Physics.
+    &Lumora::Script::g_PhysicsEngineScriptClass, &Lumora::Script::g_RigidBodyScriptClass,
+    &Lumora::Script::g_MassPropertiesScriptClass, &Lumora::Script::g_ForcesScriptClass,
+    &Lumora::Script::g_ForceScriptClass, &Lumora::Script::g_ConstantForceScriptClass,
+    &Lumora::Script::g_GravityForceScriptClass, &Lumora::Script::g_DragForceScriptClass,
+    &Lumora::Script::g_JointScriptClass, &Lumora::Script::g_JointNailScriptClass,
+    &Lumora::Script::g_JointHingeScriptClass, &Lumora::Script::g_JointSpringScriptClass,
+    &Lumora::Script::g_JointSliderScriptClass, &Lumora::Script::g_JointFixedScriptClass,
+    &Lumora::Script::g_JointAngularMotorScriptClass, &Lumora::Script::g_ContactScriptClass,
 };
 
 const char* const LuaScript::LoadedChunkName = "loaded_chunk";
@@ -128,7 +151,9 @@ bool CopyValue(lua_State* from, int index, lua_State* to)
         return CopyTable(from, index, to);
     case LUA_TUSERDATA:
     {
-        Core::Base* object = Lumora::Script::ToEngineObject(from, index);
+        // A userdata of a script class that holds an object.
+        const Lumora::Script::MethodTable* table = Lumora::Script::GetScriptClass(from, index);
+        void* object = table ? *static_cast<void**>(lua_touserdata(from, index)) : nullptr;
         if (!object)
             return false;
         if (IsScriptOwned(from, index))
@@ -142,7 +167,13 @@ bool CopyValue(lua_State* from, int index, lua_State* to)
             return true;
         }
         const int top = lua_gettop(to);
-        object->PushToScript(to);
+        // An engine object pushes itself, under its own class; a plain
+        // structure (a rectangle, the collision engine) has no virtual push
+        // and goes under the class of its userdata.
+        if (Core::Base* engineObject = Lumora::Script::ToEngineObject(from, index))
+            engineObject->PushToScript(to);
+        else
+            Core::Base::PushPointerToScript(to, object, table->GetScriptName());
         return lua_gettop(to) > top;
     }
     default:

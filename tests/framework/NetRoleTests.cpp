@@ -10,23 +10,9 @@
 #include "ProcessCounts.h"
 #include "Lumora_LumNet.h"
 #include "Lumora_NetObjectID.h"
+#include "NetRoleAccess.h"
 #include "NetTestBox.h"
 #include "Network_Lum_Network_Manager.h"
-
-namespace Lumora
-{
-// Sets the role state directly, as sessions will once they drive it.
-struct LumNetRoleAccess
-{
-    static void Set(LumNet& net, bool isHost, bool hosting, bool connected, LumPlayer* localPlayer)
-    {
-        net.m_IsHost = isHost ? 1 : 0;
-        net.m_Hosting = hosting ? 1 : 0;
-        net.m_Connected = connected ? 1 : 0;
-        net.m_LocalPlayer = localPlayer;
-    }
-};
-} // namespace Lumora
 
 namespace
 {
@@ -254,7 +240,7 @@ TEST(NetObjects, TheHostNumbersItsObjectsAndFindsThemByIdentity)
 
     EXPECT_EQ(second.Get(), net.FindNetObject(9, number + 1).Get());
     EXPECT_EQ(nullptr, net.FindNetObject(5, number + 1).Get());
-    second->destroyed = true;
+    second->Destroy();
     EXPECT_EQ(nullptr, net.FindNetObject(9, number + 1).Get()) << "a destroyed object is not found";
 
     EXPECT_TRUE(net.RemoveNetObject(first));

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -30,8 +32,9 @@ namespace GUITest
 
     public:
         LoadProbe() : GUI::Control(Math::Vector2D(), 10.0f, 10.0f) {}
-        void Load(Core::File*) override
+        void Load(Core::File* file) override
         {
+            GUI::Control::Load(file);
             HUD* hud = HUD::GetInstance();
             sawLoading = hud != nullptr && hud->IsLoading();
         }
@@ -338,7 +341,8 @@ TEST_F(HUDState, FormsLeaveTheControlListAtOnceAndTheFormsAtTheNextUpdate)
     hud.AddForm(form); // the HUD holds the only references
     hud.AddForm(form);
     EXPECT_EQ(2u, hud.GetForms().size());
-    EXPECT_EQ(2u, hud.GetControls().size());
+    // Its close button was registered as the form took it in.
+    EXPECT_EQ(2, std::count(hud.GetControls().begin(), hud.GetControls().end(), form));
     EXPECT_EQ(form, hud.FindForm(Core::String("Options")));
     EXPECT_EQ(nullptr, hud.FindForm(Core::String("Other")));
     EXPECT_EQ(form, hud.GetActiveForm());

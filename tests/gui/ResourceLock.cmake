@@ -4,4 +4,5 @@ set_tests_properties(
   HUDResources.ImagesComeFromTheProgramsResourceFolders
   HUDResources.MissingImagesGiveTheTestPattern
   HUDPixels.CursorSquareShowsTheImageUnderTheHotSpot
+  ScriptedForms.ClicksRadioGroupsModalityAndDragsThroughTheTables
   PROPERTIES RESOURCE_LOCK gui_resources)

@@ -24,6 +24,29 @@ constexpr int Frames = 600;
 constexpr int Every = 50;
 constexpr int Checkpoints = Frames / Every;
 
+// The sanitizer build runs the step some fifty times slower: there the pile
+// is checked to its first checkpoint and the room to its second, which still
+// walks every path of a frame under the sanitizers; the normal build checks
+// all 600 frames.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMORA_GOLDEN_SHORT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_GOLDEN_SHORT 1
+#endif
+#endif
+#ifdef LUMORA_GOLDEN_SHORT
+int CheckpointsToRun(const char* scene)
+{
+    return std::string(scene) == "pile" ? 1 : 2;
+}
+#else
+int CheckpointsToRun(const char*)
+{
+    return Checkpoints;
+}
+#endif
+
 struct Golden
 {
     const char* scene;
@@ -65,7 +88,8 @@ TEST_P(GoldenTrajectory, EveryPoseMatchesTheRecordedRun)
 
     std::uint64_t hash = 0;
     std::uint64_t actual[Checkpoints] = {};
-    for (int frame = 0; frame < Frames; ++frame)
+    const int checkpoints = CheckpointsToRun(golden.scene);
+    for (int frame = 0; frame < checkpoints * Every; ++frame)
     {
         world.BeginFrame(frame);
         world.Step();
@@ -81,7 +105,7 @@ TEST_P(GoldenTrajectory, EveryPoseMatchesTheRecordedRun)
         std::snprintf(text, sizeof text, "0x%016" PRIx64 "ull, ", value);
         table += text;
     }
-    for (int i = 0; i < Checkpoints; ++i)
+    for (int i = 0; i < checkpoints; ++i)
         ASSERT_EQ(actual[i], golden.hashes[i]) << golden.scene << " " << golden.n << ": first difference by frame "
                                                << (i + 1) * Every << "; this run: {" << table << "}";
 }

@@ -40,6 +40,31 @@ TEST_F(MarshallingTest, ColoursAreReadWithTheIndexMadePositiveAndTheirValuesLeft
     EXPECT_EQ(0.125, lua_tonumber(state, -1));
 }
 
+TEST_F(MarshallingTest, MissingColourFieldsReadAsOpaqueBlack)
+{
+    struct Case
+    {
+        const char* table;
+        float r, g, b, a;
+    };
+    const Case cases[] = {
+        {"{}", 0, 0, 0, 1},
+        {"{ R = 0.5 }", 0.5f, 0, 0, 1},
+        {"{ R = 1, G = 1, B = 1, A = 0 }", 1, 1, 1, 0},
+        {"{ A = 'x' }", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ("", RunChunk(state, (std::string("return ") + c.table).c_str(), 1));
+        const Math::Color color = ToColor(state, 1);
+        EXPECT_EQ(c.r, color.r) << c.table;
+        EXPECT_EQ(c.g, color.g) << c.table;
+        EXPECT_EQ(c.b, color.b) << c.table;
+        EXPECT_EQ(c.a, color.a) << c.table;
+        lua_settop(state, 0);
+    }
+}
+
 TEST_F(MarshallingTest, PointsAndVectorsArePoppedAgain)
 {
     ASSERT_EQ("", RunChunk(state, "return { X = 3, Y = -4 }, 'above'", 2));

@@ -176,6 +176,18 @@ TEST(MethodTableTest, ADerivedTableIsTheBasesEntriesLessTheOmittedThenItsOwn)
     EXPECT_FALSE(base.IsA("DerivedProbe"));
 }
 
+TEST(MethodTableTest, ADerivedTableMayListAllItsEntriesInItsOwnOrder)
+{
+    const MethodTable& base = ProbeTable();
+    MethodTable::EntryVector entries{{"Own", &Bind<DerivedProbe, &Own>}, *base.Find("Check")};
+    const MethodTable listed("ListedProbe", EngineClass<DerivedProbe>(), base, entries);
+    EXPECT_EQ((std::vector<std::string>{"Own", "Check"}), Names(listed));
+    EXPECT_EQ(nullptr, listed.GetEntries()[2].name);
+    EXPECT_EQ(base.Find("Check")->operation, listed.Find("Check")->operation);
+    EXPECT_TRUE(listed.IsA("Probe"));
+    EXPECT_TRUE(listed.IsA("ListedProbe"));
+}
+
 TEST(MethodTableTest, TheEngineKeepsEveryTableOfTheLibrariesBelowItRegistered)
 {
     std::vector<std::string> names;

@@ -4,6 +4,8 @@
 
 #include "Lua_ScriptEngine.h"
 
+#include "Collision_Engine.h"
+#include "Lua_BindingHelpers.h"
 #include "Lua_MethodTable.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
@@ -361,6 +363,19 @@ TEST_F(CopyValuesTest, ACopyTheScriptOwnsMovesAsTheSameUserdata)
     EXPECT_EQ(0, LuaScript::CopyValues(shared, other, 0, 1));
     EXPECT_EQ(0, lua_gettop(other));
     lua_close(other);
+}
+
+// Structures without virtual operations (the collision engine, rectangles)
+// go across under the class of their userdata.
+TEST_F(CopyValuesTest, PlainStructuresGoUnderTheirClass)
+{
+    Collision2D::CollisionEngine engine;
+    engine.PushToScript(shared);
+    Lumora::Script::PushScriptOwnedCopy(shared, Collision2D::LumRect(1, 2, 3, 4), "LumRect");
+    ASSERT_EQ(2, LuaScript::CopyValues(shared, to, 0, 2));
+    EXPECT_EQ(&engine, Lumora::Script::ToObject<Collision2D::CollisionEngine>(to, 1, "CollisionEngine"));
+    EXPECT_EQ(lua_topointer(shared, 2), lua_topointer(to, 2));
+    EXPECT_EQ(1, Lumora::Script::ToObject<Collision2D::LumRect>(to, 2, "LumRect")->top);
 }
 
 TEST_F(ScriptEngineTest, ObjectFunctionCallsTheTargetsGlobalWithTheFurtherArguments)

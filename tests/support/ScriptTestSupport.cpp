@@ -20,6 +20,22 @@ function CreateColor() return { className = "Color" } end
 function CreateMatrix() return { className = "Matrix" } end
 )";
 
+const char* const RecordPrelude = R"(
+local function record(name) return function() return { className = name } end end
+CreateBRECT_C = record("BRECT_C")
+CreateCIR_C = record("CIR_C")
+CreateLNS_C = record("LNS_C")
+CreateDGEO_C = record("DGEO_C")
+CreateTMAP_C = record("TMAP_C")
+CreateTMAP_DATA = record("TMAP_DATA")
+CreateTMAP_DATA_BASE = record("TMAP_DATA_BASE")
+function CreateArrayTable(t, a, b, c, d) t[1] = a; t[2] = b; t[3] = c; t[4] = d end
+function CreateArrayTableVar(t, ...)
+    local values = { ... }
+    for i = 1, select('#', ...) do t[i] = values[i] end
+end
+)";
+
 std::string RunChunk(lua_State* state, const char* code, int results)
 {
     if (luaL_loadstring(state, code) != 0 || lua_pcall(state, 0, results, 0) != 0)
@@ -29,6 +45,25 @@ std::string RunChunk(lua_State* state, const char* code, int results)
         return message.empty() ? "(empty message)" : message;
     }
     return std::string();
+}
+
+std::vector<std::string> FailingRows(lua_State* state, std::initializer_list<const char*> rows)
+{
+    std::vector<std::string> failing;
+    const std::string counter = RunChunk(state, "function n(...) return select('#', ...) end");
+    if (!counter.empty())
+        failing.push_back("n(...): " + counter);
+    for (const char* row : rows)
+    {
+        const int top = lua_gettop(state);
+        const std::string error = RunChunk(state, (std::string("return ") + row).c_str(), 1);
+        if (!error.empty())
+            failing.push_back(std::string(row) + "  -- " + error);
+        else if (lua_toboolean(state, -1) == 0)
+            failing.push_back(std::string(row) + "  -- false");
+        lua_settop(state, top);
+    }
+    return failing;
 }
 
 double NumberField(lua_State* state, int index, const char* name)
@@ -54,7 +89,7 @@ std::string ClassNameOf(lua_State* state, int index)
 
 ScopedScriptState::ScopedScriptState() : m_State(Lumora::Script::OpenState())
 {
-    if (luaL_dostring(m_State, Prelude) != 0)
+    if (luaL_dostring(m_State, Prelude) != 0 || luaL_dostring(m_State, RecordPrelude) != 0)
         std::abort();
     LuaScript::SetSharedState(m_State);
 }

@@ -5,7 +5,9 @@
 // Linked by test programs that use the script layer
 // (lumora_script_test_support).
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -16,10 +18,23 @@ namespace ScriptTest
 // "className" is "Point2D", "Vector2D", "Color" or "Matrix".
 extern const char* const Prelude;
 
+// The constructors of contact-record tables: "CreateBRECT_C", "CreateCIR_C",
+// "CreateLNS_C", "CreateDGEO_C", "CreateTMAP_C", "CreateTMAP_DATA" and
+// "CreateTMAP_DATA_BASE" each return a fresh table whose "className" is the
+// record's name; "CreateArrayTable" and "CreateArrayTableVar" store their
+// values into the table given from index 1 on. ScopedScriptState runs it
+// after Prelude.
+extern const char* const RecordPrelude;
+
 // Runs a chunk in protected mode, leaving `results` results on the stack.
 // Returns the error message, empty on success (nothing is left on the stack
 // after an error).
 std::string RunChunk(lua_State* state, const char* code, int results = 0);
+
+// Runs each row as `return <row>` and gives back every row that raised an
+// error or did not return true, with the error. Rows may count results with
+// `n(...)`, which this defines first.
+std::vector<std::string> FailingRows(lua_State* state, std::initializer_list<const char*> rows);
 
 // Field `name` of the table at `index` as a number (NaN when the value is
 // not a table or the field is no number); the stack is left as it was.

@@ -9,6 +9,7 @@
 #include "Core_ClassRegistry.h"
 #include "Core_Object.h"
 #include "Core_SmartPointer.h"
+#include "Lua_MethodTable.h"
 #include "Lumora_Registrations.h"
 
 #include <cstring>
@@ -35,4 +36,22 @@ TEST(FrameworkRegistry, PathIsCreatableByName)
     Core::SmartPointer<Core::Object> path(Core::CreateObject("Lumora::PolylinePath"));
     ASSERT_TRUE(path);
     EXPECT_STREQ("Lumora::PolylinePath", path->GetClassName());
+}
+
+TEST(FrameworkRegistry, EveryListedScriptTableIsRegistered)
+{
+    Lumora::KeepFrameworkClassesLinked();
+    const Lumora::Script::ScriptClassList& classes = Lumora::Script::GetScriptClasses();
+    for (std::size_t i = 0; i < Lumora::CountFrameworkScriptClasses(); ++i)
+    {
+        const Lumora::Script::ScriptClassRegistration* listed = Lumora::g_FrameworkScriptClasses[i];
+        bool found = false;
+        for (const Lumora::Script::ScriptClassRegistration* registered : classes)
+            found = found || registered == listed;
+        EXPECT_TRUE(found) << listed->GetMethods().GetScriptName();
+    }
+    bool layer = false;
+    for (const Lumora::Script::ScriptClassRegistration* registered : classes)
+        layer = layer || std::strcmp("Layer", registered->GetMethods().GetScriptName()) == 0;
+    EXPECT_TRUE(layer);
 }

@@ -1,0 +1,50 @@
+#include "Lumora_Circle.h"
+
+LUMORA_IMPLEMENT_CLASS(Lumora::Circle, "Lumora::Circle")
+
+namespace Lumora
+{
+
+Circle::Circle() : m_Radius(0.0f)
+{
+}
+
+Circle::Circle(float radius) : m_Circle(LUMORA_NEW Engine::Circle(radius, Step)), m_Radius(radius)
+{
+    GetSceneNode()->AddChild(m_Circle.Get());
+}
+
+Circle::Circle(const Circle& other) : GameObject(other), m_Radius(other.m_Radius)
+{
+    if (other.m_Circle)
+    {
+        m_Circle = static_cast<Engine::Circle*>(other.m_Circle->Clone());
+        GetSceneNode()->AddChild(m_Circle.Get());
+    }
+}
+
+Circle::~Circle()
+{
+}
+
+Core::Object* Circle::Clone() const
+{
+    return LUMORA_NEW Circle(*this);
+}
+
+void Circle::ApplyColor(float /*dt*/)
+{
+    if (!m_Circle)
+        return;
+    m_Circle->SetOpacity(GetOpacity());
+    m_Circle->SetColor(GetModulationColor());
+}
+
+void Circle::SetRadius(float radius)
+{
+    m_Radius = radius;
+    if (m_Circle)
+        m_Circle->SetRadius(radius, Step);
+}
+
+} // namespace Lumora

@@ -1,0 +1,36 @@
+#pragma once
+// Collision actors 30 to 39: level four's rooms, spikes and moving platform,
+// the sound trigger and level five's rooms.
+
+#include "Duskvale_CollisionActorData.h"
+
+namespace Duskvale
+{
+
+// The moving platform's top and bottom edges carry 11 (a cover for falling
+// spikes); its ends are floor.
+inline constexpr ActorOutline BlockMovingOutline = {
+    {{-54, 8}, {53, 8}, 11},
+    {{-54, -8}, {-54, 6}, 0},
+    {{53, 7}, {53, -9}, 0},
+    {{53, -10}, {-54, -10}, 11},
+};
+
+inline constexpr CollisionAnimationRow CollisionActorRows3[] = {
+    // Level four's two rooms, 2000 by 1800 each, at x 0 and 1999.
+    Animation(30, "LEVEL4_0", 1, {900, -1000, 1000, -900}),
+    Animation(31, "SPIKE4_1", 1, {13, -180, 186, -19}),
+    AnimationWithOutline(32, "BLOCKMOVING", 1, {15, -60, 60, -15}, BlockMovingOutline),
+    Animation(33, "LEVEL4_1", 1, {900, -1000, 1000, -900}),
+    Animation(34, "SPIKE4_2", 1, {13, -240, 236, -19}),
+    // Strips that hang from level four's ceiling.
+    Animation(35, "SPIKES4_3", 1, {19, -352, 356, -13}),
+    Animation(36, "SPIKES4_4", 1, {19, -420, 412, -13}),
+    Animation(37, "SOUNDTRIGGER", 1, {84, -84, 84, -84}),
+    // Level five's rooms: 2000 wide at x 0, then 1528 wide at x 1762 up to
+    // the layer's east end; both 1650 high.
+    Animation(38, "LEVEL5_0", 1, {825, -1000, 1000, -825}),
+    Animation(39, "LEVEL5_1", 1, {825, -764, 764, -825}),
+};
+
+} // namespace Duskvale
