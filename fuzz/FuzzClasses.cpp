@@ -2,13 +2,6 @@
 
 #include "Lumora_NetworkFile.h"
 
-namespace FuzzGui
-{
-Panel::Panel() : GUI::Control(Math::Vector2D(10, 10), 100, 40) {}
-} // namespace FuzzGui
-LUMORA_IMPLEMENT_CLASS(FuzzGui::Panel, "FuzzGui::Panel")
-LUMORA_IMPLEMENT_CLASS(FuzzGui::Window, "FuzzGui::Window")
-
 namespace FuzzNet
 {
 void Crate::NetworkSave(Lumora::NetworkFile* file)

@@ -4,58 +4,37 @@
 // again once the stream (which held what it created) is gone, and is saved
 // again; the saved bytes must read into a new HUD without an error.
 //
-// Controls and forms of the GUI toolkit are not registered yet; the lists
-// and slots name the plain control and form of FuzzClasses.h.
+// The lists and slots name the toolkit's own registered classes (controls,
+// forms, buttons, radio buttons, images), which linking the HUD keeps.
+#include "FuzzScreen.h"
 #include "FuzzSupport.h"
 
-#include "Core_ClassRegistry.h"
 #include "Core_MemoryFile.h"
 #include "Core_SmartPointer.h"
 #include "FakeInputSource.h"
-#include "FuzzClasses.h"
-#include "GUI_Cursor.h"
 #include "GUI_CursorManager.h"
 #include "GUI_HUD.h"
 #include "GUI_ResourceFolders.h"
 #include "Input_Mouse.h"
-#include "PAL_GLContext.h"
-#include "PAL_Window.h"
-#include "Renderer_IRenderer.h"
 #include "Renderer_TextureOGL.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
-const Core::ClassRegistration* const kGuiClasses[] = {&GUI::Cursor::s_ClassRegistration,
-                                                      &GUI::CursorManager::s_ClassRegistration};
-
 using Fuzz::Check;
 
-// A renderer on a hidden 800 by 600 window, for the whole process: the HUD
-// loads its images as textures. It needs a display, as the tests do
-// (xvfb-run).
-struct Screen
+// The HUD's two images, made once on the screen and held for the whole
+// process: textures are shared by path while one is held, so every HUD finds
+// them made instead of making them again.
+struct Images
 {
-    Screen()
+    Images()
     {
-        Check(std::getenv("DISPLAY") != nullptr, "no display (run under xvfb-run)");
-        PAL::SetGLAttributes(PAL::MakeGLAttributes(32, 24, 8, 0));
-        window.reset(new PAL::Window(800, 600));
-        Renderer::DisplayMode mode(800, 600);
-        mode.window = window.get();
-        mode.fullScreen = false;
-        mode.verticalSync = false;
-        renderer = Renderer::CreateRenderer(mode);
-        Check(renderer.Get() != nullptr, "no renderer");
-        // Textures are shared by path while one is held: every HUD finds its
-        // two images made instead of making them again.
+        Fuzz::OpenScreen();
         images[0] = Renderer::CreateTexture(GUI::GetSkinFilePath(Core::String("White.png")), true);
         images[1] = Renderer::CreateTexture(GUI::GetCursorPath(Core::String("Arrow.png")), true);
     }
-    std::unique_ptr<PAL::Window> window;
-    Core::SmartPointer<Renderer::IRenderer> renderer;
     Core::SmartPointer<Renderer::ITexture> images[2];
 };
 
@@ -82,7 +61,7 @@ Pointer& GetPointer()
 // depth counter at 0.
 void PutBackPointer()
 {
-    static Screen screen;
+    static Images images;
     Pointer& pointer = GetPointer();
     InputTest::FakeInputSource& source = pointer.input->source;
     source.ReleaseAll();
@@ -106,7 +85,6 @@ std::unique_ptr<Core::MemoryFile> Saved(GUI::HUD& hud)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Begin();
-    (void)kGuiClasses;
     std::unique_ptr<GUI::HUD> hud(new GUI::HUD);
     {
         Core::MemoryFile reader(data, uint32_t(size));

@@ -18,9 +18,13 @@
 #include "Engine_SpriteAnimation.h"
 #include "Engine_Text.h"
 #include "Engine_TransformationGroup.h"
+#include "GUI_Button.h"
+#include "GUI_Control.h"
 #include "GUI_Cursor.h"
 #include "GUI_CursorManager.h"
+#include "GUI_Form.h"
 #include "GUI_HUD.h"
+#include "GUI_RadioButton.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptOpener.h"
 #include "Lumora_NetworkFile.h"
@@ -560,13 +564,22 @@ void WriteGuiSeeds()
     }
     {
         GUI::HUD hud;
-        Core::SmartPointer<FuzzGui::Window> window(LUMORA_NEW FuzzGui::Window);
-        Core::SmartPointer<FuzzGui::Panel> panel(LUMORA_NEW FuzzGui::Panel);
+        Core::SmartPointer<GUI::Form> window(LUMORA_NEW GUI::Form);
+        Core::SmartPointer<GUI::Control> panel(LUMORA_NEW GUI::Control(Math::Vector2D(10, 10), 100, 40));
+        Core::SmartPointer<GUI::Button> button(LUMORA_NEW GUI::Button);
+        Core::SmartPointer<GUI::RadioButton> first(LUMORA_NEW GUI::RadioButton);
+        Core::SmartPointer<GUI::RadioButton> second(LUMORA_NEW GUI::RadioButton);
         hud.AddForm(window.Get());
+        window->AddControl(panel);
+        window->AddControl(button);
+        panel->AddControl(first);
+        panel->AddControl(second);
+        second->SetPosition(Math::Vector2D(0, 20));
+        second->SetChecked(true);
         hud.RegisterControl(panel.Get());
-        hud.SetSelectedControl(panel.Get());
-        hud.SetKeyboardFocus(panel.Get());
-        hud.QueueDestroy(panel.Get());
+        hud.SetSelectedControl(button.Get());
+        hud.SetKeyboardFocus(button.Get());
+        hud.QueueDestroy(first.Get());
         hud.ShowCursor(false);
         hud.GetCursorManager()->SetCursor(hud.GetDefaultCursor());
         Core::MemoryFile file;
