@@ -56,6 +56,25 @@ void Base::HandOverToScript(lua_State* state)
     lua_pop(state, 1);
 }
 
+bool Base::IsOwnedByScript(lua_State* state, int index)
+{
+    if (!state || lua_type(state, index) != LUA_TUSERDATA || !lua_checkstack(state, 2))
+        return false;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(state) + index + 1;
+    lua_getfield(state, LUA_REGISTRYINDEX, ScriptOwnedObjectsKey);
+    bool owned = false;
+    if (lua_istable(state, -1))
+    {
+        lua_pushvalue(state, index);
+        lua_rawget(state, -2);
+        owned = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+    return owned;
+}
+
 void* Base::operator new(std::size_t size)
 {
     void* block;

@@ -55,6 +55,10 @@ public:
     // userdata; a state without them never does. Used for the copies that
     // bindings return.
     static void HandOverToScript(lua_State* state);
+    // Whether the userdata at `index` owns the object it holds (it was handed
+    // over with HandOverToScript): the script deletes that object whatever
+    // else refers to it, so nothing may keep it.
+    static bool IsOwnedByScript(lua_State* state, int index);
 
     // Registry entry of the userdata that own their objects: a table with
     // weak keys from each such userdata to true.

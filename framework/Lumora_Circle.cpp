@@ -1,5 +1,7 @@
 #include "Lumora_Circle.h"
 
+#include "Core_File.h"
+
 LUMORA_IMPLEMENT_CLASS(Lumora::Circle, "Lumora::Circle")
 
 namespace Lumora
@@ -30,6 +32,26 @@ Circle::~Circle()
 Core::Object* Circle::Clone() const
 {
     return LUMORA_NEW Circle(*this);
+}
+
+void Circle::Save(Core::File* file)
+{
+    GameObject::Save(file);
+    if (file)
+        file->WriteValue(m_Radius);
+}
+
+void Circle::Load(Core::File* file)
+{
+    GameObject::Load(file);
+    if (!file)
+        return;
+    file->ReadValue(m_Radius);
+    if (m_Circle)
+        GetSceneNode()->RemoveChild(m_Circle.Get());
+    m_Circle = LUMORA_NEW Engine::Circle(m_Radius, Step);
+    GetSceneNode()->AddChild(m_Circle.Get());
+    SetVisible(GetVisible());
 }
 
 void Circle::ApplyColor(float /*dt*/)

@@ -28,6 +28,11 @@ public:
     ~Circle() override;
 
     Core::Object* Clone() const override;
+    // The game object's record, then the radius.
+    void Save(Core::File* file) override;
+    // Reads it back and builds a new outline of that radius, which takes the
+    // object's loaded visibility.
+    void Load(Core::File* file) override;
     // The node takes the object's opacity and modulation colour.
     void ApplyColor(float dt) override;
 

@@ -7,6 +7,7 @@ Collision2D::CollisionEngine* Engines::s_CollisionEngine = nullptr;
 Physics2D::PhysicsEngine* Engines::s_PhysicsEngine = nullptr;
 LumNet* Engines::s_NetworkEngine = nullptr;
 Engine::SceneGraph* Engines::s_SceneGraph = nullptr;
+const CollisionAssetList* Engines::s_CollisionAssets = nullptr;
 
 void Engines::Clear()
 {
@@ -14,6 +15,7 @@ void Engines::Clear()
     s_PhysicsEngine = nullptr;
     s_NetworkEngine = nullptr;
     s_SceneGraph = nullptr;
+    s_CollisionAssets = nullptr;
 }
 
 } // namespace Lumora

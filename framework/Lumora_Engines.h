@@ -1,7 +1,8 @@
 #pragma once
 // The engines the framework's objects talk to, in one place: the collision
-// engine, the physics engine, the network layer and the scene graph. Every
-// framework class asks here; none holds an engine of its own.
+// engine, the physics engine, the network layer, the scene graph and the
+// game's collision assets. Every framework class asks here; none holds an
+// engine of its own.
 //
 // The game creates the engines and owns them: it fills each slot when it has
 // made that engine and empties it when it deletes it. Tests fill the slots
@@ -11,8 +12,13 @@
 //
 // Main thread only.
 
+#include <vector>
+
+#include "Core_Memory.h"
+
 namespace Collision2D
 {
+class CollisionActor;
 class CollisionEngine;
 }
 namespace Physics2D
@@ -29,6 +35,12 @@ namespace Lumora
 
 class LumNet;
 
+// The game's collision assets: the actors the level builders made, in the
+// order they were added; an actor's position is its index. The game owns the
+// list and the actors.
+typedef std::vector<Collision2D::CollisionActor*, Core::PoolAllocator<Collision2D::CollisionActor*>>
+    CollisionAssetList;
+
 class Engines
 {
 public:
@@ -44,6 +56,9 @@ public:
     static Engine::SceneGraph* GetSceneGraph() { return s_SceneGraph; }
     static void SetSceneGraph(Engine::SceneGraph* sceneGraph) { s_SceneGraph = sceneGraph; }
 
+    static const CollisionAssetList* GetCollisionAssets() { return s_CollisionAssets; }
+    static void SetCollisionAssets(const CollisionAssetList* assets) { s_CollisionAssets = assets; }
+
     // Empties every slot.
     static void Clear();
 
@@ -54,6 +69,7 @@ private:
     static Physics2D::PhysicsEngine* s_PhysicsEngine;
     static LumNet* s_NetworkEngine;
     static Engine::SceneGraph* s_SceneGraph;
+    static const CollisionAssetList* s_CollisionAssets;
 };
 
 } // namespace Lumora

@@ -161,22 +161,6 @@ void GameObject::Destroy()
         m_Layer->RemoveGameObject(this);
 }
 
-void GameObject::NetworkSave(NetworkFile* /*file*/)
-{
-}
-
-void GameObject::NetworkLoad(NetworkFile* /*file*/)
-{
-}
-
-void GameObject::NetworkSyncSend(NetworkFile* /*file*/)
-{
-}
-
-void GameObject::NetworkSyncReceive(NetworkFile* /*file*/)
-{
-}
-
 void GameObject::OnStart()
 {
     if (ScriptHooksRun())
@@ -472,12 +456,28 @@ bool GameObject::GetVisible() const
 // ---------------------------------------------------------------------------
 // Collision
 
+namespace
+{
+// Whether a collision layer of the engine holds the moving object.
+bool HeldByEngine(const Collision2D::CollisionEngine& engine, const Collision2D::DynamicObject& object)
+{
+    for (const Collision2D::CollisionLayer* layer : engine.GetLayers())
+    {
+        if (layer && layer->GetDynamicObject(object.GetLayerIndex()) == &object)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void GameObject::AddCollision(Collision2D::DynamicObject* object, int collisionLayer)
 {
     if (!object)
         return;
-    RemoveCollision();
     Collision2D::CollisionEngine* collision = Engines::GetCollisionEngine();
+    if (collision && HeldByEngine(*collision, *object))
+        return;
+    RemoveCollision();
     object->SetUserData(this);
     m_CollisionId = collision ? collision->AddCollisionObject(object, std::uint32_t(collisionLayer), m_Position) : 0;
     m_CollisionAttached = m_CollisionId != 0 ? 1 : 0;
@@ -519,6 +519,26 @@ Collision2D::TileMap* GameObject::GetTileMapCollisionObject() const
     if (Collision2D::DecodeCollisionId(id).kind != Collision2D::CollisionIdKind::TileMap)
         return nullptr;
     return static_cast<Collision2D::TileMap*>(collision->GetCollisionObject(id));
+}
+
+CollisionInfo GameObject::GetCollisionInfo() const
+{
+    const Collision2D::CollisionEngine* collision = Engines::GetCollisionEngine();
+    const std::uint32_t id = GetAttachedCollisionId();
+    return CollisionInfo(collision && id != 0 ? collision->GetCollisionResults(id) : nullptr);
+}
+
+void GameObject::ClaimCollisionObject()
+{
+    Collision2D::CollisionEngine* collision = Engines::GetCollisionEngine();
+    const std::uint32_t id = GetAttachedCollisionId();
+    if (!collision || id == 0)
+        return;
+    const Collision2D::CollisionIdKind kind = Collision2D::DecodeCollisionId(id).kind;
+    if (kind != Collision2D::CollisionIdKind::DynamicObject && kind != Collision2D::CollisionIdKind::TileMap)
+        return;
+    if (Collision2D::MainCollisionObject* object = collision->GetCollisionObject(id))
+        object->SetUserData(this);
 }
 
 bool GameObject::ObjectInCollision() const

@@ -27,6 +27,7 @@
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Engine_TransformationGroup.h"
+#include "Lumora_CollisionInfo.h"
 #include "Lumora_NetworkedObject.h"
 #include "Math_Color.h"
 #include "Math_Vector2D.h"
@@ -65,6 +66,7 @@ typedef std::vector<GameObject*, Core::PoolAllocator<GameObject*>> GameObjectLis
 class GameObject : public NetworkedObject
 {
     LUMORA_DECLARE_CLASS(GameObject)
+    friend class LoadedLinks;
 
 public:
     typedef std::vector<Core::SmartPointer<Core::Object>, Core::PoolAllocator<Core::SmartPointer<Core::Object>>>
@@ -90,14 +92,34 @@ public:
     LuaScript* GetScript() override;              // the object's own script
     void PushToScript(lua_State* state) override; // metatable "GameObject"
     Core::Object* Clone() const override;         // a copy-constructed game object
+    // The object's record in a saved game or replay (Lumora_GameObjectRecords.cpp):
+    // the transform, the mounts, the layer (object references), the name, the
+    // appearance, life, ids (the collision id while it is attached, else 0),
+    // flags and script file; then, for an object whose script runs, each
+    // managed object's own record and the script's "Save". Derived classes
+    // append their own data after it.
+    void Save(Core::File* file) override;
+    // Reads what Save wrote. The links to other objects are checked once the
+    // stream has delivered them all (Lumora_LoadedLinks.h); the collision
+    // object named by the id read is this object's again. An object whose
+    // script had run runs it again (with its constructor), then reads its
+    // managed objects' records and calls the script's "Load". A stream that
+    // fails ends the read; its error state tells the caller.
+    void Load(Core::File* file) override;
 
     // --- the object's own operations, in this order --------------------------
     // Does nothing when the object is dead or a destroy was already asked
     // for. Otherwise runs the script hook "Destroy", marks the request and
     // asks the layer to remove the object at its next update.
     void Destroy() override;
-    // The network records. The game object's own part of them is written by
-    // its record code; a plain game object adds nothing here.
+    // The network records (Lumora_GameObjectRecords.cpp). NetworkSave sends
+    // the object to a peer: name, pose, appearance, life, identity and script
+    // file; NetworkLoad rebuilds it there without a rigid body, taking the
+    // received pose as its target too, so that the first sync places it
+    // exactly. The sync records carry the pose (as the target the remote copy
+    // eases to), the appearance and, once the script runs, its file. Each
+    // reads exactly what its partner wrote; a record cut short changes
+    // nothing more. Derived classes append their own data.
     void NetworkSave(NetworkFile* file) override;
     void NetworkLoad(NetworkFile* file) override;
     void NetworkSyncSend(NetworkFile* file) override;
@@ -202,7 +224,11 @@ public:
     // Gives the moving object this game object as its user data and adds it
     // to the collision engine's layer at the object's position; a collision
     // object added before is removed first. The id is 0 when the engine
-    // refuses the layer (the caller then keeps the moving object).
+    // refuses the layer (the caller then keeps the moving object). A moving
+    // object that a collision layer holds already is refused and nothing
+    // changes: the engine deletes what its layers hold, so a second slot, or
+    // the removal of the first collision object when it is that same one,
+    // would leave it deleted twice or used after its deletion.
     void AddCollision(Collision2D::DynamicObject* object, int collisionLayer);
     // Removes the collision object from the engine. The id stays readable
     // but no longer reaches the engine (the layer reuses its slot).
@@ -219,6 +245,8 @@ public:
     Collision2D::TileMap* GetTileMapCollisionObject() const;
     // Whether any contact list of the collision results holds a contact.
     bool ObjectInCollision() const;
+    // This frame's contacts of the collision object (none without one).
+    CollisionInfo GetCollisionInfo() const;
 
     // --- physics -----------------------------------------------------------------
     // A rigid body at the object's pose whose moves come back through the
@@ -297,6 +325,19 @@ public:
     const ManagedObjectList& GetManagedObjects() const { return m_ManagedObjects; }
     const Core::StringVector& GetManagedObjectNames() const { return m_ManagedObjectNames; }
 
+    // Script methods of the network records, for scripts' "NetworkSave" ...
+    // hooks: each does nothing (and returns nothing) unless a network record
+    // is being written or read. SaveNetworkData writes its arguments into the
+    // record: a count, then per value a kind tag and its payload (numbers as
+    // doubles, strings, booleans, and the fields of point, vector and colour
+    // tables; other tables, functions and userdata as their tag only; thread
+    // arguments not at all). LoadNetworkData reads such values back and
+    // pushes them (nil, booleans, numbers, strings, and points, vectors and
+    // colours made by the script's constructors); it returns their number and
+    // stops where the record or the script's stack ends.
+    int SaveNetworkData(lua_State* state);
+    int LoadNetworkData(lua_State* state);
+
 protected:
     // The pose a remote peer sent last (the sync records).
     void SetNetworkTarget(const Math::Vector2D& position, float angle);
@@ -315,6 +356,12 @@ private:
     // object's previous pose for `old`), the mounted objects, the matrix.
     void PlaceAt(const Math::Vector2D& position, bool old);
     void TurnTo(float degrees, bool old);
+    // The start both network records share: name, position, centre, angle,
+    // scale and the visible flag.
+    void WriteNetworkPose(Core::File& out) const;
+    // Gives the collision object that the id names (a moving object or a
+    // tile map) this object as its owner again; a stream does not carry it.
+    void ClaimCollisionObject();
     // Drops every occurrence of the child from the mounted objects.
     void DropMounted(GameObject* child);
     // Clears the mount parent of every carried object and leaves the carrier.

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "Collision_Engine.h"
+#include "Core_File.h"
 #include "Lumora_Circle.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Line.h"
+#include "Lumora_LoadedLinks.h"
 #include "Lumora_LumNet.h"
 #include "Lumora_LumPlayer.h"
+#include "Lumora_StreamCounts.h"
 #include "Math_Matrix4x4.h"
 #include "PAL_FileSystem.h"
 
@@ -62,18 +65,22 @@ Layer::Layer(float zOrder) : Layer()
 Layer::~Layer()
 {
     Unload();
-    // Objects still waiting to start were never cleaned up: they must not
-    // keep pointing at this layer once it is gone.
+    // Objects that were never cleaned up here (still waiting to start, or
+    // held by a layer read as unloaded) must not keep pointing at this layer
+    // once it is gone.
+    const auto forget = [this](const ObjectReference& object) {
+        if (object->GetLayer() == this)
+            object->SetLayer(nullptr);
+    };
     for (const ObjectReference& object : m_PendingAdditions)
-    {
-        if (object->GetLayer() == this)
-            object->SetLayer(nullptr);
-    }
+        forget(object);
     for (const ObjectReference& object : m_PendingRemovals)
-    {
-        if (object->GetLayer() == this)
-            object->SetLayer(nullptr);
-    }
+        forget(object);
+    for (const LiveObjectMap::value_type& entry : m_LiveObjects)
+        forget(entry.second);
+    for (const NameIndex::value_type& entry : m_NameIndex)
+        for (const ObjectReference& object : entry.second)
+            forget(object);
 }
 
 void Layer::PushToScript(lua_State* state)
@@ -94,6 +101,121 @@ void Layer::Unload()
     if (Collision2D::CollisionEngine* collision = Engines::GetCollisionEngine())
         collision->ClearStaticGeometry(m_CollisionId);
     m_Unloaded = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Record
+
+namespace
+{
+// The fewest bytes an entry of the live objects (its id and a null
+// reference) and a name of the name index (an empty name and a count of 0)
+// take.
+const std::uint32_t MinimumLiveEntryBytes = 4 + 1;
+const std::uint32_t MinimumNameBytes = 4 + 4;
+
+void WriteQueue(Core::File& file, const Layer::ObjectQueue& queue)
+{
+    file.WriteValue(std::uint32_t(queue.size()));
+    for (const Layer::ObjectReference& object : queue)
+        file.WriteObject(object.Get());
+}
+
+} // namespace
+
+void Layer::Save(Core::File* file)
+{
+    if (!file)
+        return;
+    Core::File& out = *file;
+    Core::WriteString(out, m_Name);
+    out.WriteValue(m_ZOrder);
+    out.WriteValue(m_ScaleX);
+    out.WriteValue(m_ScaleY);
+    out.WriteValue(m_Rotation);
+    out.WriteValue(m_Index);
+    out.WriteValue(m_Unloaded);
+    out.WriteValue(m_CollisionId);
+    out.WriteValue(std::uint32_t(m_NameIndex.size()));
+    for (const NameIndex::value_type& entry : m_NameIndex)
+    {
+        Core::WriteString(out, entry.first);
+        WriteQueue(out, entry.second);
+    }
+    out.WriteValue(std::uint32_t(m_LiveObjects.size()));
+    for (const LiveObjectMap::value_type& entry : m_LiveObjects)
+    {
+        out.WriteValue(entry.first);
+        out.WriteObject(entry.second.Get());
+    }
+    WriteQueue(out, m_PendingAdditions);
+    WriteQueue(out, m_PendingRemovals);
+    out.WriteValue(m_CollisionDataVisible);
+    out.WriteValue(m_LayerPartitionVisible);
+    out << m_CollisionDataColor << m_LayerPartitionColor << m_GridOrigin;
+    out.WriteValue(m_GridWidth);
+    out.WriteValue(m_GridHeight);
+    out.WriteValue(m_GridCellSize);
+}
+
+void Layer::Load(Core::File* file)
+{
+    if (!file)
+        return;
+    LoadedLinks::Scope links(this);
+    Core::File& in = *file;
+    Core::ReadString(in, m_Name);
+    in.ReadValue(m_ZOrder);
+    in.ReadValue(m_ScaleX);
+    in.ReadValue(m_ScaleY);
+    in.ReadValue(m_Rotation);
+    in.ReadValue(m_Index);
+    std::uint8_t unloaded = 0;
+    in.ReadValue(unloaded);
+    m_Unloaded = unloaded != 0 ? 1 : 0;
+    in.ReadValue(m_CollisionId);
+    UpdateTransform();
+
+    std::uint32_t names = 0;
+    in.ReadValue(names);
+    if (CountFits(in, names, MinimumNameBytes))
+    {
+        for (std::uint32_t i = 0; i < names && !in.HasError(); ++i)
+        {
+            Core::String name;
+            Core::ReadString(in, name);
+            if (!in.HasError())
+                ReadObjectList<GameObject>(in, m_NameIndex[name]);
+        }
+    }
+    std::uint32_t live = 0;
+    in.ReadValue(live);
+    if (CountFits(in, live, MinimumLiveEntryBytes))
+    {
+        for (std::uint32_t i = 0; i < live; ++i)
+        {
+            std::uint32_t id = 0;
+            GameObject* object = nullptr;
+            in.ReadValue(id);
+            Core::ReadObject(in, object);
+            if (in.HasError())
+                break;
+            // The node is attached once the links are checked.
+            if (object)
+                m_LiveObjects[id] = object;
+        }
+    }
+    ReadObjectList<GameObject>(in, m_PendingAdditions);
+    ReadObjectList<GameObject>(in, m_PendingRemovals);
+    std::uint8_t visible = 0;
+    in.ReadValue(visible);
+    m_CollisionDataVisible = visible != 0 ? 1 : 0;
+    in.ReadValue(visible);
+    m_LayerPartitionVisible = visible != 0 ? 1 : 0;
+    in >> m_CollisionDataColor >> m_LayerPartitionColor >> m_GridOrigin;
+    in.ReadValue(m_GridWidth);
+    in.ReadValue(m_GridHeight);
+    in.ReadValue(m_GridCellSize);
 }
 
 // ---------------------------------------------------------------------------

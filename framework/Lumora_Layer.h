@@ -36,6 +36,7 @@ class LumPlayer;
 class Layer : public Core::Object
 {
     LUMORA_DECLARE_CLASS(Layer)
+    friend class LoadedLinks;
 
 public:
     typedef Core::SmartPointer<GameObject> ObjectReference;
@@ -54,11 +55,22 @@ public:
     explicit Layer(float zOrder);
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
-    // Unload, then the rest.
+    // Unload; objects that outlive the layer forget it.
     ~Layer() override;
 
     LuaScript* GetScript() override { return nullptr; }
     void PushToScript(lua_State* state) override; // metatable "Layer"
+    // The layer's record: its properties, its name index, its live objects
+    // by id, both queues (object references), the display switches and
+    // colours and the grid. The display objects and the collision layer are
+    // not part of it (the collision engine keeps its own record).
+    void Save(Core::File* file) override;
+    // Reads what Save wrote into a new layer: the objects it names are placed
+    // again as they were (the live ones hang under the layer's node, without
+    // a second OnStart; the queues wait for the next Update), after the links
+    // between them are checked (Lumora_LoadedLinks.h). A stream that fails
+    // ends the read.
+    void Load(Core::File* file) override;
 
     // The layer's own per-frame step, run by Update before the objects tick;
     // nothing here.

@@ -14,14 +14,6 @@ namespace Script
 {
 namespace
 {
-// The string argument at `index`, through the interpreter's check.
-Core::String CheckString(lua_State* state, int index)
-{
-    std::size_t length = 0;
-    const char* text = luaL_checklstring(state, index, &length);
-    return Core::String(text, length);
-}
-
 // An optional player argument: absent or nil gives null; anything but a
 // player makes `valid` false.
 LumPlayer* OptionalPlayer(lua_State* state, int index, bool& valid)
@@ -43,7 +35,7 @@ int SetName(Layer& layer, lua_State* state)
 
 int GetName(Layer& layer, lua_State* state)
 {
-    lua_pushlstring(state, layer.GetName().data(), layer.GetName().size());
+    PushString(state, layer.GetName());
     return 1;
 }
 

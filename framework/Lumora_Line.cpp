@@ -1,5 +1,6 @@
 #include "Lumora_Line.h"
 
+#include "Core_File.h"
 #include "Math_Vector3D.h"
 
 LUMORA_IMPLEMENT_CLASS(Lumora::Line, "Lumora::Line")
@@ -33,6 +34,29 @@ Line::~Line()
 Core::Object* Line::Clone() const
 {
     return LUMORA_NEW Line(*this);
+}
+
+void Line::Save(Core::File* file)
+{
+    GameObject::Save(file);
+    if (file)
+        *file << GetStartPoint() << GetEndPoint();
+}
+
+void Line::Load(Core::File* file)
+{
+    GameObject::Load(file);
+    if (!file)
+        return;
+    Math::Vector2D start;
+    Math::Vector2D end;
+    *file >> start >> end;
+    if (m_Lines)
+        GetSceneNode()->RemoveChild(m_Lines.Get());
+    m_Lines = LUMORA_NEW Engine::Lines;
+    m_Lines->AddLine(Math::Vector3D(start.x, start.y, 0.0f), Math::Vector3D(end.x, end.y, 0.0f));
+    GetSceneNode()->AddChild(m_Lines.Get());
+    SetVisible(GetVisible());
 }
 
 void Line::ApplyColor(float /*dt*/)

@@ -27,6 +27,11 @@ public:
     ~Line() override;
 
     Core::Object* Clone() const override;
+    // The game object's record, then the start and end points.
+    void Save(Core::File* file) override;
+    // Reads it back and builds a new node from the points, which takes the
+    // object's loaded visibility.
+    void Load(Core::File* file) override;
     // The node takes the object's opacity and modulation colour.
     void ApplyColor(float dt) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A renderer on a hidden 800 by 600 window for the whole process, for the
-// harnesses whose readers make textures: a texture needs a current OpenGL
+// harnesses that draw what they read: a texture needs a current OpenGL
 // context, as in the game. It needs a display, as the tests do (xvfb-run).
 
 namespace Fuzz

@@ -2,9 +2,6 @@
 // the class (in name order) of the object the stream holds; the rest is the
 // stream after the object's reference header. What was read is updated once
 // as a scene node would be, written again, and released with the stream.
-// Sprites, animations and texts make their textures on a hidden window, so
-// the harness needs a display.
-#include "FuzzScreen.h"
 #include "FuzzSupport.h"
 
 #include "Core_ClassRegistry.h"
@@ -45,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Begin();
     (void)kSceneClasses;
-    Fuzz::OpenScreen();
     if (size == 0)
         return 0;
     static const std::vector<const char*> names = ClassNames();

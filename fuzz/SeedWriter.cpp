@@ -27,12 +27,17 @@
 #include "GUI_RadioButton.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptOpener.h"
+#include "Lumora_Circle.h"
+#include "Lumora_Engines.h"
+#include "Lumora_GameObject.h"
+#include "Lumora_Layer.h"
+#include "Lumora_Line.h"
 #include "Lumora_NetworkFile.h"
 #include "Lumora_PolylinePath.h"
-#include "Network_Frame.h"
-#include "PAL_FileSystem.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
+#include "Network_Frame.h"
+#include "PAL_FileSystem.h"
 #include "Physics_Force.h"
 #include "Physics_JointFixed.h"
 #include "Physics_PhysicsEngine.h"
@@ -587,6 +592,49 @@ void WriteGuiSeeds()
         Write("gui_state", 2, BytesOf(file));
     }
 }
+
+// Layers with game objects, mounts, display lines and circles, and objects
+// waiting to start and to leave. The harness reads the record after the
+// layer's reference header, so the seed is the stream written by WriteObject
+// without it (present byte, "Lumora::Layer", id).
+void WriteLayerSeeds()
+{
+    Collision2D::CollisionEngine collision;
+    Lumora::Engines::SetCollisionEngine(&collision);
+    const std::size_t header = 1 + 4 + std::strlen("Lumora::Layer") + 4;
+    const auto write = [&](int number, Lumora::Layer* layer) {
+        Core::MemoryFile file;
+        file.WriteObject(layer);
+        const Bytes bytes = BytesOf(file);
+        Write("layer_graph", number, Bytes(bytes.begin() + long(header), bytes.end()));
+    };
+    {
+        Core::SmartPointer<Lumora::Layer> empty = LUMORA_NEW Lumora::Layer;
+        write(1, empty.Get());
+    }
+    {
+        Core::SmartPointer<Lumora::Layer> layer = LUMORA_NEW Lumora::Layer(0.0f);
+        layer->SetName("front");
+        Core::SmartPointer<Lumora::GameObject> carrier = LUMORA_NEW Lumora::GameObject;
+        Core::SmartPointer<Lumora::GameObject> child = LUMORA_NEW Lumora::GameObject;
+        Core::SmartPointer<Lumora::GameObject> leaving = LUMORA_NEW Lumora::GameObject;
+        carrier->SetName("man");
+        child->SetName("man");
+        leaving->SetLifeTime(0.1f);
+        carrier->Mount(child);
+        layer->AddGameObject(carrier);
+        layer->AddGameObject(child);
+        layer->AddGameObject(leaving);
+        layer->AddStaticLineSegment(Vector2D(0, 0), Vector2D(10, 0), 0, 1);
+        layer->AddStaticCircle(Vector2D(3, 3), 2, 0, 2);
+        layer->SetVisibleCollisionData(true);
+        layer->Update(0.0f);
+        layer->AddGameObject(LUMORA_NEW Lumora::GameObject);
+        leaving->Destroy();
+        write(2, layer.Get());
+    }
+    Lumora::Engines::Clear();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -611,6 +659,7 @@ int main(int argc, char** argv)
     WriteFrameSeeds();
     WriteNetworkFileSeeds();
     WriteGuiSeeds();
+    WriteLayerSeeds();
     Fuzz::Begin();
     return 0;
 }

@@ -1,7 +1,5 @@
 // A saved sprite animation: loaded, its frames and loop range read back, and
-// saved again. The named sheet is made as a texture on a hidden window (a
-// missing one as the test pattern), so the harness needs a display.
-#include "FuzzScreen.h"
+// saved again. (Without a renderer a named sheet loads as the test pattern.)
 #include "FuzzSupport.h"
 
 #include "Core_MemoryFile.h"
@@ -11,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Begin();
-    Fuzz::OpenScreen();
     Core::SmartPointer<Engine::SpriteAnimation> animation(LUMORA_NEW Engine::SpriteAnimation);
     {
         Core::MemoryFile reader(data, uint32_t(size));

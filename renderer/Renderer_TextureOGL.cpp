@@ -231,7 +231,12 @@ void Renderer::TextureOGL::Upload(Surface& surface, bool mipmaps)
     if (mipmaps)
     {
         m_HasMipmaps = true;
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, surface.GetPixels());
+        // GLU parses the context's version string before building anything;
+        // with no context current there is none (and nowhere for the levels
+        // to go), so the texture stays without pixels instead.
+        if (glGetString(GL_VERSION) != nullptr)
+            gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                              surface.GetPixels());
         return;
     }
 

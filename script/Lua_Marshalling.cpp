@@ -268,5 +268,17 @@ void PushBoolean(lua_State* state, bool value)
     lua_pushboolean(state, value ? 1 : 0);
 }
 
+Core::String CheckString(lua_State* state, int index)
+{
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(state, index, &length);
+    return Core::String(text, length);
+}
+
+void PushString(lua_State* state, const Core::BasicString& text)
+{
+    lua_pushlstring(state, text.data(), text.size());
+}
+
 } // namespace Script
 } // namespace Lumora

@@ -8,6 +8,7 @@
 // "CreateMatrix", which the scripts themselves provide; a 3x3 matrix has the
 // fields "Ma00" ... "Ma22" in row-major order.
 
+#include "Core_String.h"
 #include "Math_Color.h"
 #include "Math_Matrix3x3.h"
 #include "Math_Vector2D.h"
@@ -96,6 +97,12 @@ uint32_t CheckLow32(lua_State* state, int index);
 uint8_t CheckLowByte(lua_State* state, int index);
 // Pushes a boolean result.
 void PushBoolean(lua_State* state, bool value);
+// A string argument through the interpreter's check (luaL_checklstring: a
+// number is taken as its text, anything else is a script error), zero bytes
+// included.
+Core::String CheckString(lua_State* state, int index);
+// Pushes a string result, zero bytes included.
+void PushString(lua_State* state, const Core::BasicString& text);
 
 } // namespace Script
 } // namespace Lumora

@@ -78,23 +78,6 @@ bool SameUniverse(lua_State* a, lua_State* b)
     return lua_topointer(a, LUA_REGISTRYINDEX) == lua_topointer(b, LUA_REGISTRYINDEX);
 }
 
-// Whether the userdata at `index` owns the object it holds (a copy a binding
-// handed over to the script, Core::Base::HandOverToScript).
-bool IsScriptOwned(lua_State* state, int index)
-{
-    lua_getfield(state, LUA_REGISTRYINDEX, Core::Base::ScriptOwnedObjectsKey);
-    bool owned = false;
-    if (lua_istable(state, -1))
-    {
-        lua_pushvalue(state, index);
-        lua_rawget(state, -2);
-        owned = !lua_isnil(state, -1);
-        lua_pop(state, 1);
-    }
-    lua_pop(state, 1);
-    return owned;
-}
-
 // Rebuilds a point, vector or colour table of `from` in `to` through the
 // constructors of `to`. Returns false (nothing pushed) for any other table.
 bool CopyTable(lua_State* from, int index, lua_State* to)
@@ -156,7 +139,7 @@ bool CopyValue(lua_State* from, int index, lua_State* to)
         void* object = table ? *static_cast<void**>(lua_touserdata(from, index)) : nullptr;
         if (!object)
             return false;
-        if (IsScriptOwned(from, index))
+        if (Core::Base::IsOwnedByScript(from, index))
         {
             // A copy the script owns goes across as the same userdata, so it
             // keeps one owner; a state of its own cannot share it.

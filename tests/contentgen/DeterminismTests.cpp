@@ -16,27 +16,25 @@ namespace
         return std::system(command.c_str()) == 0;
     }
 
-    TEST(Determinism, TwoRunsWriteIdenticalBytes)
+    // The build ran the generator once, with the contact sheets on, and put
+    // that tree beside this program; one more run here, without them, must
+    // write the same files byte for byte. (Two runs are enough to catch a
+    // timestamp or unseeded noise; a third would only double the generator's
+    // share of the test command.)
+    TEST(Determinism, ASecondRunWritesIdenticalBytes)
     {
-        ContentTest::ScratchFolder first;
-        ContentTest::ScratchFolder second;
-        ASSERT_FALSE(first.GetPath().empty());
-        ASSERT_FALSE(second.GetPath().empty());
-        ASSERT_TRUE(RunGenerator(first.GetPath()));
-        ASSERT_TRUE(RunGenerator(second.GetPath()));
+        ContentTest::ScratchFolder fresh;
+        ASSERT_FALSE(fresh.GetPath().empty());
+        ASSERT_TRUE(RunGenerator(fresh.GetPath()));
 
-        const std::vector<std::string> files = ContentTest::ListFiles(first.GetPath() + "/Resources");
+        const std::vector<std::string> files = ContentTest::ListFiles(fresh.GetPath() + "/Resources");
         ASSERT_FALSE(files.empty());
-        EXPECT_EQ(files, ContentTest::ListFiles(second.GetPath() + "/Resources"));
-        // The tree the build put beside this program came from the same
-        // generator, so it holds the same files too.
         EXPECT_EQ(files, ContentTest::ListFiles(ContentTest::HostPath("")));
         for (const std::string& file : files)
         {
-            SCOPED_TRACE(file);
-            const ContentTest::Bytes bytes = ContentTest::ReadBytes(first.GetPath() + "/Resources/" + file);
-            EXPECT_TRUE(bytes == ContentTest::ReadBytes(second.GetPath() + "/Resources/" + file));
-            EXPECT_TRUE(bytes == ContentTest::ReadBytes(ContentTest::HostPath(file)));
+            EXPECT_TRUE(ContentTest::ReadBytes(fresh.GetPath() + "/Resources/" + file) ==
+                        ContentTest::ReadBytes(ContentTest::HostPath(file)))
+                << file;
         }
     }
 }

@@ -123,16 +123,16 @@ namespace
             ContentGen::SheetSpec spec;
         };
         const Case cases[] = {
-            {"the name again", {"SHEET", 1, 1, 8, 8, 0, painter}},
-            {"no frame size", {"EMPTY", 1, 1, 0, 8, 0, painter}},
-            {"more frames than cells", {"MANY", 2, 1, 8, 8, 3, painter}},
-            {"wider than 4096", {"WIDE", 3, 1, 1366, 8, 0, painter}},
-            {"higher than 4096", {"HIGH", 1, 2, 8, 2049, 0, painter}},
-            {"no painter", {"BLANK", 1, 1, 8, 8, 0, nullptr}},
+            {"the name again", {"SHEET", 1, 1, 8, 8, 0, painter, ""}},
+            {"no frame size", {"EMPTY", 1, 1, 0, 8, 0, painter, ""}},
+            {"more frames than cells", {"MANY", 2, 1, 8, 8, 3, painter, ""}},
+            {"wider than 4096", {"WIDE", 3, 1, 1366, 8, 0, painter, ""}},
+            {"higher than 4096", {"HIGH", 1, 2, 8, 2049, 0, painter, ""}},
+            {"no painter", {"BLANK", 1, 1, 8, 8, 0, nullptr, ""}},
         };
         ContentGen::SheetRegistry registry;
-        registry.Add({"SHEET", 1, 1, 8, 8, 0, painter});
-        registry.Add({"EDGE", 1, 2, 4096, 2048, 0, painter});
+        registry.Add({"SHEET", 1, 1, 8, 8, 0, painter, ""});
+        registry.Add({"EDGE", 1, 2, 4096, 2048, 0, painter, ""});
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.what);

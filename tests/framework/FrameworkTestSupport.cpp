@@ -1,6 +1,11 @@
 #include "FrameworkTestSupport.h"
 
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
 #include "Lumora_Engines.h"
+#include "PAL_FileSystem.h"
 
 namespace FrameworkTest
 {
@@ -93,6 +98,71 @@ Trace Only(const Trace& trace, const char* hook)
             result.push_back(entry);
     }
     return result;
+}
+
+namespace
+{
+template <class T>
+void Append(std::vector<std::uint8_t>& data, T value)
+{
+    std::uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    data.insert(data.end(), bytes, bytes + sizeof(T));
+}
+} // namespace
+
+Bytes& Bytes::U8(std::uint8_t value)
+{
+    data.push_back(value);
+    return *this;
+}
+
+Bytes& Bytes::U32(std::uint32_t value)
+{
+    Append(data, value);
+    return *this;
+}
+
+Bytes& Bytes::F(float value)
+{
+    Append(data, value);
+    return *this;
+}
+
+Bytes& Bytes::D(double value)
+{
+    Append(data, value);
+    return *this;
+}
+
+Bytes& Bytes::Str(const std::string& text)
+{
+    U32(std::uint32_t(text.size()));
+    data.insert(data.end(), text.begin(), text.end());
+    return *this;
+}
+
+std::vector<std::uint8_t> BytesOf(const Core::MemoryFile& file)
+{
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+ScriptFile::ScriptFile(const char* name, const char* code) : m_Name(name)
+{
+    std::string folder = PAL::GetExecutableDirectory();
+    folder += "/Resources";
+    ::mkdir(folder.c_str(), 0755);
+    folder += "/Scripts";
+    ::mkdir(folder.c_str(), 0755);
+    m_Path = folder + "/" + name;
+    std::FILE* file = std::fopen(m_Path.c_str(), "w");
+    std::fputs(code, file);
+    std::fclose(file);
+}
+
+ScriptFile::~ScriptFile()
+{
+    std::remove(m_Path.c_str());
 }
 
 } // namespace FrameworkTest

@@ -2,11 +2,13 @@
 // Fixtures of the framework's tests: real engines in the engine access, and a
 // game object that writes every hook it runs into a trace.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Collision_Engine.h"
+#include "Core_MemoryFile.h"
 #include "Core_SmartPointer.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_LumNet.h"
@@ -70,5 +72,41 @@ private:
 
 // The entries of the trace that name the hook, in order ("A:Tick" ...).
 Trace Only(const Trace& trace, const char* hook);
+
+// Bytes of a stream written item by item, little-endian, as the records'
+// tables list them: the expected side of golden-byte tests.
+struct Bytes
+{
+    std::vector<std::uint8_t> data;
+
+    Bytes& U8(std::uint8_t value);
+    Bytes& U32(std::uint32_t value);
+    Bytes& F(float value);
+    Bytes& D(double value);
+    // u32 length, then the characters.
+    Bytes& Str(const std::string& text);
+    // A null object reference.
+    Bytes& Null() { return U8(0); }
+};
+
+// Every byte a memory stream holds.
+std::vector<std::uint8_t> BytesOf(const Core::MemoryFile& file);
+
+// A script file in the program's scripts folder (where RunScript looks) for
+// the length of a test.
+class ScriptFile
+{
+public:
+    ScriptFile(const char* name, const char* code);
+    ~ScriptFile();
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+
+    const char* Name() const { return m_Name.c_str(); }
+
+private:
+    std::string m_Name;
+    std::string m_Path;
+};
 
 } // namespace FrameworkTest

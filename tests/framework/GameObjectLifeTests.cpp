@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <lua.hpp>
 
@@ -22,7 +19,6 @@
 #include "Lumora_LumPlayer.h"
 #include "Lumora_NetObjectID.h"
 #include "NetRoleAccess.h"
-#include "PAL_FileSystem.h"
 #include "Physics_MassProperties.h"
 #include "ScriptTestSupport.h"
 
@@ -31,6 +27,7 @@ namespace
 
 using Core::SmartPointer;
 using FrameworkTest::Only;
+using FrameworkTest::ScriptFile;
 using FrameworkTest::ScopedEngines;
 using FrameworkTest::Trace;
 using FrameworkTest::TracingObject;
@@ -237,31 +234,6 @@ TEST(GameObjectCopy, ACopyIsANewObjectWithItsOwnEnginesAndNoTies)
 }
 
 // --- scripts -----------------------------------------------------------------------
-
-// A script file in the program's scripts folder for the length of a test.
-class ScriptFile
-{
-public:
-    ScriptFile(const char* name, const char* code) : m_Name(name)
-    {
-        std::string folder = PAL::GetExecutableDirectory();
-        folder += "/Resources";
-        ::mkdir(folder.c_str(), 0755);
-        folder += "/Scripts";
-        ::mkdir(folder.c_str(), 0755);
-        m_Path = folder + "/" + name;
-        std::FILE* file = std::fopen(m_Path.c_str(), "w");
-        std::fputs(code, file);
-        std::fclose(file);
-    }
-    ~ScriptFile() { std::remove(m_Path.c_str()); }
-
-    const char* Name() const { return m_Name.c_str(); }
-
-private:
-    std::string m_Name;
-    std::string m_Path;
-};
 
 const char* const HookScript = R"(
 count = { OnStart = 0, Update = 0, Destroy = 0, Constructor = 0 }

@@ -14,6 +14,7 @@
 #include "Lua_MethodTable.h"
 #include "Lua_ScriptOpener.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "ScriptTestSupport.h"
@@ -73,24 +74,19 @@ TEST(LayerScriptTable, HoldsItsMethodsInOrderWithThreeAliases)
     EXPECT_NE(table.Find("SetLayerPartitionColor")->operation, table.Find("SetCollisionDataColor")->operation);
 }
 
-// A script state with the layer as the global "layer", game objects (a
-// stand-in for their own table) and players as script objects.
+// A script state with the layer as the global "layer", and game objects and
+// players (a stand-in for their own table) as script objects.
 class LayerScript : public ::testing::Test
 {
 protected:
     LayerScript()
     {
-        RegisterScriptClass(script.Get(), GameObjectStandIn());
+        RegisterScriptClass(script.Get(), GetGameObjectMethodTable());
         RegisterScriptClass(script.Get(), PlayerStandIn());
         layer = LUMORA_NEW Layer(0.0f);
         SetGlobal("layer", layer.Get());
     }
 
-    static const MethodTable& GameObjectStandIn()
-    {
-        static const MethodTable table("GameObject", EngineClass<GameObject>(), {});
-        return table;
-    }
     static const MethodTable& PlayerStandIn()
     {
         static const MethodTable table("LumPlayer", EngineClass<Core::Object>(), {});

@@ -3,6 +3,7 @@
 #include "ImageFixtures.h"
 #include "RendererTestSupport.h"
 
+#include "PAL_GLContext.h"
 #include "Renderer_GLExtensions.h"
 #include "Renderer_TextureOGL.h"
 #include "Renderer_TextureRegistry.h"
@@ -252,4 +253,19 @@ TEST_F(Textures, ReleasedHandleIsNotDeletedTwice)
     const unsigned int name = next->GetHandle();
     texture.Reset();
     EXPECT_TRUE(glIsTexture(name));
+}
+
+// A texture can be asked for while no context is current (a saved sheet read
+// by a tool, or after the window is gone): it keeps its size and gets no
+// pixels, and nothing reads the missing context's strings.
+TEST_F(Textures, AMipmappedTextureMadeWithoutAContextHasNoPixels)
+{
+    PAL::MakeGLContextCurrent(nullptr, nullptr);
+    ASSERT_EQ(nullptr, glGetString(GL_VERSION));
+    const std::string missing = RendererTest::TemporaryPath("no-such-sheet.png");
+    Core::SmartPointer<ITexture> texture = CreateTexture(missing.c_str(), true);
+    ASSERT_TRUE(texture.Get() != nullptr);
+    EXPECT_TRUE(texture->HasMipmaps());
+    EXPECT_GT(texture->GetWidth(), 0);
+    EXPECT_GT(texture->GetHeight(), 0);
 }

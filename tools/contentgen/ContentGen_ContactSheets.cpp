@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace ContentGen
 {
@@ -94,7 +95,10 @@ namespace ContentGen
             rowHeight = std::max(rowHeight, item.height + CaptionHeight);
         }
         cairo_destroy(measure);
-        const int height = std::min(4096, y + rowHeight + Margin);
+        const int height = y + rowHeight + Margin;
+        if (height > 4096)
+            throw std::runtime_error("the contact sheet \"" + m_Title + "\" is " + std::to_string(height) +
+                                     " pixels high, more than an image may be: split it");
 
         std::unique_ptr<Image> image(new Image(m_Width, height));
         cairo_t* cr = image->NewContext();
@@ -116,26 +120,22 @@ namespace ContentGen
         return image;
     }
 
-    std::unique_ptr<Image> Downscale(const Image& image, int maxWidth)
+    std::unique_ptr<Image> Resample(const Image& image, double scale)
     {
-        if (image.GetWidth() <= maxWidth)
-        {
-            std::unique_ptr<Image> copy(new Image(image.GetWidth(), image.GetHeight()));
-            cairo_t* cr = copy->NewContext();
-            cairo_set_source_surface(cr, image.GetSurface(), 0, 0);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            return copy;
-        }
-        const double scale = static_cast<double>(maxWidth) / image.GetWidth();
+        const int width = std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale)));
         const int height = std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale)));
-        std::unique_ptr<Image> small(new Image(maxWidth, height));
-        cairo_t* cr = small->NewContext();
-        cairo_scale(cr, scale, scale);
+        std::unique_ptr<Image> copy(new Image(width, height));
+        cairo_t* cr = copy->NewContext();
+        cairo_scale(cr, static_cast<double>(width) / image.GetWidth(), static_cast<double>(height) / image.GetHeight());
         cairo_set_source_surface(cr, image.GetSurface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_filter(cairo_get_source(cr), scale == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_destroy(cr);
-        return small;
+        return copy;
+    }
+
+    std::unique_ptr<Image> Downscale(const Image& image, int maxWidth)
+    {
+        return Resample(image, std::min(1.0, static_cast<double>(maxWidth) / image.GetWidth()));
     }
 }

@@ -45,6 +45,8 @@ namespace ContentGen
         std::vector<Item> m_Items;
     };
 
+    // A copy scaled by a factor (smoothly; sharp at 1).
+    std::unique_ptr<Image> Resample(const Image& image, double scale);
     // A copy scaled so that it is at most maxWidth wide.
     std::unique_ptr<Image> Downscale(const Image& image, int maxWidth);
 

@@ -209,7 +209,8 @@ namespace ContentGen
             }
             if (c == '\r')
                 continue;
-            const int k = (c >= FirstCharacter && c < FirstCharacter + GlyphCount) ? c - FirstCharacter : 0;
+            const int code = static_cast<unsigned char>(c);
+            const int k = (code >= FirstCharacter && code < FirstCharacter + GlyphCount) ? code - FirstCharacter : 0;
             const GlyphRecord& glyph = font.glyphs[k];
             double offset = glyph.xOffset;
             if (penX != 0.0)

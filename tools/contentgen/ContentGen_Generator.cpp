@@ -113,12 +113,12 @@ namespace ContentGen
             char seconds[32];
             std::snprintf(seconds, sizeof(seconds), "%.2f s", static_cast<double>(signal.size()) / SampleRate);
             const Signal* samples = &signal;
-            const int width = 380;
-            const int height = 64;
+            constexpr int width = 380;
+            constexpr int height = 64;
             board.AddDrawing(spec.resourcePath,
                              std::string(kinds[static_cast<int>(spec.kind)]) + ", " + seconds + ", " +
                                  Thousands(bytes - 44) + " PCM bytes",
-                             width, height + 14, [samples, width, height, spec](cairo_t* cr) {
+                             width, height + 14, [samples, spec](cairo_t* cr) {
                                  SetColour(cr, Palette::Void);
                                  cairo_paint(cr);
                                  const double middle = height / 2.0;
@@ -263,26 +263,47 @@ namespace ContentGen
             AddSkin(interfaceBoard, skin);
         }
 
-        // Sprite sheets.
+        // Sprite sheets, one contact sheet per family. The boards keep small
+        // copies only: the rooms are large.
         SheetRegistry registry;
         RegisterActorSheets(registry);
-        Board sheetBoard("Sprite sheets: cells and frame numbers in engine order", 1560);
-        std::vector<std::unique_ptr<Image>> sheets;
+        std::vector<std::pair<std::string, std::unique_ptr<Board>>> sheetBoards;
+        std::vector<std::unique_ptr<Image>> thumbnails;
         for (const SheetSpec& spec : registry.GetSheets())
         {
-            sheets.push_back(PaintSheet(spec));
-            const Image& sheet = *sheets.back();
-            WritePng(tree, "Animations\\" + spec.name + ".png", sheet);
-            const double scale = std::min(1.0, 480.0 / std::max(sheet.GetWidth(), sheet.GetHeight()));
+            std::unique_ptr<Image> sheet = PaintSheet(spec);
+            WritePng(tree, "Animations\\" + spec.name + ".png", *sheet);
+            if (!boards)
+                continue;
+            const std::string boardName = spec.family.empty() ? "sheets" : "sheets-" + spec.family;
+            auto board = std::find_if(sheetBoards.begin(), sheetBoards.end(),
+                                      [&boardName](const auto& entry) { return entry.first == boardName; });
+            if (board == sheetBoards.end())
+            {
+                sheetBoards.emplace_back(boardName, std::make_unique<Board>(SheetFamilyTitle(spec.family), 1560));
+                board = sheetBoards.end() - 1;
+            }
+            // Small sheets are shown enlarged (sharp), large ones reduced.
+            const double scale = std::min(4.0, 440.0 / std::max(sheet->GetWidth(), sheet->GetHeight()));
+            double shown = scale;
+            if (scale < 1.0)
+            {
+                thumbnails.push_back(Resample(*sheet, scale));
+                shown = 1.0;
+            }
+            else
+                thumbnails.push_back(std::move(sheet));
             const SheetSpec* entry = &spec;
-            sheetBoard.AddPicture(spec.name,
-                                  SizeText(sheet.GetWidth(), sheet.GetHeight()) + ", " + std::to_string(spec.columns) +
-                                      " x " + std::to_string(spec.rows) + " of " +
-                                      SizeText(spec.frameWidth, spec.frameHeight),
-                                  sheet, scale, [entry, scale](cairo_t* cr) {
-                                      CellLines(cr, entry->columns, entry->rows, entry->frameWidth,
-                                                entry->frameHeight, entry->FrameCount(), scale);
-                                  });
+            board->second->AddPicture(spec.name,
+                                      SizeText(spec.columns * spec.frameWidth, spec.rows * spec.frameHeight) + ", " +
+                                          std::to_string(spec.columns) + " x " + std::to_string(spec.rows) + " of " +
+                                          SizeText(spec.frameWidth, spec.frameHeight),
+                                      *thumbnails.back(), shown, [entry, scale, shown](cairo_t* cr) {
+                                          // The cell lines in the sheet's own pixels.
+                                          cairo_scale(cr, scale / shown, scale / shown);
+                                          CellLines(cr, entry->columns, entry->rows, entry->frameWidth,
+                                                    entry->frameHeight, entry->FrameCount(), scale);
+                                      });
         }
 
         if (boards)
@@ -290,8 +311,8 @@ namespace ContentGen
             WriteBoard(options, "fonts", fontBoard);
             WriteBoard(options, "sounds", soundBoard);
             WriteBoard(options, "interface", interfaceBoard);
-            if (!registry.GetSheets().empty())
-                WriteBoard(options, "sheets", sheetBoard);
+            for (const auto& board : sheetBoards)
+                WriteBoard(options, board.first, *board.second);
         }
         ReleaseFonts();
     }

@@ -1,5 +1,6 @@
 #include "ContentGen_InterfaceArt.h"
 
+#include "ContentGen_ArtKit.h"
 #include "ContentGen_Synth.h"
 
 #include <cmath>
@@ -9,27 +10,6 @@ namespace ContentGen
 {
     namespace
     {
-        void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, double r)
-        {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, x + w - r, y + r, r, -Pi / 2, 0);
-            cairo_arc(cr, x + w - r, y + h - r, r, 0, Pi / 2);
-            cairo_arc(cr, x + r, y + h - r, r, Pi / 2, Pi);
-            cairo_arc(cr, x + r, y + r, r, Pi, 3 * Pi / 2);
-            cairo_close_path(cr);
-        }
-
-        // A vertical gradient between two colours over [top, top + height].
-        void FillGradient(cairo_t* cr, double top, double height, const Colour& upper, const Colour& lower)
-        {
-            cairo_pattern_t* gradient = cairo_pattern_create_linear(0, top, 0, top + height);
-            cairo_pattern_add_color_stop_rgba(gradient, 0, upper.r, upper.g, upper.b, upper.a);
-            cairo_pattern_add_color_stop_rgba(gradient, 1, lower.r, lower.g, lower.b, lower.a);
-            cairo_set_source(cr, gradient);
-            cairo_fill(cr);
-            cairo_pattern_destroy(gradient);
-        }
-
         // Frames laid out left to right in one strip of the texture, with a
         // one-pixel gap; the description counts y from the image's bottom.
         struct Strip
@@ -70,7 +50,7 @@ namespace ContentGen
         {
             const double top = FrameTop(frame, imageHeight);
             cairo_rectangle(cr, frame.x, top, frame.width, frame.height);
-            FillGradient(cr, top, frame.height, upper, lower);
+            FillBetween(cr, top, upper, top + frame.height, lower);
             cairo_rectangle(cr, frame.x + 0.5, top + 0.5, frame.width - 1, frame.height - 1);
             SetColour(cr, edge);
             cairo_set_line_width(cr, 1.0);
@@ -149,7 +129,7 @@ namespace ContentGen
                 const SkinFrame& frame = skin.frames[i];
                 const double top = FrameTop(frame, height);
                 RoundedRectangle(cr, frame.x + 1, top + 1, frame.width - 2, frame.height - 2, 4);
-                FillGradient(cr, top, frame.height, faces[i][0], faces[i][1]);
+                FillBetween(cr, top, faces[i][0], top + frame.height, faces[i][1]);
                 RoundedRectangle(cr, frame.x + 1.5, top + 1.5, frame.width - 3, frame.height - 3, 4);
                 SetColour(cr, edges[i]);
                 cairo_set_line_width(cr, i == 3 ? 2.0 : 1.0);

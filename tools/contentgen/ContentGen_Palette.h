@@ -39,10 +39,15 @@ namespace ContentGen
         // Type and pale highlights.
         constexpr Colour Bone = Rgb(226, 218, 198);
         constexpr Colour Pallor = Rgb(240, 236, 226);
+        // Skin of the living, dimmed.
+        constexpr Colour Flesh = Rgb(198, 180, 164);
         // Hazards and highlights.
         constexpr Colour Blood = Rgb(122, 14, 16);
         constexpr Colour Ember = Rgb(170, 32, 28);
         constexpr Colour Rust = Rgb(92, 40, 30);
+        // The one cold colour that is not grey: the pushable box, which the
+        // story calls blue.
+        constexpr Colour Cobalt = Rgb(44, 78, 138);
         // Pure values where behaviour depends on them.
         constexpr Colour Black = Rgb(0, 0, 0);
         constexpr Colour White = Rgb(255, 255, 255);

@@ -36,6 +36,9 @@ namespace ContentGen
         // Frames painted; columns x rows when 0.
         int frameCount = 0;
         FramePainter painter;
+        // The contact sheet it is shown on ("sheets-<family>"); "" for the
+        // plain "sheets".
+        std::string family;
 
         int FrameCount() const { return frameCount > 0 ? frameCount : columns * rows; }
     };
@@ -56,6 +59,10 @@ namespace ContentGen
     // Paints every frame of the sheet into a new image.
     std::unique_ptr<Image> PaintSheet(const SheetSpec& spec);
 
-    // The sheets of the game's actors, registered by their painters.
+    // The sheets of the game's actors, one for each row of the collision-actor
+    // table, sized from it. Throws when a row has no painter or a painter no
+    // row.
     void RegisterActorSheets(SheetRegistry& registry);
+    // The heading of a family's contact sheet.
+    std::string SheetFamilyTitle(const std::string& family);
 }

@@ -11,11 +11,15 @@
 #include "Core_SmartPointer.h"
 #include "Lua_MethodTable.h"
 #include "Lumora_Registrations.h"
+#include "SceneTestSupport.h"
 
 #include <cstring>
 
 TEST(FrameworkRegistry, EveryListedClassIsCreatableByName)
 {
+    // As in the game, a renderer exists before any object is made: a text
+    // made by name loads the default font's atlas.
+    SceneTest::GLScene graphics(64, 64);
     const std::size_t count = Lumora::KeepFrameworkClassesLinked();
     ASSERT_GE(count, 1u);
     for (std::size_t i = 0; i < count; ++i)

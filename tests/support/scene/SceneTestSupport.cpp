@@ -55,12 +55,20 @@ SceneTest::GLScene::~GLScene()
 
 std::vector<int> SceneTest::GLScene::Pixel(int x, int y)
 {
-    Renderer::ByteVector pixels;
-    const Renderer::DisplayMode mode = renderer->GetDisplayMode();
-    const std::size_t row = (mode.width * 3 + 3) / 4 * 4;
-    pixels.resize(row * mode.height);
-    renderer->ReadPixels(pixels);
-    const std::uint8_t* p = pixels.data() + std::size_t(y) * row + std::size_t(x) * 3;
+    return Snapshot(*renderer).At(x, y);
+}
+
+SceneTest::Snapshot::Snapshot(Renderer::IRenderer& renderer)
+{
+    const Renderer::DisplayMode mode = renderer.GetDisplayMode();
+    m_Row = (mode.width * 3 + 3) / 4 * 4;
+    m_Pixels.resize(m_Row * mode.height);
+    renderer.ReadPixels(m_Pixels);
+}
+
+std::vector<int> SceneTest::Snapshot::At(int x, int y) const
+{
+    const std::uint8_t* p = m_Pixels.data() + std::size_t(y) * m_Row + std::size_t(x) * 3;
     return {p[0], p[1], p[2]};
 }
 

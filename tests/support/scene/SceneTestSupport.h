@@ -56,6 +56,20 @@ namespace SceneTest
         Core::SmartPointer<Engine::SceneGraph> scene;
     };
 
+    // The back buffer of a renderer, read once, for tests that look at many
+    // pixels.
+    class Snapshot
+    {
+    public:
+        explicit Snapshot(Renderer::IRenderer& renderer);
+        // R, G, B of the pixel at (x, y), origin bottom left.
+        std::vector<int> At(int x, int y) const;
+
+    private:
+        Renderer::ByteVector m_Pixels;
+        std::size_t m_Row;
+    };
+
     // A folder of its own for the test's files, as an engine path (no
     // trailing separator); engine paths under it are written folder + "\name".
     std::string TemporaryFolder();

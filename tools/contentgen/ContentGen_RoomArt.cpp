@@ -1,0 +1,366 @@
+#include "ContentGen_RoomArt.h"
+
+#include "ContentGen_Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ContentGen
+{
+    std::vector<RoomSolid> GetRoomSolids(const std::string&)
+    {
+        return {};
+    }
+
+    void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids)
+    {
+        for (const RoomSolid& solid : solids)
+        {
+            if (solid.outline.size() < 3)
+                continue;
+            PolygonPath(cr, solid.outline);
+            SetColour(cr, Palette::Night);
+            cairo_fill_preserve(cr);
+            SetColour(cr, Palette::Slate);
+            cairo_set_line_width(cr, 3);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+    }
+
+    namespace
+    {
+        enum class Wall
+        {
+            Tiles,
+            Bricks,
+            Plates,
+            Stone
+        };
+
+        struct Look
+        {
+            Colour upper;  // wall colour at the ceiling
+            Colour lower;  // and at the floor
+            Colour lines;  // joints of tiles, bricks, plates
+            Wall wall;
+            double unitWidth;
+            double unitHeight;
+            Colour light; // lamps, windows, glow
+        };
+
+        Look LookOf(RoomStyle style)
+        {
+            switch (style)
+            {
+            case RoomStyle::Ward:
+                return {Mix(Palette::Slate, Palette::Dusk, 0.35), Palette::Shadow, Palette::Mist, Wall::Tiles, 28, 28,
+                        Palette::Bone};
+            case RoomStyle::Cellar:
+                return {Palette::Shadow, Mix(Palette::Shadow, Palette::Rust, 0.25), Palette::Void, Wall::Bricks, 46,
+                        20, Mix(Palette::Bone, Palette::Ember, 0.3)};
+            case RoomStyle::Sewer:
+                return {Mix(Palette::Shadow, Palette::Slate, 0.5), Palette::Night, Palette::Void, Wall::Bricks, 40, 18,
+                        Palette::Mist};
+            case RoomStyle::Furnace:
+                return {Palette::Night, Mix(Palette::Rust, Palette::Shadow, 0.45), Palette::Void, Wall::Bricks, 52,
+                        22, Palette::Ember};
+            case RoomStyle::Laboratory:
+                return {Mix(Palette::Slate, Palette::Shadow, 0.4), Palette::Night, Palette::Dusk, Wall::Tiles, 22, 22,
+                        Palette::Pallor};
+            case RoomStyle::Works:
+                return {Palette::Shadow, Palette::Night, Palette::Void, Wall::Plates, 160, 120,
+                        Mix(Palette::Bone, Palette::Ember, 0.2)};
+            case RoomStyle::Shaft:
+                return {Mix(Palette::Slate, Palette::Shadow, 0.3), Palette::Void, Palette::Void, Wall::Plates, 120,
+                        160, Palette::Ash};
+            case RoomStyle::Chapel:
+                return {Mix(Palette::Dusk, Palette::Slate, 0.5), Palette::Shadow, Palette::Night, Wall::Stone, 92, 46,
+                        Palette::Pallor};
+            }
+            return LookOf(RoomStyle::Cellar);
+        }
+
+        struct RoomArea
+        {
+            double left, bottom, right, top;
+            double Width() const { return right - left; }
+            double Height() const { return top - bottom; }
+        };
+
+        void WallJoints(cairo_t* cr, const RoomArea& room, const Look& look, Random& random)
+        {
+            const double w = look.unitWidth;
+            const double h = look.unitHeight;
+            // Shading of single units, then the joints over them.
+            int row = 0;
+            for (double y = room.bottom; y < room.top; y += h, ++row)
+            {
+                const double shift = (look.wall == Wall::Bricks || look.wall == Wall::Stone) && row % 2 ? w / 2 : 0;
+                for (double x = room.left - shift; x < room.right; x += w)
+                {
+                    const double shade = random.Uniform();
+                    if (shade < 0.3)
+                    {
+                        cairo_rectangle(cr, x, y, w, h);
+                        SetColour(cr, WithAlpha(shade < 0.15 ? Palette::Void : Palette::Mist, 0.07));
+                        cairo_fill(cr);
+                    }
+                }
+            }
+            row = 0;
+            for (double y = room.bottom; y < room.top; y += h, ++row)
+            {
+                cairo_move_to(cr, room.left, y);
+                cairo_line_to(cr, room.right, y);
+                const double shift = (look.wall == Wall::Bricks || look.wall == Wall::Stone) && row % 2 ? w / 2 : 0;
+                for (double x = room.left - shift + w; x < room.right; x += w)
+                {
+                    cairo_move_to(cr, x, y);
+                    cairo_line_to(cr, x, std::min(room.top, y + h));
+                }
+            }
+            SetColour(cr, WithAlpha(look.lines, look.wall == Wall::Tiles ? 0.16 : 0.42));
+            cairo_set_line_width(cr, look.wall == Wall::Plates ? 2.5 : 1.5);
+            cairo_stroke(cr);
+            if (look.wall == Wall::Plates)
+            {
+                for (double y = room.bottom; y < room.top; y += h)
+                    for (double x = room.left; x < room.right; x += w)
+                        for (const Point& corner : {Point{x + 8, y + 8}, Point{x + w - 8, y + 8}, Point{x + 8, y + h - 8},
+                                                    Point{x + w - 8, y + h - 8}})
+                        {
+                            cairo_new_sub_path(cr);
+                            cairo_arc(cr, corner.x, corner.y, 2.2, 0, 2 * Pi);
+                        }
+                SetColour(cr, WithAlpha(Palette::Mist, 0.35));
+                cairo_fill(cr);
+            }
+        }
+
+        // Evenly spread places along the room, each nudged by the seed.
+        std::vector<double> Spread(const RoomArea& room, double spacing, Random& random)
+        {
+            std::vector<double> places;
+            const int count = std::max(1, static_cast<int>(room.Width() / spacing));
+            const double step = room.Width() / count;
+            for (int i = 0; i < count; ++i)
+                places.push_back(room.left + (i + 0.5) * step + random.Range(-0.2, 0.2) * step);
+            return places;
+        }
+
+        void Window(cairo_t* cr, double x, double y, double w, double h, const Colour& light, bool arched)
+        {
+            // Light falling from it onto the floor below.
+            cairo_move_to(cr, x - w / 2, y);
+            cairo_line_to(cr, x + w / 2, y);
+            cairo_line_to(cr, x + w * 0.9, y - h * 2.2);
+            cairo_line_to(cr, x - w * 0.2, y - h * 2.2);
+            cairo_close_path(cr);
+            FillBetween(cr, y, WithAlpha(light, 0.07), y - h * 2.2, WithAlpha(light, 0));
+            cairo_new_sub_path(cr);
+            if (arched)
+            {
+                cairo_move_to(cr, x - w / 2, y);
+                cairo_line_to(cr, x - w / 2, y + h - w / 2);
+                cairo_arc_negative(cr, x, y + h - w / 2, w / 2, Pi, 0);
+                cairo_line_to(cr, x + w / 2, y);
+                cairo_close_path(cr);
+            }
+            else
+                cairo_rectangle(cr, x - w / 2, y, w, h);
+            FillBetween(cr, y + h, WithAlpha(light, 0.3), y, WithAlpha(light, 0.12));
+            // Bars and frame.
+            for (double bx = x - w / 2 + w / 4; bx < x + w / 2; bx += w / 4)
+                cairo_rectangle(cr, bx - 1.5, y, 3, h - (arched ? w / 2 : 0));
+            cairo_rectangle(cr, x - w / 2, y + h * 0.45, w, 3);
+            SetColour(cr, Palette::Night);
+            cairo_fill(cr);
+        }
+
+        void Lamp(cairo_t* cr, double x, double top, double drop, const Colour& light)
+        {
+            StrokeLimb(cr, {{x, top}, {x, top - drop}}, 1.5, Palette::Night, Palette::Night, 0);
+            Glow(cr, x, top - drop - 6, 140, WithAlpha(light, 0.1));
+            PolygonPath(cr, {{x - 12, top - drop - 8}, {x - 4, top - drop}, {x + 4, top - drop}, {x + 12, top - drop - 8}});
+            SetColour(cr, Palette::Shadow);
+            cairo_fill(cr);
+            cairo_arc(cr, x, top - drop - 9, 3, 0, 2 * Pi);
+            SetColour(cr, WithAlpha(light, 0.7));
+            cairo_fill(cr);
+        }
+
+        void Pipe(cairo_t* cr, const RoomArea& room, double y, double radius)
+        {
+            cairo_rectangle(cr, room.left, y - radius, room.Width(), 2 * radius);
+            FillBetween(cr, y + radius, Palette::Dusk, y - radius, Palette::Night);
+            for (double x = room.left + 90; x < room.right; x += 180)
+            {
+                cairo_rectangle(cr, x - 3, y - radius - 1.5, 6, 2 * radius + 3);
+                SetColour(cr, Palette::Shadow);
+                cairo_fill(cr);
+            }
+        }
+
+        void Features(cairo_t* cr, RoomStyle style, const RoomArea& room, const Look& look, Random& random)
+        {
+            const double ceiling = room.top;
+            switch (style)
+            {
+            case RoomStyle::Ward:
+                // A dado rail over the tiles; windows above it, lamps between.
+                cairo_rectangle(cr, room.left, room.bottom + room.Height() * 0.35, room.Width(), 6);
+                SetColour(cr, WithAlpha(Palette::Night, 0.8));
+                cairo_fill(cr);
+                for (double x : Spread(room, 420, random))
+                    Window(cr, x, room.bottom + room.Height() * 0.5, 90, std::min(150.0, room.Height() * 0.3),
+                           look.light, false);
+                for (double x : Spread(room, 420, random))
+                    Lamp(cr, x + 210, ceiling, 30, look.light);
+                break;
+            case RoomStyle::Cellar:
+                Pipe(cr, room, ceiling - 40, 9);
+                Pipe(cr, room, ceiling - 66, 5);
+                for (double x : Spread(room, 500, random))
+                    Lamp(cr, x, ceiling - 75, 40, look.light);
+                break;
+            case RoomStyle::Sewer:
+                for (double x : Spread(room, 360, random))
+                {
+                    const double h = std::min(220.0, room.Height() * 0.45);
+                    cairo_move_to(cr, x - 70, room.bottom);
+                    cairo_line_to(cr, x - 70, room.bottom + h - 70);
+                    cairo_arc_negative(cr, x, room.bottom + h - 70, 70, Pi, 0);
+                    cairo_line_to(cr, x + 70, room.bottom);
+                    cairo_close_path(cr);
+                    FillBetween(cr, room.bottom + h, WithAlpha(Palette::Void, 0.75), room.bottom,
+                                WithAlpha(Palette::Void, 0.35));
+                }
+                Pipe(cr, room, ceiling - 30, 7);
+                break;
+            case RoomStyle::Furnace:
+                // Heat from below and chains hanging from the dark.
+                cairo_rectangle(cr, room.left, room.bottom, room.Width(), room.Height() * 0.4);
+                FillBetween(cr, room.bottom, WithAlpha(Palette::Ember, 0.22), room.bottom + room.Height() * 0.4,
+                            WithAlpha(Palette::Ember, 0));
+                for (double x : Spread(room, 260, random))
+                {
+                    const double length = random.Range(0.15, 0.45) * room.Height();
+                    for (double y = ceiling; y > ceiling - length; y -= 9)
+                    {
+                        cairo_save(cr);
+                        cairo_translate(cr, x, y);
+                        cairo_scale(cr, 1, 1.6);
+                        cairo_arc(cr, 0, 0, 3, 0, 2 * Pi);
+                        cairo_restore(cr);
+                        cairo_new_sub_path(cr);
+                    }
+                    SetColour(cr, WithAlpha(Palette::Void, 0.9));
+                    cairo_set_line_width(cr, 1.6);
+                    cairo_stroke(cr);
+                }
+                break;
+            case RoomStyle::Laboratory:
+                for (double x : Spread(room, 380, random))
+                {
+                    // Shelves with jars.
+                    const double y = room.bottom + room.Height() * 0.45;
+                    for (int shelf = 0; shelf < 3; ++shelf)
+                    {
+                        cairo_rectangle(cr, x - 70, y + shelf * 46, 140, 4);
+                        SetColour(cr, Palette::Night);
+                        cairo_fill(cr);
+                        for (int jar = 0; jar < 4; ++jar)
+                        {
+                            const double jx = x - 52 + jar * 34 + random.Range(-4, 4);
+                            RoundedRectangle(cr, jx - 8, y + shelf * 46 + 4, 16, random.Range(20, 34), 4);
+                            SetColour(cr, WithAlpha(random.Uniform() < 0.3 ? Palette::Blood : Palette::Mist, 0.22));
+                            cairo_fill(cr);
+                        }
+                    }
+                }
+                for (double x : Spread(room, 380, random))
+                    Lamp(cr, x + 190, ceiling, 20, look.light);
+                break;
+            case RoomStyle::Works:
+                // Girders across the wall and hazard stripes at the foot.
+                for (double x : Spread(room, 300, random))
+                {
+                    cairo_move_to(cr, x - 120, room.bottom);
+                    cairo_line_to(cr, x + 120, room.top);
+                    cairo_move_to(cr, x + 120, room.bottom);
+                    cairo_line_to(cr, x - 120, room.top);
+                }
+                SetColour(cr, WithAlpha(Palette::Void, 0.35));
+                cairo_set_line_width(cr, 10);
+                cairo_stroke(cr);
+                for (double x = room.left; x < room.right; x += 40)
+                    PolygonPath(cr, {{x, room.bottom}, {x + 20, room.bottom}, {x + 40, room.bottom + 20},
+                                     {x + 20, room.bottom + 20}});
+                SetColour(cr, WithAlpha(Palette::Rust, 0.35));
+                cairo_fill(cr);
+                for (double x : Spread(room, 450, random))
+                    Lamp(cr, x, ceiling, 24, look.light);
+                break;
+            case RoomStyle::Shaft:
+                // Rails and rungs down the shaft, light from far above.
+                for (double x : {room.left + room.Width() * 0.2, room.right - room.Width() * 0.2})
+                {
+                    cairo_rectangle(cr, x - 5, room.bottom, 10, room.Height());
+                    FillAcross(cr, x - 5, Palette::Dusk, x + 5, Palette::Night);
+                }
+                for (double y = room.bottom + 30; y < room.top; y += 36)
+                    cairo_rectangle(cr, room.left + room.Width() * 0.2, y, room.Width() * 0.6, 3);
+                SetColour(cr, WithAlpha(Palette::Night, 0.8));
+                cairo_fill(cr);
+                cairo_rectangle(cr, room.left, room.bottom, room.Width(), room.Height());
+                FillBetween(cr, room.top, WithAlpha(look.light, 0.12), room.bottom + room.Height() * 0.5,
+                            WithAlpha(look.light, 0));
+                break;
+            case RoomStyle::Chapel:
+                for (double x : Spread(room, 340, random))
+                {
+                    Window(cr, x, room.bottom + room.Height() * 0.4, 70, std::min(260.0, room.Height() * 0.42),
+                           look.light, true);
+                    Glow(cr, x + 170, room.bottom + room.Height() * 0.3, 60, WithAlpha(Palette::Ember, 0.18));
+                }
+                break;
+            }
+        }
+    }
+
+    FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids)
+    {
+        return [name, style, solids](cairo_t* cr, const FrameContext& frame) {
+            const Look look = LookOf(style);
+            const RoomArea room{-frame.width / 2.0, -frame.height / 2.0, frame.width / 2.0, frame.height / 2.0};
+            Random random(SeedOf(name));
+            cairo_rectangle(cr, room.left, room.bottom, room.Width(), room.Height());
+            FillBetween(cr, room.top, look.upper, room.bottom, look.lower);
+            WallJoints(cr, room, look, random);
+            // Damp and soot.
+            const int stains = static_cast<int>(room.Width() * room.Height() / 90000) + 2;
+            for (int i = 0; i < stains; ++i)
+                Glow(cr, random.Range(room.left, room.right), random.Range(room.bottom, room.top),
+                     random.Range(60, 180), WithAlpha(random.Uniform() < 0.8 ? Palette::Void : Palette::Rust, 0.3));
+            // Tall rooms have a storey of features every view or so; a shaft
+            // and a furnace run through the whole height.
+            const bool whole = style == RoomStyle::Shaft || style == RoomStyle::Furnace;
+            const int storeys = whole ? 1 : std::max(1, static_cast<int>(std::lround(room.Height() / 650)));
+            const double storey = room.Height() / storeys;
+            for (int i = 0; i < storeys; ++i)
+            {
+                const RoomArea part{room.left, room.bottom + i * storey, room.right, room.bottom + (i + 1) * storey};
+                Features(cr, style, part, look, random);
+            }
+            // Darker towards ceiling and floor.
+            const double band = std::min(160.0, room.Height() * 0.25);
+            cairo_rectangle(cr, room.left, room.top - band, room.Width(), band);
+            FillBetween(cr, room.top, WithAlpha(Palette::Void, 0.6), room.top - band, WithAlpha(Palette::Void, 0));
+            cairo_rectangle(cr, room.left, room.bottom, room.Width(), band);
+            FillBetween(cr, room.bottom, WithAlpha(Palette::Void, 0.5), room.bottom + band,
+                        WithAlpha(Palette::Void, 0));
+            PaintRoomSolids(cr, solids);
+        };
+    }
+}

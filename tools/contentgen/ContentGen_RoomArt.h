@@ -1,0 +1,46 @@
+#pragma once
+// The rooms behind play: each level's background sheets, dim walls in the
+// style of the place (a hospital ward, cellars, sewers, a furnace, a
+// laboratory, machine works, a shaft, a chapel), filling the whole frame.
+//
+// Solids. The floors, walls and ledges that the player stands on belong to the
+// level geometry, which is authored apart from the art. A room painter lays
+// the room's solids over its walls; GetRoomSolids is where the geometry hands
+// them over, as outlines in the sheet's own coordinates (origin at the sheet's
+// centre, y up, pixels). Until the geometry exists it gives none and the rooms
+// are drawn empty.
+#include "ContentGen_ArtKit.h"
+#include "ContentGen_SheetRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace ContentGen
+{
+    enum class RoomStyle
+    {
+        Ward,
+        Cellar,
+        Sewer,
+        Furnace,
+        Laboratory,
+        Works,
+        Shaft,
+        Chapel
+    };
+
+    // A closed outline of solid ground.
+    struct RoomSolid
+    {
+        std::vector<Point> outline;
+    };
+
+    // The solids of a room sheet; none until the level geometry lists them.
+    std::vector<RoomSolid> GetRoomSolids(const std::string& sheet);
+
+    // The room's walls, seeded by its name, with the solids laid over them.
+    FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids);
+
+    // Solid ground: dark fill, a worn rim.
+    void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids);
+}
