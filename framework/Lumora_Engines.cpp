@@ -8,6 +8,7 @@ Physics2D::PhysicsEngine* Engines::s_PhysicsEngine = nullptr;
 LumNet* Engines::s_NetworkEngine = nullptr;
 Engine::SceneGraph* Engines::s_SceneGraph = nullptr;
 const CollisionAssetList* Engines::s_CollisionAssets = nullptr;
+::Sound::SoundEngine* Engines::s_SoundEngine = nullptr;
 
 void Engines::Clear()
 {
@@ -16,6 +17,7 @@ void Engines::Clear()
     s_NetworkEngine = nullptr;
     s_SceneGraph = nullptr;
     s_CollisionAssets = nullptr;
+    s_SoundEngine = nullptr;
 }
 
 } // namespace Lumora

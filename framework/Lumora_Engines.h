@@ -1,8 +1,8 @@
 #pragma once
 // The engines the framework's objects talk to, in one place: the collision
-// engine, the physics engine, the network layer, the scene graph and the
-// game's collision assets. Every framework class asks here; none holds an
-// engine of its own.
+// engine, the physics engine, the network layer, the scene graph, the sound
+// engine and the game's collision assets. Every framework class asks here;
+// none holds an engine of its own.
 //
 // The game creates the engines and owns them: it fills each slot when it has
 // made that engine and empties it when it deletes it. Tests fill the slots
@@ -28,6 +28,10 @@ class PhysicsEngine;
 namespace Engine
 {
 class SceneGraph;
+}
+namespace Sound
+{
+class SoundEngine;
 }
 
 namespace Lumora
@@ -59,6 +63,10 @@ public:
     static const CollisionAssetList* GetCollisionAssets() { return s_CollisionAssets; }
     static void SetCollisionAssets(const CollisionAssetList* assets) { s_CollisionAssets = assets; }
 
+    // Spelled from the global namespace: Lumora::Sound is the sound object.
+    static ::Sound::SoundEngine* GetSoundEngine() { return s_SoundEngine; }
+    static void SetSoundEngine(::Sound::SoundEngine* engine) { s_SoundEngine = engine; }
+
     // Empties every slot.
     static void Clear();
 
@@ -70,6 +78,7 @@ private:
     static LumNet* s_NetworkEngine;
     static Engine::SceneGraph* s_SceneGraph;
     static const CollisionAssetList* s_CollisionAssets;
+    static ::Sound::SoundEngine* s_SoundEngine;
 };
 
 } // namespace Lumora

@@ -54,10 +54,13 @@ public:
     void GetPlayers(PlayerList& out) const { out = m_Players; }
     const PlayerList& GetPlayerList() const { return m_Players; }
 
+    // Puts the players back in order of id (compared as unsigned), for a
+    // caller that changed a member's id.
+    void SortPlayers();
+
 private:
     template <class Matches>
     bool RemoveFirst(Matches matches);
-    void SortPlayers();
 
     Core::String m_Name;
     std::int32_t m_ID;

@@ -1,5 +1,9 @@
 #include "Lumora_LumPlayer.h"
 
+#include <cstring>
+
+#include "Lumora_NetPayload.h"
+
 namespace Lumora
 {
 
@@ -36,6 +40,39 @@ void LumPlayer::SetDevices(Input::Keyboard* keyboard, Input::Mouse* mouse)
 {
     m_Keyboard = keyboard;
     m_Mouse = mouse;
+}
+
+std::uint32_t LumPlayer::GetRecordSize() const
+{
+    return RecordHeaderSize + std::uint32_t(std::strlen(m_Name.c_str())) + 1;
+}
+
+void LumPlayer::WriteTo(void* out) const
+{
+    std::uint8_t* bytes = static_cast<std::uint8_t*>(out);
+    NetPayload::PutInt(bytes, m_ID);
+    bytes[4] = m_IsHost ? 1 : 0;
+    std::memcpy(bytes + 5, m_Address.GetSocketAddressBytes(), Network::NetAddress::SocketAddressSize);
+    const std::size_t length = std::strlen(m_Name.c_str());
+    std::memcpy(bytes + RecordHeaderSize, m_Name.data(), length);
+    bytes[RecordHeaderSize + length] = 0;
+}
+
+bool LumPlayer::ReadFrom(const void* bytes, std::uint32_t size)
+{
+    const std::uint8_t* record = static_cast<const std::uint8_t*>(bytes);
+    if (record == nullptr || size <= RecordHeaderSize)
+        return false;
+    const void* end = std::memchr(record + RecordHeaderSize, 0, size - RecordHeaderSize);
+    if (end == nullptr)
+        return false;
+    m_ID = NetPayload::IntAt(record);
+    m_IsHost = record[4] != 0 ? 1 : 0;
+    m_Address.SetSocketAddressBytes(record + 5);
+    m_Address.RefreshText();
+    m_Name.assign(reinterpret_cast<const char*>(record + RecordHeaderSize),
+                  static_cast<const std::uint8_t*>(end) - (record + RecordHeaderSize));
+    return true;
 }
 
 } // namespace Lumora

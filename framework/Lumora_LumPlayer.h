@@ -46,6 +46,20 @@ public:
     Input::Mouse* GetMouse() const;
     void SetDevices(Input::Keyboard* keyboard, Input::Mouse* mouse);
 
+    // The player record that messages 1, 3 and 4 carry, little-endian: id (4
+    // bytes), is-host (1), the address's 16-byte socket address as stored,
+    // the name and a zero byte; 22 + name length bytes. The name ends at its
+    // first zero byte.
+    static constexpr std::uint32_t RecordHeaderSize = 21;
+    std::uint32_t GetRecordSize() const;
+    // Writes the record into `out`, which holds at least GetRecordSize bytes.
+    void WriteTo(void* out) const;
+    // Sets id, is-host, the socket address (its text rebuilt in dotted form)
+    // and the name from a record of at most `size` bytes. False, the player
+    // unchanged, when the record does not fit: shorter than its fixed fields,
+    // or a name whose zero byte lies beyond `size`.
+    bool ReadFrom(const void* bytes, std::uint32_t size);
+
 private:
     Core::SmartPointer<Input::Keyboard> m_Keyboard;
     Core::SmartPointer<Input::Mouse> m_Mouse;

@@ -85,8 +85,10 @@ private:
     LumPlayer* m_Sender;
 };
 
-// The data points into the received payload and is valid only during the
-// callback; a game that keeps it copies the bytes.
+// The data points into the received payload, which the socket engine frees
+// as soon as the callback returns: it is valid only during the callback, and
+// a game that keeps it copies the bytes. For a join reply (kind 3) the size
+// is 0 and the data holds the reply's value in its first 4 bytes.
 class NetDataMessage : public NetMessage
 {
 public:

@@ -6,10 +6,15 @@
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_GameObjectMethodTable.h"
+#include "Lumora_Jukebox.h"
+#include "Lumora_JukeboxMethodTable.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
+#include "Lumora_LumNetMethodTables.h"
 #include "Lumora_PolylinePath.h"
+#include "Lumora_Sound.h"
+#include "Lumora_SoundMethodTable.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteMethodTable.h"
 #include "Lumora_SpriteAnimationMethodTable.h"
@@ -25,6 +30,8 @@ namespace Lumora
 const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
     &PolylinePath::s_ClassRegistration, &GameObject::s_ClassRegistration, &Layer::s_ClassRegistration,
     &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,
+    &Sound::s_ClassRegistration,        &JukeBox::s_ClassRegistration,
+    &Playlist::s_ClassRegistration,
     &Sprite::s_ClassRegistration,       &Camera::s_ClassRegistration,
     &Text::s_ClassRegistration,         &Viewport::s_ClassRegistration,
 };
@@ -34,11 +41,17 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
     &Script::g_GameObjectScriptClass,
+    &Script::g_SoundScriptClass,
+    &Script::g_JukeBoxScriptClass,
     &Script::g_SpriteAnimationScriptClass,
     &Script::g_SpriteScriptClass,
     &Script::g_CameraScriptClass,
     &Script::g_TextScriptClass,
     &Script::g_ViewportScriptClass,
+    &Script::g_LumNetScriptClass,
+    &Script::g_LumPlayerScriptClass,
+    &Script::g_LumGroupScriptClass,
+    &Script::g_LumBroadcastScriptClass,
 };
 
 std::size_t KeepFrameworkClassesLinked()

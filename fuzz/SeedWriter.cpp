@@ -34,6 +34,7 @@
 #include "Lumora_Line.h"
 #include "Lumora_NetworkFile.h"
 #include "Lumora_PolylinePath.h"
+#include "Lumora_Sound.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
 #include "Network_Frame.h"
@@ -635,6 +636,25 @@ void WriteLayerSeeds()
     }
     Lumora::Engines::Clear();
 }
+
+// A sound object with its game-object part, as the music harness reads it:
+// the class byte (2: "Lumora::Sound"), then the record after the reference
+// header. No sound engine runs, so the object names no file.
+void WriteMusicSeeds()
+{
+    Core::SmartPointer<Lumora::Sound> sound = LUMORA_NEW Lumora::Sound;
+    sound->SetName("door");
+    sound->SetPosition(3.0f, 4.0f);
+    sound->SetVolume(0.5f);
+    sound->SetPitch(1.5f);
+    sound->SetLooping(true);
+    Core::MemoryFile file;
+    file.WriteObject(sound.Get());
+    const std::size_t header = 1 + 4 + std::strlen("Lumora::Sound") + 4;
+    Bytes bytes(1, 2);
+    bytes.insert(bytes.end(), file.GetData() + header, file.GetData() + file.GetSize());
+    Write("music_stream", 1, bytes);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -660,6 +680,7 @@ int main(int argc, char** argv)
     WriteNetworkFileSeeds();
     WriteGuiSeeds();
     WriteLayerSeeds();
+    WriteMusicSeeds();
     Fuzz::Begin();
     return 0;
 }

@@ -124,6 +124,12 @@ public:
     const Core::String& GetPassword() const { return m_Password; }
     bool IsPasswordProtected() const { return m_PasswordProtected; }
 
+    // What the opener ties to the session (the network layer that opened it):
+    // a callback reaches it through the event's session. Null until set; the
+    // session never reads it.
+    void SetContext(void* context) { m_Context = context; }
+    void* GetContext() const { return m_Context; }
+
     std::uint32_t GetReceiveTimeOut() const { return m_ReceiveTimeOutMs; }
     void SetReceiveTimeOut(std::uint32_t milliseconds) { m_ReceiveTimeOutMs = milliseconds; }
     // Datagram events dropped because the event queue was full.
@@ -249,6 +255,7 @@ private:
     Lum_Event_Callback m_Callback;
     std::uint32_t m_ReceiveTimeOutMs;
     Lum_Broadcast_Data* m_Broadcast;
+    void* m_Context;
 
     // The network thread's sets and candidates, kept across passes.
     SocketSet m_ReadSet;

@@ -28,13 +28,7 @@ protected:
         ASSERT_FALSE(m_Files.GetPath().empty());
         m_Seam = std::make_unique<LoopbackSeam>(GetOptions());
         m_Engine = std::make_unique<Sound::SoundEngine>();
-        ASSERT_TRUE(m_Engine->Initialize(-1, LongPeriod));
-        // The thread's first pass comes right after its start; once it is
-        // done, every later pass is the test's own.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_Engine->GetPassCount() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_NE(m_Engine->GetPassCount(), 0u);
+        ASSERT_TRUE(InitializeForOwnPasses(*m_Engine, LongPeriod));
     }
 
     void TearDown() override

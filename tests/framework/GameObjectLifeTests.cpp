@@ -18,7 +18,7 @@
 #include "Lumora_Layer.h"
 #include "Lumora_LumPlayer.h"
 #include "Lumora_NetObjectID.h"
-#include "NetRoleAccess.h"
+#include "NetSessionSupport.h"
 #include "Physics_MassProperties.h"
 #include "ScriptTestSupport.h"
 
@@ -104,9 +104,10 @@ TEST(GameObjectLife, DestroyTwiceQueuesOneRemovalAndCleanupTwiceWorksOnce)
 TEST(GameObjectNetwork, ARemotelyControlledObjectEasesHalfwayAndNeitherAgesNorUpdates)
 {
     ScopedEngines engines;
-    SmartPointer<Lumora::LumPlayer> me = LUMORA_NEW Lumora::LumPlayer("me", true, false, Network::NetAddress());
-    Lumora::LumNetRoleAccess::Set(engines.Net(), false, false, true, me.Get());
-    ASSERT_TRUE(engines.Net().IsNetworkGame());
+    const std::uint16_t port = NetSession::FreeBroadcastPort();
+    const std::unique_ptr<NetSession::RawHost> host = NetSession::JoinRawHost(engines.Net(), port);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(engines.Net().IsNetworkClient());
 
     Trace trace;
     SmartPointer<TracingObject> object = LUMORA_NEW TracingObject("remote", trace);
@@ -131,7 +132,8 @@ TEST(GameObjectNetwork, ARemotelyControlledObjectEasesHalfwayAndNeitherAgesNorUp
     EXPECT_EQ(7.0f, object->GetSceneNode()->GetTransformation().m[12]) << "the node follows";
 
     // The host steps the same object as its own: it ages past its life.
-    Lumora::LumNetRoleAccess::Set(engines.Net(), true, true, false, me.Get());
+    ASSERT_TRUE(engines.Net().Stop());
+    ASSERT_TRUE(NetSession::HostAlone(engines.Net(), port));
     EXPECT_FALSE(object->IsRemotelyControlled());
     object->Tick(1.0f);
     EXPECT_EQ(1u, Only(trace, "Destroy").size());
@@ -145,17 +147,16 @@ TEST(GameObjectNetwork, OwnershipAndDevicesFollowTheRole)
     object->SetNetworkID(LUMORA_NEW Lumora::NetObjectID(1, 12));
     EXPECT_FALSE(object->ChangeNetworkOwner(nullptr)) << "no local player";
 
-    SmartPointer<Lumora::LumPlayer> host = LUMORA_NEW Lumora::LumPlayer("host", true, true, Network::NetAddress());
-    host->SetID(1);
     SmartPointer<Lumora::LumPlayer> guest = LUMORA_NEW Lumora::LumPlayer("guest", false, false, Network::NetAddress());
-    guest->SetID(3);
+    // Player ids are program-wide: the guest's stays clear of the host's.
+    guest->SetID(1003);
     guest->SetDevices(Input::CreateNetworkKeyboard().Get(), Input::CreateNetworkMouse().Get());
     ASSERT_NE(nullptr, guest->GetKeyboard());
-    Lumora::LumNetRoleAccess::Set(engines.Net(), true, true, false, host.Get());
-    engines.Net().GetAllPlayers()->AddPlayer(guest);
+    ASSERT_TRUE(NetSession::HostAlone(engines.Net(), NetSession::FreeBroadcastPort()));
+    ASSERT_TRUE(engines.Net().GetAllPlayers()->AddPlayer(guest));
 
     EXPECT_TRUE(object->ChangeNetworkOwner(guest));
-    EXPECT_EQ(3, object->GetNetworkID()->GetOwner());
+    EXPECT_EQ(1003, object->GetNetworkID()->GetOwner());
     EXPECT_EQ(12, object->GetNetworkID()->GetObjectNumber());
     EXPECT_EQ(guest->GetKeyboard(), object->GetNetworkKeyboard());
     EXPECT_EQ(guest->GetMouse(), object->GetNetworkMouse());
@@ -163,7 +164,7 @@ TEST(GameObjectNetwork, OwnershipAndDevicesFollowTheRole)
     EXPECT_NE(nullptr, object->GetComponentManager());
 
     EXPECT_TRUE(object->ChangeNetworkOwner(nullptr));
-    EXPECT_EQ(1, object->GetNetworkID()->GetOwner());
+    EXPECT_EQ(engines.Net().GetLocalPlayer()->GetID(), object->GetNetworkID()->GetOwner());
     EXPECT_EQ(Input::GetKeyboard(), object->GetNetworkKeyboard());
     EXPECT_NE(guest->GetKeyboard(), object->GetNetworkKeyboard());
 }

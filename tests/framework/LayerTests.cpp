@@ -11,7 +11,7 @@
 #include "Lumora_NetObjectID.h"
 #include "Math_Matrix4x4.h"
 #include "Math_Vector3D.h"
-#include "NetRoleAccess.h"
+#include "NetSessionSupport.h"
 
 namespace
 {
@@ -120,8 +120,9 @@ TEST(LayerOrder, ARemovalQueuedWhileRemovingIsCarriedOutInTheSameUpdate)
 TEST(LayerOrder, PassesSkipRemotelyControlledObjectsAndTransformsReachEveryNode)
 {
     ScopedEngines engines;
-    SmartPointer<Lumora::LumPlayer> me = LUMORA_NEW Lumora::LumPlayer("me", true, false, Network::NetAddress());
-    Lumora::LumNetRoleAccess::Set(engines.Net(), false, false, true, me.Get());
+    const std::unique_ptr<NetSession::RawHost> host =
+        NetSession::JoinRawHost(engines.Net(), NetSession::FreeBroadcastPort());
+    ASSERT_TRUE(host);
     Trace trace;
     SmartPointer<Layer> layer = LUMORA_NEW Layer(0.0f);
     SmartPointer<TracingObject> local = Make("L", trace);

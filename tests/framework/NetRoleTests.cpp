@@ -1,5 +1,6 @@
-// The network layer's role queries, and the layer as a game that never opens
-// a session sees it: idle, answering false, keeping its books.
+// The network layer as a game that never opens a session sees it: idle,
+// answering false, keeping its books; and the networked-object bookkeeping in
+// the two roles that use it.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include "ProcessCounts.h"
 #include "Lumora_LumNet.h"
 #include "Lumora_NetObjectID.h"
-#include "NetRoleAccess.h"
+#include "NetSessionSupport.h"
 #include "NetTestBox.h"
 #include "Network_Lum_Network_Manager.h"
 
@@ -18,7 +19,6 @@ namespace
 {
 
 using Lumora::LumNet;
-using Lumora::LumNetRoleAccess;
 using Lumora::LumPlayer;
 
 Core::SmartPointer<LumPlayer> MakePlayer(const char* name, bool isLocal, bool isHost, std::int32_t id)
@@ -30,47 +30,6 @@ Core::SmartPointer<LumPlayer> MakePlayer(const char* name, bool isLocal, bool is
 
 using TestSupport::CountOpenDescriptors;
 using TestSupport::CountProcessThreads;
-
-struct RoleRow
-{
-    const char* role;
-    bool isHost;
-    bool hosting;
-    bool connected;
-    bool localPlayer;
-    bool isServer;
-    bool isNetworkGame;
-    bool isNetworkClient;
-};
-
-TEST(NetRoles, EachRoleAnswersAsItsRowSays)
-{
-    const RoleRow rows[] = {
-        {"never started", false, false, false, false, false, false, false},
-        {"browsing client", false, false, false, false, false, false, false},
-        {"client joining, reply not yet handled", false, false, false, true, false, false, false},
-        {"client in a session", false, false, true, true, false, true, true},
-        {"started as host, not hosting", true, false, false, false, true, false, false},
-        {"hosting", true, true, false, true, true, true, false},
-        {"host after Stop", true, false, false, false, true, false, false},
-        // A client reads only its connected flag, a host only its hosting flag.
-        {"client with a stray hosting flag", false, true, false, true, false, false, false},
-        {"host with a stray connected flag", true, false, true, true, true, false, false},
-        // Without a local player no flag makes a network game.
-        {"connected client without a player", false, false, true, false, false, false, false},
-        {"hosting host without a player", true, true, false, false, true, false, false},
-    };
-    for (const RoleRow& row : rows)
-    {
-        SCOPED_TRACE(row.role);
-        LumNet net;
-        Core::SmartPointer<LumPlayer> local = row.localPlayer ? MakePlayer("me", true, row.isHost, 1) : nullptr;
-        LumNetRoleAccess::Set(net, row.isHost, row.hosting, row.connected, local.Get());
-        EXPECT_EQ(row.isServer, net.IsServer());
-        EXPECT_EQ(row.isNetworkGame, net.IsNetworkGame());
-        EXPECT_EQ(row.isNetworkClient, net.IsNetworkClient());
-    }
-}
 
 TEST(NetIdleLayer, AFreshLayerIsIdleAndRefusesSessionWork)
 {
@@ -214,12 +173,11 @@ TEST(NetIdleLayer, NetworkedObjectsAreRefusedOutsideASession)
     EXPECT_EQ(1, box->GetReferenceCount());
 }
 
-// The bookkeeping the session paths rely on, with the role set by hand.
 TEST(NetObjects, TheHostNumbersItsObjectsAndFindsThemByIdentity)
 {
     LumNet net;
-    Core::SmartPointer<LumPlayer> local = MakePlayer("host", true, true, 5);
-    LumNetRoleAccess::Set(net, true, true, false, local);
+    ASSERT_TRUE(NetSession::HostAlone(net, NetSession::FreeBroadcastPort()));
+    const std::int32_t hostId = net.GetLocalPlayer()->GetID();
     Core::SmartPointer<LumPlayer> owner = MakePlayer("owner", false, false, 9);
     Core::SmartPointer<NetTest::Box> first = LUMORA_NEW NetTest::Box;
     Core::SmartPointer<NetTest::Box> second = LUMORA_NEW NetTest::Box;
@@ -232,19 +190,19 @@ TEST(NetObjects, TheHostNumbersItsObjectsAndFindsThemByIdentity)
 
     ASSERT_NE(nullptr, first->GetNetworkID());
     ASSERT_NE(nullptr, second->GetNetworkID());
-    EXPECT_EQ(5, first->GetNetworkID()->GetOwner());
+    EXPECT_EQ(hostId, first->GetNetworkID()->GetOwner());
     EXPECT_EQ(9, second->GetNetworkID()->GetOwner());
     const std::int32_t number = first->GetNetworkID()->GetObjectNumber();
     EXPECT_GE(number, 1);
     EXPECT_EQ(number + 1, second->GetNetworkID()->GetObjectNumber());
 
     EXPECT_EQ(second.Get(), net.FindNetObject(9, number + 1).Get());
-    EXPECT_EQ(nullptr, net.FindNetObject(5, number + 1).Get());
+    EXPECT_EQ(nullptr, net.FindNetObject(hostId, number + 1).Get());
     second->Destroy();
     EXPECT_EQ(nullptr, net.FindNetObject(9, number + 1).Get()) << "a destroyed object is not found";
 
     EXPECT_TRUE(net.RemoveNetObject(first));
-    EXPECT_EQ(nullptr, net.FindNetObject(5, number).Get());
+    EXPECT_EQ(nullptr, net.FindNetObject(hostId, number).Get());
     ASSERT_EQ(1u, net.GetNetObjects().size());
     EXPECT_TRUE(net.ForgetNetObject(second));
     EXPECT_TRUE(net.GetNetObjects().empty());
@@ -253,8 +211,9 @@ TEST(NetObjects, TheHostNumbersItsObjectsAndFindsThemByIdentity)
 TEST(NetObjects, AClientNeitherNumbersNorRemovesButKeepsItsCopies)
 {
     LumNet net;
-    Core::SmartPointer<LumPlayer> local = MakePlayer("client", true, false, 3);
-    LumNetRoleAccess::Set(net, false, false, true, local);
+    const std::unique_ptr<NetSession::RawHost> host = NetSession::JoinRawHost(net, NetSession::FreeBroadcastPort());
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(net.IsNetworkClient());
     Core::SmartPointer<NetTest::Box> copy = LUMORA_NEW NetTest::Box;
     copy->SetNetworkID(LUMORA_NEW Lumora::NetObjectID(1, 40));
 

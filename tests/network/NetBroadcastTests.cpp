@@ -40,37 +40,6 @@ TEST(NetBroadcastDestination, EachKindSetsItsBytesTo255)
     }
 }
 
-// A port the system chose and let go, never the game's 3000.
-std::uint16_t FreeUdpPort()
-{
-    std::uint16_t port = 0;
-    const int socket = RawUdpSocket(port);
-    close(socket);
-    return port;
-}
-
-// Whether this machine delivers a broadcast to 127.255.255.255 to a socket
-// listening on the port.
-bool LoopbackBroadcastWorks(std::uint16_t port)
-{
-    const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
-    const int one = 1;
-    setsockopt(receiver, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    NetAddress any;
-    any.SetPort(port);
-    bind(receiver, reinterpret_cast<const sockaddr*>(&any.GetSocketAddress()), sizeof(sockaddr_in));
-    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
-    setsockopt(sender, SOL_SOCKET, SO_BROADCAST, &one, sizeof(one));
-    NetAddress broadcast("127.255.255.255", 0);
-    broadcast.SetPort(port);
-    const bool sent = RawSendTo(sender, "probe", 5, broadcast);
-    pollfd entry{receiver, POLLIN, 0};
-    const bool received = sent && poll(&entry, 1, 300) == 1;
-    close(sender);
-    close(receiver);
-    return received;
-}
-
 class NetBroadcast : public ::testing::Test
 {
 protected:

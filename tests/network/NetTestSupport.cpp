@@ -171,6 +171,41 @@ Network::NetAddress Loopback(std::uint16_t port)
     return address;
 }
 
+std::uint16_t FreeUdpPort()
+{
+    std::uint16_t port = 0;
+    const int socket = RawUdpSocket(port);
+    close(socket);
+    return port;
+}
+
+int BroadcastListener(std::uint16_t port)
+{
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    Network::NetAddress any;
+    any.SetPort(port);
+    bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSocketAddress()), sizeof(sockaddr_in));
+    return listener;
+}
+
+bool LoopbackBroadcastWorks(std::uint16_t port)
+{
+    const int receiver = BroadcastListener(port);
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int one = 1;
+    setsockopt(sender, SOL_SOCKET, SO_BROADCAST, &one, sizeof(one));
+    Network::NetAddress broadcast("127.255.255.255", 0);
+    broadcast.SetPort(port);
+    const bool sent = RawSendTo(sender, "probe", 5, broadcast);
+    pollfd entry{receiver, POLLIN, 0};
+    const bool received = sent && poll(&entry, 1, 300) == 1;
+    close(sender);
+    close(receiver);
+    return received;
+}
+
 Network::NetAddress LocalAddressOf(int socket)
 {
     Network::NetAddress address;

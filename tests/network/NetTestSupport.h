@@ -88,6 +88,15 @@ Network::NetAddress LocalAddressOf(int socket);
 // 127.0.0.1 and a port.
 Network::NetAddress Loopback(std::uint16_t port);
 
+// A UDP port the system chose and let go, never the game's 3000.
+std::uint16_t FreeUdpPort();
+// A datagram socket on every address at the port, sharing it with other
+// listeners, as the advertisement listener does.
+int BroadcastListener(std::uint16_t port);
+// Whether this machine delivers a broadcast to 127.255.255.255 to a socket
+// listening on the port.
+bool LoopbackBroadcastWorks(std::uint16_t port);
+
 // Descriptors and threads of this process, counted by the kernel.
 int CountOpenDescriptors();
 int CountProcessThreads();

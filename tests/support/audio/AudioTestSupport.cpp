@@ -3,13 +3,16 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "Sound_Device.h"
+#include "Sound_Engine.h"
 
 namespace AudioTest
 {
@@ -119,6 +122,17 @@ std::vector<std::int16_t> LoopbackSeam::Render(std::uint32_t frames)
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * GetChannelCount());
     alcRenderSamplesSOFT(s_Seam->device, samples.data(), static_cast<ALCsizei>(frames));
     return samples;
+}
+
+bool InitializeForOwnPasses(Sound::SoundEngine& engine, std::uint32_t refillPeriod)
+{
+    if (!engine.Initialize(-1, refillPeriod))
+        return false;
+    // The thread's first pass comes right after its start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine.GetPassCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return engine.GetPassCount() != 0;
 }
 
 // ---------------------------------------------------------------------------

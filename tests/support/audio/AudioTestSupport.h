@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace Sound
+{
+class SoundEngine;
+}
+
 namespace AudioTest
 {
 
@@ -68,6 +73,11 @@ public:
     // Renders frames sample frames of the open device (interleaved).
     std::vector<std::int16_t> Render(std::uint32_t frames);
 };
+
+// Initialises the engine (default device) with this refill period and waits,
+// 20 s at most, until its thread's first pass is done: with a long period
+// every later pass is then the caller's own. False when either fails.
+bool InitializeForOwnPasses(Sound::SoundEngine& engine, std::uint32_t refillPeriod);
 
 // --- fixtures ------------------------------------------------------------------
 
