@@ -58,8 +58,6 @@ public:
     // True unless the status is Running. Every hook caller tests it first.
     bool IsNotRunning() const { return m_Status != Running; }
 
-    // The stream form stays Core::Object's; the overload below loads a file.
-    using Core::Object::Load;
     // Stores the path, compiles the file and runs the chunk's top level once.
     // The script is running only when both succeeded; a file that does not
     // compile has been reported by Compile.
