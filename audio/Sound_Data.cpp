@@ -130,7 +130,7 @@ SoundData::SoundData(ALLock* lock)
     : m_Container(ContainerWav), m_FormatKind(FormatPlain), m_FormatTag(0), m_Channels(0), m_SampleRate(0),
       m_BytesPerSecond(0), m_BlockAlign(0), m_BitsPerSample(0), m_ExtensionSize(0), m_ValidBits(0), m_ChannelMask(0),
       m_SubFormat{}, m_PCM(nullptr), m_DataSize(0), m_Duration(0.0), m_File(nullptr), m_DataOffset(0), m_Decoder{},
-      m_DecoderInfo(nullptr), m_ALFormat(0), m_StreamBufferSize(0), m_LoopPoint(0.0f), m_PCMCapacity(0),
+      m_DecoderInfo(nullptr), m_DecoderFailed(false), m_ALFormat(0), m_StreamBufferSize(0), m_LoopPoint(0.0f), m_PCMCapacity(0),
       m_Lock(lock)
 {
 }
@@ -187,6 +187,7 @@ std::int32_t SoundData::Close()
             ::ov_clear(&m_Decoder);
         m_DecoderInfo = nullptr;
     }
+    m_DecoderFailed = false;
     return Success;
 }
 
@@ -354,7 +355,8 @@ std::int32_t SoundData::OpenOggVorbis(const Core::String& path)
     m_DecoderInfo = info;
     m_File = nullptr;
     m_FormatKind = FormatPlain;
-    const bool layoutFits = info->channels > 0 && info->channels <= 0xFFFF && info->rate > 0;
+    const bool layoutFits = info->channels > 0 && info->channels <= 0xFFFF && info->rate > 0 &&
+                            static_cast<unsigned long>(info->rate) <= MaximumOggSampleRate;
     m_Channels = layoutFits ? static_cast<std::uint16_t>(info->channels) : 0;
     m_SampleRate = layoutFits ? static_cast<std::uint32_t>(info->rate) : 0;
     m_BitsPerSample = 16;
@@ -401,7 +403,8 @@ std::int32_t SoundData::ReadStream(std::uint32_t& bytes)
         static_cast<std::uint32_t>(std::min<std::size_t>(m_StreamBufferSize, m_PCMCapacity));
     if (m_Container == ContainerOggVorbis)
     {
-        bytes = ReadVorbis(&m_Decoder, m_PCM, capacity, m_Channels);
+        if (!m_DecoderFailed)
+            bytes = ReadVorbis(&m_Decoder, m_PCM, capacity, m_Channels, &m_DecoderFailed);
         return Success;
     }
     if (m_Container != ContainerWav)
@@ -431,6 +434,8 @@ std::int32_t SoundData::SeekDecoder(std::uint32_t byteOffset)
     {
         if (!g_VorbisDecoder.bound)
             return ErrorDecoderUnbound;
+        if (m_DecoderFailed)
+            return ErrorFormat;
         return g_VorbisDecoder.ov_raw_seek(&m_Decoder, byteOffset) == 0 ? Success : ErrorFormat;
     }
     std::clearerr(m_File);
@@ -451,13 +456,22 @@ std::int32_t SoundData::DecodeAll(const Core::String& path)
     return m_Container == ContainerWav ? DecodeAllWav() : DecodeAllOggVorbis();
 }
 
+std::uint64_t SoundData::GetHeldDataSize() const
+{
+    if (m_Container != ContainerWav)
+        return m_DataSize;
+    struct stat status;
+    if (!m_File || fstat(fileno(m_File), &status) != 0 ||
+        static_cast<std::uint64_t>(status.st_size) < static_cast<std::uint64_t>(m_DataOffset))
+        return 0;
+    return std::min<std::uint64_t>(m_DataSize, static_cast<std::uint64_t>(status.st_size) - m_DataOffset);
+}
+
 std::int32_t SoundData::DecodeAllWav()
 {
     // A data chunk that claims more than the file holds ends in a short read;
     // it is refused before a block of its claimed size is asked for.
-    struct stat status;
-    const bool fits = fstat(fileno(m_File), &status) == 0 &&
-                      static_cast<std::uint64_t>(m_DataOffset) + m_DataSize <= static_cast<std::uint64_t>(status.st_size);
+    const bool fits = GetHeldDataSize() == m_DataSize;
     if (!fits || !AllocatePCM(m_DataSize) || std::fread(m_PCM, 1, m_DataSize, m_File) != m_DataSize)
     {
         Reset();
@@ -491,7 +505,7 @@ std::int32_t SoundData::DecodeAllOggVorbis()
             m_PCMCapacity = capacity;
         }
         const std::uint32_t got =
-            ReadVorbis(&m_Decoder, m_PCM + total, static_cast<std::uint32_t>(chunk), m_Channels);
+            ReadVorbis(&m_Decoder, m_PCM + total, static_cast<std::uint32_t>(chunk), m_Channels, &m_DecoderFailed);
         total += got;
         if (got < chunk || total > std::numeric_limits<std::uint32_t>::max() - chunk)
             break;

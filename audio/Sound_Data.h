@@ -43,6 +43,11 @@ public:
         // An Ogg Vorbis file while the decoder table is not bound.
         ErrorDecoderUnbound = -16,
     };
+    // The highest sample rate an Ogg Vorbis stream may name in its header
+    // (a 32-bit field): no output runs faster, and the decoder's blocks are
+    // sized from the rate. A higher one makes the file malformed.
+    static constexpr std::uint32_t MaximumOggSampleRate = 384000;
+
     enum Container : std::int32_t
     {
         ContainerWav = 0,
@@ -83,6 +88,11 @@ public:
 
     // Open while it has a file or an open decoder.
     bool IsOpen() const { return m_File || m_DecoderInfo; }
+
+    // The PCM bytes of the data chunk that the open WAV file really holds
+    // (its chunk may claim more); for Ogg Vorbis, whose decoded size only
+    // decoding tells, the claimed size.
+    std::uint64_t GetHeldDataSize() const;
 
     const Core::String& GetPath() const { return m_Path; }
     double GetDuration() const { return m_Duration; }
@@ -143,6 +153,9 @@ private:
     std::uint32_t m_DataOffset;
     OggVorbis_File m_Decoder;
     vorbis_info* m_DecoderInfo;
+    // The decoder reported a fault: it is not read or moved again (a
+    // second read would decode with the setup it failed to make).
+    bool m_DecoderFailed;
     Core::String m_Path;
     ALenum m_ALFormat;
     BufferNames m_Buffers;

@@ -430,6 +430,14 @@ SoundData* SoundEngine::CreateStream(const Core::String& path, float seconds, st
 
         const double wanted = static_cast<double>(data->m_BytesPerSecond) * static_cast<double>(seconds);
         std::uint32_t size = wanted > 0.0 && wanted < 4294967295.0 ? static_cast<std::uint32_t>(wanted) : 0;
+        // A WAV chunk never holds more than the data the file has (a frame
+        // at least): a byte rate the file does not back asks for no larger
+        // block, and every read gives the same bytes as with the larger one.
+        if (data->m_Container == SoundData::ContainerWav)
+        {
+            const std::uint64_t held = std::max<std::uint64_t>(data->GetHeldDataSize(), data->m_BlockAlign);
+            size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, held));
+        }
         size -= size % data->m_BlockAlign;
         data->m_StreamBufferSize = size;
         if (!data->AllocatePCM(size))

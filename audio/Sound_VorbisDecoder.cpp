@@ -83,7 +83,8 @@ void ReorderSixChannelFrames(std::uint8_t* buffer, std::uint32_t bytes)
 }
 } // namespace
 
-std::uint32_t ReadVorbis(OggVorbis_File* decoder, std::uint8_t* buffer, std::uint32_t length, std::uint16_t channels)
+std::uint32_t ReadVorbis(OggVorbis_File* decoder, std::uint8_t* buffer, std::uint32_t length, std::uint16_t channels,
+                         bool* failed)
 {
     if (!decoder || !buffer || !g_VorbisDecoder.ov_read)
         return 0;
@@ -96,6 +97,8 @@ std::uint32_t ReadVorbis(OggVorbis_File* decoder, std::uint8_t* buffer, std::uin
         const int request = left > 0x40000000u ? 0x40000000 : static_cast<int>(left);
         const long got = g_VorbisDecoder.ov_read(decoder, reinterpret_cast<char*>(buffer + done), request, 0, 2, 1,
                                                  &bitstream);
+        if (got < 0 && got != OV_HOLE && failed)
+            *failed = true;
         if (got <= 0)
             break;
         done += static_cast<std::uint32_t>(got);

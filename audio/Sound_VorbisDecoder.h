@@ -53,7 +53,10 @@ long FileTell(void* file);
 // Fills buffer with up to length bytes of signed 16-bit little-endian PCM from
 // the decoder and returns the bytes decoded (fewer at the end of the stream or
 // when the decoder reports a fault). Six-channel frames come out in the OpenAL
-// order front left, front right, centre, LFE, rear left, rear right.
-std::uint32_t ReadVorbis(OggVorbis_File* decoder, std::uint8_t* buffer, std::uint32_t length, std::uint16_t channels);
+// order front left, front right, centre, LFE, rear left, rear right. A fault
+// other than a hole in the data sets *failed (when given): the decoder must
+// not be used again, since it would go on with a half-made setup.
+std::uint32_t ReadVorbis(OggVorbis_File* decoder, std::uint8_t* buffer, std::uint32_t length, std::uint16_t channels,
+                         bool* failed = nullptr);
 
 } // namespace Sound

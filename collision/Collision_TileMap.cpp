@@ -37,6 +37,14 @@ int32_t TakeRunningId()
 // and a neighbour step of one never overflows.
 constexpr int32_t kFarCell = int32_t(1) << 30;
 
+// Whether a grid of these sides is within MaxTileMapCells. A grid with a
+// side of 0 holds no cell, but its other side is still kept, saved and
+// walked, so an empty side counts as one.
+bool GridFits(int64_t columns, int64_t rows)
+{
+    return columns >= 0 && rows >= 0 && std::max<int64_t>(columns, 1) * std::max<int64_t>(rows, 1) <= MaxTileMapCells;
+}
+
 // Truncation toward zero of offset / dimension. The quotient is bounded in
 // floating point before it is converted, so NaN, infinities and quotients
 // beyond any grid give a cell outside it instead of an undefined conversion;
@@ -256,10 +264,10 @@ bool ParseMap(TextCursor& in, ParsedMap& map)
     if (!integerLine(3, map.columns) || !integerLine(3, map.rows) || !integerLine(5, map.dimension) ||
         !integerLine(12, map.tileCount))
         return false;
-    if (map.columns < 0 || map.rows < 0 || map.dimension <= 0 || map.tileCount < 0)
+    if (!GridFits(map.columns, map.rows) || map.dimension <= 0 || map.tileCount < 0)
         return false;
     const int64_t largest = std::numeric_limits<int32_t>::max();
-    if (int64_t(map.columns) * map.rows > MaxTileMapCells || int64_t(map.dimension) * map.columns > largest ||
+    if (int64_t(map.dimension) * map.columns > largest ||
         int64_t(map.dimension) * map.rows > largest)
         return false;
     if (!in.Skip(1))
@@ -532,7 +540,9 @@ bool TileMap::ReadInformation(const char* path)
     if (!read)
         return false;
 
-    std::vector<std::vector<Cell>> cells(size_t(parsed.columns), std::vector<Cell>(size_t(parsed.rows)));
+    // No column is made for a grid without rows: it holds no cell.
+    std::vector<std::vector<Cell>> cells(parsed.rows > 0 ? size_t(parsed.columns) : 0,
+                                         std::vector<Cell>(size_t(parsed.rows)));
     for (const UsedCellEntry& entry : parsed.used)
     {
         Cell& cell = cells[size_t(entry.column)][size_t(entry.row)];
@@ -930,17 +940,17 @@ void TileMap::Load(Core::File& file)
 
     std::vector<Tile> tiles;
     std::vector<std::vector<Cell>> cells;
-    if (m_Rows < 0 || m_Columns < 0 || int64_t(m_Rows) * int64_t(m_Columns) > MaxTileMapCells ||
-        m_TileCount < 0 || m_TileCount > MaxLoadedCount)
+    if (!GridFits(m_Columns, m_Rows) || m_TileCount < 0 || m_TileCount > MaxLoadedCount)
         file.SetError();
     // Tiles and cells are made as the stream delivers them, so sizes that
-    // the stream does not back allocate nothing.
+    // the stream does not back allocate nothing (a grid without rows makes
+    // no column).
     for (int32_t t = 0; t < m_TileCount && !file.HasError(); ++t)
     {
         tiles.emplace_back();
         tiles.back().Load(file);
     }
-    for (int32_t c = 0; c < m_Columns && !file.HasError(); ++c)
+    for (int32_t c = 0; c < m_Columns && m_Rows > 0 && !file.HasError(); ++c)
     {
         cells.emplace_back();
         for (int32_t r = 0; r < m_Rows && !file.HasError(); ++r)

@@ -33,8 +33,8 @@ class DynamicObject;
 // The id a cell without a tile reports.
 constexpr uint8_t NoTileId = 255;
 
-// Largest grid (columns times rows) a tile-map file or stream may ask for.
-// A map of a long level stays far below it.
+// Largest grid (columns times rows, a side of 0 counted as 1) a tile-map
+// file or stream may ask for. A map of a long level stays far below it.
 constexpr int64_t MaxTileMapCells = int64_t(1) << 20;
 
 // One tile: a frame animation with an image number, a duration in seconds

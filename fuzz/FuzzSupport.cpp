@@ -7,8 +7,10 @@
 #include "Physics_RigidBody.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace Fuzz
 {
@@ -21,6 +23,12 @@ Core::Initializer& Core()
 }
 
 const float kMaxAngularVelocity = Physics2D::RigidBody::MaxAngularVelocity;
+
+std::vector<void (*)()>& Resets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
 
 // A folder of this process under the system's temporary folder, removed
 // when the process ends.
@@ -58,6 +66,22 @@ void Begin()
     Collision2D::SetMaximumInterpolationValue(Collision2D::DefaultMaximumInterpolationValue);
     Physics2D::ResetEngineValues();
     Physics2D::RigidBody::MaxAngularVelocity = kMaxAngularVelocity;
+    for (void (*reset)() : Resets())
+        reset();
+}
+
+ResetOnBegin::ResetOnBegin(void (*reset)())
+{
+    Resets().push_back(reset);
+}
+
+void Check(bool condition, const char* what)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
 }
 
 std::string WriteScratchFile(const char* name, const uint8_t* data, size_t size)

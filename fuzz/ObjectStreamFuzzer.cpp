@@ -20,12 +20,13 @@
 
 namespace
 {
-// Keeps the scene classes' registrations in the link (the physics engine
-// keeps its own).
+// Keeps the scene classes' registrations in the link, and the physics
+// engine's, which keeps every physics class's.
 const Core::ClassRegistration* const kSceneClasses[] = {
     &Engine::Node::s_ClassRegistration,          &Engine::Group::s_ClassRegistration,
     &Engine::TransformationGroup::s_ClassRegistration, &Engine::Sprite::s_ClassRegistration,
     &Engine::SpriteAnimation::s_ClassRegistration, &Engine::Text::s_ClassRegistration,
+    &Physics2D::PhysicsEngine::s_ClassRegistration,
 };
 
 std::vector<const char*> ClassNames()
@@ -41,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Begin();
     (void)kSceneClasses;
-    Core::SmartPointer<Physics2D::PhysicsEngine> keepPhysicsLinked;
     if (size == 0)
         return 0;
     static const std::vector<const char*> names = ClassNames();

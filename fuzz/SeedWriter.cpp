@@ -1,11 +1,16 @@
 // Writes the seed corpus of every harness from the readers' own Save side:
 //   fuzz_seeds <corpus folder>     (normally fuzz/corpus)
 // Each harness gets a few small valid inputs in <corpus folder>/<harness>/,
-// named seed-<n>; existing seeds of the same names are replaced.
+// named seed-<n>; existing seeds of the same names are replaced. The GUI
+// state seeds need a display (xvfb-run); without one they are skipped.
+#include "AudioTestSupport.h"
+#include "FuzzClasses.h"
 #include "FuzzSupport.h"
+#include "SceneTestSupport.h"
 
 #include "Collision_Engine.h"
 #include "Collision_Layer.h"
+#include "Collision_TileMap.h"
 #include "Core_ClassRegistry.h"
 #include "Core_MemoryFile.h"
 #include "Engine_Group.h"
@@ -13,29 +18,47 @@
 #include "Engine_SpriteAnimation.h"
 #include "Engine_Text.h"
 #include "Engine_TransformationGroup.h"
+#include "GUI_Button.h"
+#include "GUI_Control.h"
+#include "GUI_Cursor.h"
+#include "GUI_CursorManager.h"
+#include "GUI_Form.h"
+#include "GUI_HUD.h"
+#include "GUI_RadioButton.h"
+#include "Lua_ScriptEngine.h"
+#include "Lua_ScriptOpener.h"
 #include "Lumora_Circle.h"
 #include "Lumora_Engines.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Line.h"
+#include "Lumora_NetworkFile.h"
+#include "Lumora_PolylinePath.h"
 #include "Lumora_Sound.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
+#include "Network_Frame.h"
+#include "PAL_FileSystem.h"
 #include "Physics_Force.h"
 #include "Physics_JointFixed.h"
 #include "Physics_PhysicsEngine.h"
 #include "Physics_RigidBody.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Fuzz::Bytes;
+using Fuzz::BytesOf;
+using Fuzz::Saved;
 using Math::Vector2D;
 
 const Core::ClassRegistration* const kSceneClasses[] = {
@@ -54,47 +77,34 @@ void Write(const char* harness, int number, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes BytesOf(const Core::MemoryFile& file)
-{
-    return Bytes(file.GetData(), file.GetData() + file.GetSize());
-}
-
-template <class T>
-Bytes Saved(T& object)
-{
-    Core::MemoryFile file;
-    object.Save(file);
-    return BytesOf(file);
-}
-
 template <class T>
 Bytes SavedObject(T* object)
 {
-    Core::MemoryFile file;
-    object->Save(&file);
-    return BytesOf(file);
+    return Fuzz::SavedObject(*object);
 }
 
-// Whether the object-graph harness has the class: it links the scene, physics
-// and collision libraries, while this writer also links the framework for the
-// layer seeds.
-bool InObjectStreamHarness(const char* className)
+// Whether the object-graph harness, which registers the core's object, the
+// scene classes and the physics classes, has the class in its registry. This
+// program registers more (the GUI's, the framework's, the harnesses' own).
+bool InObjectGraphRegistry(const char* className)
 {
-    return std::strncmp(className, "Lumora::", std::strlen("Lumora::")) != 0;
+    return std::strcmp(className, "Object") == 0 || std::strncmp(className, "Engine::", 8) == 0 ||
+           std::strncmp(className, "Physics2D::", 11) == 0;
 }
 
 // The object-graph harness's input for an object: the index of its class in
-// the harness's registry (name order), then the stream after the reference
-// header.
+// that harness's registry, in name order, then the stream after the
+// reference header.
 void WriteObjectSeed(int number, Core::Object* object)
 {
     int index = 0;
     for (const auto& entry : Core::GetClassRegistry())
     {
+        if (!InObjectGraphRegistry(entry.first))
+            continue;
         if (std::strcmp(entry.first, object->GetClassName()) == 0)
             break;
-        if (InObjectStreamHarness(entry.first))
-            ++index;
+        ++index;
     }
     Core::MemoryFile file;
     file.WriteObject(object);
@@ -303,6 +313,287 @@ void WriteFileSeeds()
         icon.push_back(0);
     Write("icon_file", 1, icon);
 }
+
+Bytes Tagged(uint8_t tag, const Bytes& bytes)
+{
+    Bytes tagged(1, tag);
+    tagged.insert(tagged.end(), bytes.begin(), bytes.end());
+    return tagged;
+}
+
+Bytes Tagged(uint8_t tag, const std::string& text)
+{
+    return Tagged(tag, Bytes(text.begin(), text.end()));
+}
+
+Bytes ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A tile map's text form: columns, rows, cell size, the tiles (each with
+// frames of durations, images and ids), the used cells.
+std::string MapText(int columns, int rows, int dimension, int tiles, int frames)
+{
+    std::ostringstream out;
+    out << "X: " << columns << "\nY: " << rows << "\nDim: " << dimension << "\nTile count: " << tiles << "\n\n";
+    for (int t = 0; t < tiles; ++t)
+    {
+        out << "Tile " << t << "\nFms: " << frames << "\nDurations:";
+        for (int f = 0; f < frames; ++f)
+            out << " " << 0.25 * (f + 1);
+        out << "\nImage index:";
+        for (int f = 0; f < frames; ++f)
+            out << " " << t * frames + f;
+        out << "\nId:";
+        for (int f = 0; f < frames; ++f)
+            out << " " << (t * 16 + f) % 256;
+        out << "\n\n";
+    }
+    out << "Used cells: " << tiles << "\n";
+    for (int t = 0; t < tiles; ++t)
+        out << "(" << t % columns << "," << (t / columns) % rows << "," << t << ")\n";
+    return out.str();
+}
+
+void WriteTileMapSeeds()
+{
+    // Modes: 0 the stream form, 1 the text form.
+    const std::string sample = "X: 4\nY: 3\nDim: 32\nTile count: 2\n\nTile 0\nFms: 2\nDurations: 0.5 0.25\n"
+                               "Image index: 0 1\nId: 7 8\n\nTile 1\nFms: 1\nDurations: 1.0\nImage index: 5\nId: 9\n\n"
+                               "Used cells: 2\n(2,1,0)\n(3,1,1)\n";
+    std::string crlf;
+    for (char c : sample)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string large = MapText(6, 4, 16, 8, 3);
+    int number = 1;
+    for (const std::string& text : {sample, crlf, large})
+    {
+        Write("tile_map", number++, Tagged(1, text));
+        Fuzz::Begin();
+        Collision2D::TileMap map;
+        const std::string path = Fuzz::WriteScratchFile("map.txt", reinterpret_cast<const uint8_t*>(text.data()),
+                                                        text.size());
+        if (!map.ReadInformation(path.c_str()))
+        {
+            std::fprintf(stderr, "fuzz_seeds: a seed map is refused\n");
+            std::exit(1);
+        }
+        map.SetPosition(Vector2D(-40, 24));
+        map.SetBoundingRectangle(Collision2D::LumRect(96, 0, 128, 0));
+        map.Update(0.3f);
+        map.Update(0.3f);
+        Write("tile_map", number++, Tagged(0, Saved(map)));
+    }
+}
+
+void WritePathSeeds()
+{
+    // Modes: 0 the path file, 1 the stream form.
+    int number = 1;
+    for (const std::vector<Vector2D>& points :
+         {std::vector<Vector2D>{{0, 0}, {30, 0}, {30, 40}}, std::vector<Vector2D>{{-5, 2}, {-5, 2}, {10, 2}, {10, 9}, {0, 0}}})
+    {
+        Bytes file;
+        Put(file, uint32_t(points.size()));
+        for (const Vector2D& point : points)
+            for (float value : {point.x, point.y})
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &value, 4);
+                Put(file, bits);
+            }
+        Write("polyline_path", number++, Tagged(0, file));
+        Core::SmartPointer<Lumora::PolylinePath> path(
+            LUMORA_NEW Lumora::PolylinePath(Core::String(Fuzz::WriteScratchFile("path", file.data(), file.size()).c_str())));
+        Write("polyline_path", number++, Tagged(1, SavedObject(path.Get())));
+    }
+}
+
+void WriteStateMachineSeeds()
+{
+    FuzzStates::Owner owner;
+    Core::SmartPointer<FuzzStates::Machine> machine(FuzzStates::Build(&owner));
+    Write("state_machine", 1, SavedObject(machine.Get()));
+    for (int step = 0; step < 9; ++step)
+    {
+        if (step == 5)
+            machine->SetState("AIR");
+        machine->Run(1.0f / 20.0f);
+    }
+    machine->SetState("LAND");
+    Write("state_machine", 2, SavedObject(machine.Get()));
+}
+
+void WriteSoundSeeds()
+{
+    // The first byte: bit 0 Ogg Vorbis, bit 1 split at a loop point, bit 2
+    // looping sources.
+    AudioTest::TempDirectory folder;
+    const std::vector<std::int16_t> tone = AudioTest::ToneBlocks(22050, 2, 0.01);
+    const std::string wav = folder.File("seed.wav");
+    AudioTest::WriteWav(wav, AudioTest::WavFormat(), AudioTest::ToBytes(tone));
+    Write("sound_file", 1, Tagged(0, ReadBytes(wav)));
+
+    AudioTest::WavFormat stereo8;
+    stereo8.channels = 2;
+    stereo8.bits = 8;
+    Bytes pcm8(300);
+    for (size_t i = 0; i < pcm8.size(); ++i)
+        pcm8[i] = uint8_t(128 + 100 * std::sin(double(i) * 0.3));
+    AudioTest::WriteWav(wav, stereo8, pcm8);
+    Write("sound_file", 2, Tagged(6, ReadBytes(wav)));
+
+    // An extensible 5.1 record, with a list chunk before the data.
+    AudioTest::WavFormat surround;
+    surround.tag = 0xFFFE;
+    surround.channels = 6;
+    surround.channelMask = 63;
+    const Bytes samples = AudioTest::ToBytes(std::vector<std::int16_t>(tone.begin(), tone.begin() + 6 * 20));
+    AudioTest::RiffFile()
+        .Add("fmt ", AudioTest::FormatPayload(surround))
+        .Add("LIST", Bytes{'I', 'N', 'F', 'O', 'x'})
+        .Add("data", samples)
+        .Write(wav);
+    Write("sound_file", 3, Tagged(0, ReadBytes(wav)));
+
+    const std::string ogg = folder.File("seed.ogg");
+    AudioTest::WriteOggVorbis(ogg, 8000, {AudioTest::Sine(8000, 440, 400)});
+    Write("sound_file", 4, Tagged(1, ReadBytes(ogg)));
+    Write("sound_file", 5, Tagged(7, ReadBytes(ogg)));
+}
+
+void WriteScriptSeeds()
+{
+    const std::string source = "local count = 0\n"
+                               "Speed = 2.5\n"
+                               "local function step(dt) count = count + dt * Speed; return count end\n"
+                               "function Update(dt)\n"
+                               "  local t = {1, 2, x = 'a'}\n"
+                               "  for i, v in ipairs(t) do t[i] = v * step(dt) end\n"
+                               "  return t\n"
+                               "end\n"
+                               "local co = coroutine.create(function(a) coroutine.yield(a + 1) return a end)\n"
+                               "coroutine.resume(co, 3)\n"
+                               "setmetatable(_G, {__index = function(_, k) return k end})\n";
+    Write("script_chunk", 1, Bytes(source.begin(), source.end()));
+
+    // The chunk the engine dumps from it: what a precompiled file holds. It
+    // keeps the path it was compiled from, so the file is read by a relative
+    // path from its own folder, which makes the same bytes on every machine.
+    lua_State* state = Lumora::Script::OpenState();
+    LuaScript::SetSharedState(state);
+    LuaScript* script = LuaScript::Create();
+    const std::filesystem::path path = Fuzz::WriteScratchFile(
+        "script.lua", reinterpret_cast<const uint8_t*>(source.data()), source.size());
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(PAL::ToSystemPath(path.c_str()).c_str()).parent_path());
+    script->Load(Core::String("script.lua"));
+    std::filesystem::current_path(folder);
+    const LuaScript::ByteVector& chunk = script->GetChunk();
+    Write("script_chunk", 2, Bytes(chunk.begin(), chunk.end()));
+    Lumora::Script::CloseState(state);
+
+    const std::string yielding = "Update = function() return 1 end\ncoroutine.yield(7)\n";
+    Write("script_chunk", 3, Bytes(yielding.begin(), yielding.end()));
+    const std::string broken = "function Update(dt\n  return dt end\n";
+    Write("script_chunk", 4, Bytes(broken.begin(), broken.end()));
+}
+
+// A read of a stream: its length, then its bytes.
+void PutRead(Bytes& bytes, const Bytes& read)
+{
+    bytes.push_back(uint8_t(read.size()));
+    bytes.insert(bytes.end(), read.begin(), read.end());
+}
+
+Bytes Frame(uint32_t messageId, const std::string& payload)
+{
+    Bytes frame(payload.size() + Network::FrameHeaderSize);
+    Network::WriteFrame(frame.data(), messageId, payload.data(), uint32_t(payload.size()));
+    return frame;
+}
+
+void WriteFrameSeeds()
+{
+    // Mode 0: a stream of three frames, cut into reads of 5, 30 and the rest.
+    Bytes stream;
+    for (const Bytes& frame : {Frame(7, "hello"), Frame(9, std::string(40, 'x')), Frame(2, "")})
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    Bytes reads(1, 0);
+    PutRead(reads, Bytes(stream.begin(), stream.begin() + 5));
+    PutRead(reads, Bytes(stream.begin() + 5, stream.begin() + 35));
+    PutRead(reads, Bytes(stream.begin() + 35, stream.end()));
+    Write("network_frames", 1, reads);
+
+    // Mode 1: datagrams: a frame, a frame with bytes after it, a short one,
+    // an empty one.
+    Bytes datagrams(1, 1);
+    PutRead(datagrams, Frame(3, "ping"));
+    Bytes longer = Frame(4, "pong");
+    longer.insert(longer.end(), {1, 2, 3});
+    PutRead(datagrams, longer);
+    PutRead(datagrams, Bytes{1, 0, 0, 0, 8});
+    PutRead(datagrams, Bytes());
+    Write("network_frames", 2, datagrams);
+}
+
+void WriteNetworkFileSeeds()
+{
+    Core::SmartPointer<FuzzNet::Crate> crate(LUMORA_NEW FuzzNet::Crate);
+    crate->name = "crate";
+    crate->x = 12.5f;
+    crate->y = -3.0f;
+    crate->open = true;
+    Core::SmartPointer<FuzzNet::Crate> other(LUMORA_NEW FuzzNet::Crate);
+    Lumora::NetworkFile file;
+    file.WriteNetworkObject(crate.Get());
+    file.WriteNetworkObject(nullptr);
+    file.WriteNetworkObject(other.Get());
+    Write("network_file", 1, BytesOf(file));
+}
+
+void WriteGuiSeeds()
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        std::fprintf(stderr, "fuzz_seeds: no display, the GUI state seeds are not written\n");
+        return;
+    }
+    SceneTest::GLScene screen(800, 600);
+    {
+        GUI::HUD hud;
+        Core::MemoryFile file;
+        hud.Save(file);
+        Write("gui_state", 1, BytesOf(file));
+    }
+    {
+        GUI::HUD hud;
+        Core::SmartPointer<GUI::Form> window(LUMORA_NEW GUI::Form);
+        Core::SmartPointer<GUI::Control> panel(LUMORA_NEW GUI::Control(Math::Vector2D(10, 10), 100, 40));
+        Core::SmartPointer<GUI::Button> button(LUMORA_NEW GUI::Button);
+        Core::SmartPointer<GUI::RadioButton> first(LUMORA_NEW GUI::RadioButton);
+        Core::SmartPointer<GUI::RadioButton> second(LUMORA_NEW GUI::RadioButton);
+        hud.AddForm(window.Get());
+        window->AddControl(panel);
+        window->AddControl(button);
+        panel->AddControl(first);
+        panel->AddControl(second);
+        second->SetPosition(Math::Vector2D(0, 20));
+        second->SetChecked(true);
+        hud.RegisterControl(panel.Get());
+        hud.SetSelectedControl(button.Get());
+        hud.SetKeyboardFocus(button.Get());
+        hud.QueueDestroy(first.Get());
+        hud.ShowCursor(false);
+        hud.GetCursorManager()->SetCursor(hud.GetDefaultCursor());
+        Core::MemoryFile file;
+        hud.Save(file);
+        Write("gui_state", 2, BytesOf(file));
+    }
+}
+
 // Layers with game objects, mounts, display lines and circles, and objects
 // waiting to start and to leave. The harness reads the record after the
 // layer's reference header, so the seed is the stream written by WriteObject
@@ -380,6 +671,14 @@ int main(int argc, char** argv)
     WritePhysicsSeeds();
     WriteSceneSeeds();
     WriteFileSeeds();
+    WriteTileMapSeeds();
+    WritePathSeeds();
+    WriteStateMachineSeeds();
+    WriteSoundSeeds();
+    WriteScriptSeeds();
+    WriteFrameSeeds();
+    WriteNetworkFileSeeds();
+    WriteGuiSeeds();
     WriteLayerSeeds();
     WriteMusicSeeds();
     Fuzz::Begin();

@@ -12,8 +12,15 @@ mkdir -p "$work/corpus" "$work/artifacts"
 if [ -d "$corpus" ]; then
   find "$corpus" -maxdepth 1 -type f -exec cp {} "$work/corpus/" \;
 fi
+# Addresses differ from run to run under address-space randomisation, and the
+# fuzzer's comparison tracing feeds compared pointers into its mutations:
+# without randomisation the runs repeat exactly (where the system allows it).
+norandom=()
+if setarch "$(uname -m)" -R true 2> /dev/null; then
+  norandom=(setarch "$(uname -m)" -R)
+fi
 status=0
-"$fuzzer" -seed=1 -runs="$runs" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+"${norandom[@]}" "$fuzzer" -seed=1 -runs="$runs" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
   -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" > "$work/log" 2>&1 || status=$?
 # The whole log when something was found, its last lines otherwise.
 if [ $status -ne 0 ]; then

@@ -11,17 +11,28 @@ LUMORA_IMPLEMENT_CLASS(GUI::CursorManager, "GUI::CursorManager")
 namespace
 {
 CursorManager* g_Instance = nullptr;
+// The newest manager alive; each links to the one made before it.
+CursorManager* g_Newest = nullptr;
 } // namespace
 
-CursorManager::CursorManager()
+CursorManager::CursorManager() : olderManager(g_Newest), newerManager(nullptr)
 {
+    if (g_Newest != nullptr)
+        g_Newest->newerManager = this;
+    g_Newest = this;
     g_Instance = this;
 }
 
 CursorManager::~CursorManager()
 {
+    if (olderManager != nullptr)
+        olderManager->newerManager = newerManager;
+    if (newerManager != nullptr)
+        newerManager->olderManager = olderManager;
+    else
+        g_Newest = olderManager;
     if (g_Instance == this)
-        g_Instance = nullptr;
+        g_Instance = g_Newest;
 }
 
 CursorManager* CursorManager::GetInstance()

@@ -2,7 +2,10 @@
 // Holds the cursor to show and draws it once per frame, from the HUD's
 // update. The HUD gives it its default cursor (or none) when no control is
 // hovered; a hovered control gives it its own. The last manager constructed
-// is the published one.
+// is the published one; when the published one goes, the newest manager
+// still alive is published again (none when none is), so that a manager made
+// and dropped by a reader (a stream or a peer naming the class) leaves the
+// game's manager published.
 
 #include "Core_ClassRegistry.h"
 #include "Core_Object.h"
@@ -18,7 +21,8 @@ class CursorManager : public Core::Object
 public:
     // No cursor; publishes itself.
     CursorManager();
-    // Unpublishes itself when it is still the published manager.
+    // When it is still the published manager, publishes the newest manager
+    // still alive instead (or none).
     ~CursorManager() override;
 
     // The published manager; null when none is.
@@ -41,5 +45,8 @@ public:
 
 private:
     Core::SmartPointer<Cursor> currentCursor;
+    // The managers alive, newest first.
+    CursorManager* olderManager;
+    CursorManager* newerManager;
 };
 } // namespace GUI

@@ -272,7 +272,11 @@ void ConstraintSolver::Save(Core::File* file) const
 
 void ConstraintSolver::Load(Core::File* file)
 {
-    m_Iterations = Stream::ReadU32(file);
+    const std::uint32_t iterations = Stream::ReadU32(file);
+    if (iterations > MaximumLoadedIterations)
+        file->SetError();
+    else if (!Stream::Failed(file))
+        m_Iterations = iterations;
     m_WarmStart = Stream::ReadByte(file);
     m_Relaxation = Stream::ReadFloat(file);
 }

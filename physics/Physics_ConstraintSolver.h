@@ -51,6 +51,11 @@ class ConstraintSolver
 {
 public:
     static constexpr std::uint32_t DefaultIterations = 75;
+    // The most iterations a saved solver may ask for: far beyond what any
+    // scene needs (the game runs 150), yet every step stays finite. A saved
+    // count above it would make a small damaged file stall the game for
+    // hours per frame.
+    static constexpr std::uint32_t MaximumLoadedIterations = 65536;
 
     ConstraintSolver();
     ~ConstraintSolver();
@@ -76,7 +81,9 @@ public:
     bool GetWarmStart() const { return m_WarmStart != 0; }
     float GetRelaxation() const { return m_Relaxation; }
 
-    // Iterations (u32), warm start (one byte), relaxation (f32).
+    // Iterations (u32), warm start (one byte), relaxation (f32). A count
+    // above MaximumLoadedIterations is malformed: Load sets the stream's
+    // error and keeps the count it had.
     void Save(Core::File* file) const;
     void Load(Core::File* file);
 

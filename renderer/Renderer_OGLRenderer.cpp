@@ -115,14 +115,6 @@ namespace
         }
     }
 
-    void Enable(GLenum capability, bool enabled)
-    {
-        if (enabled)
-            glEnable(capability);
-        else
-            glDisable(capability);
-    }
-
     void ColorToArray(const Math::Color& color, GLfloat* out)
     {
         out[0] = color.r;
@@ -164,6 +156,12 @@ Core::SmartPointer<Renderer::IRenderer> Renderer::GetRenderer()
 bool Renderer::IsGLExtensionSupported(const char* name)
 {
     return g_Renderer != nullptr && g_Renderer->HasGLExtension(name);
+}
+
+void Renderer::ForgetGLTexture(unsigned int name)
+{
+    if (g_Renderer != nullptr)
+        g_Renderer->GetGLStateCache().ForgetTexture(name);
 }
 
 int Renderer::GetMaxTextureSize()
@@ -280,6 +278,8 @@ Renderer::OGLRenderer::OGLRenderer(const DisplayMode& mode)
         glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
         m_Capabilities.textureUnits = units;
     }
+    else
+        m_GL.AssumeSingleUnit();
     m_Capabilities.swapControl = PAL::SetGLSwapInterval(m_DisplayMode.verticalSync ? 1 : 0);
 
     // 9. Vertical sync.
@@ -292,8 +292,8 @@ Renderer::OGLRenderer::OGLRenderer(const DisplayMode& mode)
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_POINT_SMOOTH);
+    m_GL.Enable(GL_LINE_SMOOTH, true);
+    m_GL.Enable(GL_POINT_SMOOTH, true);
 
     // 11. Matrices.
     SetWorldMatrix(Math::Matrix4x4::Identity());
@@ -302,15 +302,14 @@ Renderer::OGLRenderer::OGLRenderer(const DisplayMode& mode)
     if (m_Capabilities.multitexture && m_Capabilities.textureUnits > 0)
     {
         m_CurrentTextureUnit = 0;
-        g_GLEntryPoints.activeTextureARB(GL_TEXTURE0_ARB);
+        m_GL.ActiveTexture(0);
     }
     m_TextureMatrices[0].SetIdentity();
-    glMatrixMode(GL_TEXTURE);
-    glLoadMatrixf(m_TextureMatrices[0].Data());
+    m_GL.LoadMatrix(GL_TEXTURE, m_TextureMatrices[0].Data());
     if (m_Capabilities.multitexture && m_Capabilities.textureUnits > 0)
     {
         m_CurrentTextureUnit = 0;
-        g_GLEntryPoints.activeTextureARB(GL_TEXTURE0_ARB);
+        m_GL.ActiveTexture(0);
     }
 
     // 12. Viewport.
@@ -429,30 +428,30 @@ void Renderer::OGLRenderer::SetMaterial(const Material& state)
     *m_Material = state;
     GLfloat values[4];
     ColorToArray(state.ambient, values);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, values);
+    m_GL.Material(GL_AMBIENT, values);
     ColorToArray(state.diffuse, values);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, values);
+    m_GL.Material(GL_DIFFUSE, values);
     ColorToArray(state.specular, values);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, values);
+    m_GL.Material(GL_SPECULAR, values);
     ColorToArray(state.emission, values);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, values);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, state.shininess);
+    m_GL.Material(GL_EMISSION, values);
+    m_GL.Material(GL_SHININESS, &state.shininess);
 }
 
 void Renderer::OGLRenderer::SetNormalizeNormalsState(const NormalizeNormalsState& state)
 {
     *m_NormalizeNormalsState = state;
-    Enable(GL_NORMALIZE, state.enabled);
+    m_GL.Enable(GL_NORMALIZE, state.enabled);
 }
 
 void Renderer::OGLRenderer::SetLightingState(const LightingState& state)
 {
     *m_LightingState = state;
-    Enable(GL_LIGHTING, state.enabled);
-    glLightModelf(GL_LIGHT_MODEL_LOCAL_VIEWER, state.localViewer ? 1.0f : 0.0f);
+    m_GL.Enable(GL_LIGHTING, state.enabled);
+    m_GL.LightModelLocalViewer(state.localViewer ? 1.0f : 0.0f);
     GLfloat ambient[4];
     ColorToArray(state.ambient, ambient);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    m_GL.LightModelAmbient(ambient);
 }
 
 void Renderer::OGLRenderer::SetTextureUnit7State(const TextureUnit7State& state)
@@ -512,12 +511,12 @@ void Renderer::OGLRenderer::ApplyTexturingState(TexturingState& cached, const Te
     {
         m_CurrentTextureUnit = 0;
         if (m_Capabilities.multitexture)
-            g_GLEntryPoints.activeTextureARB(GL_TEXTURE0_ARB);
+            m_GL.ActiveTexture(0);
     }
     else if (m_Capabilities.multitexture && unit < m_Capabilities.textureUnits)
     {
         m_CurrentTextureUnit = unit;
-        g_GLEntryPoints.activeTextureARB(GL_TEXTURE0_ARB + unit);
+        m_GL.ActiveTexture(unit);
     }
     else
         m_CurrentTextureUnit = 0;
@@ -528,7 +527,7 @@ void Renderer::OGLRenderer::ApplyTexturingState(TexturingState& cached, const Te
         return;
 
     const GLenum target = state.oneDimensional ? GL_TEXTURE_1D : GL_TEXTURE_2D;
-    Enable(target, state.enabled);
+    m_GL.Enable(target, state.enabled);
 
     const bool mipmaps = texture->HasMipmaps();
     GLint magnification = GL_NEAREST;
@@ -540,12 +539,12 @@ void Renderer::OGLRenderer::ApplyTexturingState(TexturingState& cached, const Te
         magnification = GL_LINEAR;
         minification = mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
     }
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnification);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minification);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, TextureEnvironment(state.environmentMode));
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, TextureWrap(state.wrapS));
+    m_GL.TexParameter(target, GL_TEXTURE_MAG_FILTER, magnification);
+    m_GL.TexParameter(target, GL_TEXTURE_MIN_FILTER, minification);
+    m_GL.TexEnvMode(TextureEnvironment(state.environmentMode));
+    m_GL.TexParameter(target, GL_TEXTURE_WRAP_S, TextureWrap(state.wrapS));
     if (target == GL_TEXTURE_2D)
-        glTexParameteri(target, GL_TEXTURE_WRAP_T, TextureWrap(state.wrapT));
+        m_GL.TexParameter(target, GL_TEXTURE_WRAP_T, TextureWrap(state.wrapT));
 
     if (state.coordinateGeneration == 1)
     {
@@ -557,76 +556,76 @@ void Renderer::OGLRenderer::ApplyTexturingState(TexturingState& cached, const Te
                                               GL_TEXTURE_GEN_Q};
             for (int i = 0; i < 4; ++i)
             {
-                glEnable(enables[i]);
+                m_GL.Enable(enables[i], true);
                 glTexGenfv(coordinates[i], GL_EYE_PLANE, planes[i]);
                 glTexGeni(coordinates[i], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
             }
         }
         else
         {
-            glEnable(GL_TEXTURE_GEN_S);
+            m_GL.Enable(GL_TEXTURE_GEN_S, true);
             glTexGenfv(GL_S, GL_OBJECT_PLANE, m_TextureGenerationPlane);
             glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
         }
     }
     else if (target == GL_TEXTURE_2D)
     {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_GEN_R);
-        glDisable(GL_TEXTURE_GEN_Q);
+        m_GL.Enable(GL_TEXTURE_GEN_S, false);
+        m_GL.Enable(GL_TEXTURE_GEN_T, false);
+        m_GL.Enable(GL_TEXTURE_GEN_R, false);
+        m_GL.Enable(GL_TEXTURE_GEN_Q, false);
     }
     else
-        glDisable(GL_TEXTURE_GEN_S);
+        m_GL.Enable(GL_TEXTURE_GEN_S, false);
 }
 
 void Renderer::OGLRenderer::SetLineState(const LineState& state)
 {
     *m_LineState = state;
-    glLineWidth(state.width);
+    m_GL.LineWidth(state.width);
 }
 
 void Renderer::OGLRenderer::SetPointState(const PointState& state)
 {
     *m_PointState = state;
-    glPointSize(state.size);
+    m_GL.PointSize(state.size);
 }
 
 void Renderer::OGLRenderer::SetDitheringState(const DitheringState& state)
 {
     *m_DitheringState = state;
-    Enable(GL_DITHER, state.enabled);
+    m_GL.Enable(GL_DITHER, state.enabled);
 }
 
 void Renderer::OGLRenderer::SetTriangleOffsetState(const TriangleOffsetState& state)
 {
     *m_TriangleOffsetState = state;
-    Enable(GL_POLYGON_OFFSET_FILL, state.enabled);
-    glPolygonOffset(state.factor, state.units);
+    m_GL.Enable(GL_POLYGON_OFFSET_FILL, state.enabled);
+    m_GL.PolygonOffset(state.factor, state.units);
 }
 
 void Renderer::OGLRenderer::SetStencilBufferState(const StencilBufferState& state)
 {
     *m_StencilBufferState = state;
-    Enable(GL_STENCIL_TEST, state.enabled);
-    glStencilMask(state.writeMask);
-    glStencilFunc(CompareFunction(state.function), state.reference, state.compareMask);
-    glStencilOp(StencilOperation(state.failOperation), StencilOperation(state.depthFailOperation),
-                StencilOperation(state.depthPassOperation));
+    m_GL.Enable(GL_STENCIL_TEST, state.enabled);
+    m_GL.StencilMask(state.writeMask);
+    m_GL.StencilFunc(CompareFunction(state.function), state.reference, state.compareMask);
+    m_GL.StencilOp(StencilOperation(state.failOperation), StencilOperation(state.depthFailOperation),
+                   StencilOperation(state.depthPassOperation));
 }
 
 void Renderer::OGLRenderer::SetDepthBufferState(const DepthBufferState& state)
 {
     *m_DepthBufferState = state;
-    Enable(GL_DEPTH_TEST, state.testEnabled);
-    glDepthMask(state.writeEnabled ? GL_TRUE : GL_FALSE);
-    glDepthFunc(CompareFunction(state.function));
+    m_GL.Enable(GL_DEPTH_TEST, state.testEnabled);
+    m_GL.DepthMask(state.writeEnabled ? GL_TRUE : GL_FALSE);
+    m_GL.DepthFunc(CompareFunction(state.function));
 }
 
 void Renderer::OGLRenderer::SetShadingState(const ShadingState& state)
 {
     *m_ShadingState = state;
-    glShadeModel(state.shading == 1 ? GL_SMOOTH : GL_FLAT);
+    m_GL.ShadeModel(state.shading == 1 ? GL_SMOOTH : GL_FLAT);
 }
 
 void Renderer::OGLRenderer::SetFillingState(const FillingState& state)
@@ -637,60 +636,60 @@ void Renderer::OGLRenderer::SetFillingState(const FillingState& state)
         mode = GL_POINT;
     else if (state.mode == 1)
         mode = GL_LINE;
-    glPolygonMode(GL_FRONT_AND_BACK, mode);
+    m_GL.PolygonMode(mode);
 }
 
 void Renderer::OGLRenderer::SetFogState(const FogState& state)
 {
     *m_FogState = state;
-    Enable(GL_FOG, state.enabled);
+    m_GL.Enable(GL_FOG, state.enabled);
     GLint mode = GL_EXP2;
     if (state.mode == 0)
         mode = GL_LINEAR;
     else if (state.mode == 1)
         mode = GL_EXP;
-    glFogi(GL_FOG_MODE, mode);
+    m_GL.FogMode(mode);
     GLfloat color[4];
     ColorToArray(state.color, color);
-    glFogfv(GL_FOG_COLOR, color);
-    glFogf(GL_FOG_DENSITY, state.density);
-    glFogf(GL_FOG_START, state.start);
-    glFogf(GL_FOG_END, state.end);
+    m_GL.FogColor(color);
+    m_GL.FogValue(GL_FOG_DENSITY, state.density);
+    m_GL.FogValue(GL_FOG_START, state.start);
+    m_GL.FogValue(GL_FOG_END, state.end);
 }
 
 void Renderer::OGLRenderer::SetCullingState(const CullingState& state)
 {
     *m_CullingState = state;
-    Enable(GL_CULL_FACE, state.enabled);
-    glCullFace(state.face == 0 ? GL_BACK : GL_FRONT);
+    m_GL.Enable(GL_CULL_FACE, state.enabled);
+    m_GL.CullFace(state.face == 0 ? GL_BACK : GL_FRONT);
 }
 
 void Renderer::OGLRenderer::SetAlphaTestingState(const AlphaTestingState& state)
 {
     *m_AlphaTestingState = state;
-    Enable(GL_ALPHA_TEST, state.enabled);
-    glAlphaFunc(CompareFunction(state.function), state.reference);
+    m_GL.Enable(GL_ALPHA_TEST, state.enabled);
+    m_GL.AlphaFunc(CompareFunction(state.function), state.reference);
 }
 
 void Renderer::OGLRenderer::SetAlphaBlendingState(const AlphaBlendingState& state)
 {
     *m_AlphaBlendingState = state;
-    Enable(GL_BLEND, state.enabled);
-    glBlendFunc(BlendFactor(state.source), BlendFactor(state.destination));
+    m_GL.Enable(GL_BLEND, state.enabled);
+    m_GL.BlendFunc(BlendFactor(state.source), BlendFactor(state.destination));
 }
 
 void Renderer::OGLRenderer::SetScissorState(const ScissorState& state)
 {
     *m_ScissorState = state;
-    Enable(GL_SCISSOR_TEST, state.enabled);
-    glScissor(state.x, state.y, state.width, state.height);
+    m_GL.Enable(GL_SCISSOR_TEST, state.enabled);
+    m_GL.Scissor(state.x, state.y, state.width, state.height);
 }
 
 void Renderer::OGLRenderer::SetColorMaskState(const ColorMaskState& state)
 {
     *m_ColorMaskState = state;
-    glColorMask(state.red ? GL_TRUE : GL_FALSE, state.green ? GL_TRUE : GL_FALSE, state.blue ? GL_TRUE : GL_FALSE,
-                state.alpha ? GL_TRUE : GL_FALSE);
+    m_GL.ColorMask(state.red ? GL_TRUE : GL_FALSE, state.green ? GL_TRUE : GL_FALSE, state.blue ? GL_TRUE : GL_FALSE,
+                   state.alpha ? GL_TRUE : GL_FALSE);
 }
 
 void Renderer::OGLRenderer::GetMaterial(Material& state)

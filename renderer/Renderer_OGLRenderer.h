@@ -7,7 +7,12 @@
 // context may disagree (the record says culling and depth testing are on, the
 // fresh context has both off). Engine geometry is wound counter-clockwise so
 // that the first applied culling state keeps it visible.
+//
+// The driver is sent only changes: a value the context already holds (as the
+// renderer last sent it) costs no call. The record that callers read back
+// stays whatever they set last.
 
+#include "Renderer_GLStateCache.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_Light.h"
 #include "Renderer_RasterCommand.h"
@@ -156,6 +161,9 @@ namespace Renderer
         const Capabilities& GetDiscoveredCapabilities() const { return m_Capabilities; }
         int GetCurrentTextureUnit() const { return m_CurrentTextureUnit; }
         const RenderingContext* GetRenderingContext() const { return m_RenderingContext.Get(); }
+        // What the renderer knows the context holds; code that changes the
+        // context without the renderer tells it here.
+        GLStateCache& GetGLStateCache() { return m_GL; }
 
     private:
         OGLRenderer(const OGLRenderer&) = delete;
@@ -172,6 +180,7 @@ namespace Renderer
         void SelectTextureUnit(int unit);
         void SendLight(int index, const Light* light);
         void DrawElements(int first, int count);
+        void AfterDraw();
 
         DisplayMode m_DisplayMode;
         Capabilities m_Capabilities;
@@ -236,10 +245,16 @@ namespace Renderer
 
         Core::SmartPointer<RenderingContext> m_RenderingContext;
         std::FILE* m_ErrorLog;
+        GLStateCache m_GL;
     };
 
     // The global renderer's GL extension list holds exactly that name.
     bool IsGLExtensionSupported(const char* name);
+
+    // A texture name was made or deleted outside the renderer: the global
+    // renderer forgets what it knew of it. Whoever binds a texture outside
+    // the renderer puts the previous binding back.
+    void ForgetGLTexture(unsigned int name);
 
     // The largest texture side the context takes (GL_MAX_TEXTURE_SIZE, or the
     // test override).

@@ -149,7 +149,7 @@ void Renderer::OGLRenderer::SelectTextureUnit(int unit)
     if (m_Capabilities.multitexture && unit >= 0 && unit < m_Capabilities.textureUnits && unit < MaxTextureSlots)
     {
         m_CurrentTextureUnit = unit;
-        g_GLEntryPoints.activeTextureARB(GL_TEXTURE0_ARB + unit);
+        m_GL.ActiveTexture(unit);
     }
     else
         m_CurrentTextureUnit = 0;
@@ -164,11 +164,11 @@ void Renderer::OGLRenderer::SetTexture(int unit, const Core::SmartPointer<ITextu
     m_Textures[unit] = texture;
     if (texture.Get() == nullptr)
     {
-        glBindTexture(GL_TEXTURE_1D, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        m_GL.BindTexture(GL_TEXTURE_1D, 0);
+        m_GL.BindTexture(GL_TEXTURE_2D, 0);
         return;
     }
-    glBindTexture(texture->GetDimension() == 1 ? GL_TEXTURE_2D : GL_TEXTURE_1D, texture->GetHandle());
+    m_GL.BindTexture(texture->GetDimension() == 1 ? GL_TEXTURE_2D : GL_TEXTURE_1D, texture->GetHandle());
 }
 
 Core::SmartPointer<Renderer::ITexture> Renderer::OGLRenderer::GetTexture(int unit)
@@ -224,10 +224,7 @@ void Renderer::OGLRenderer::SendLight(int index, const Light* light)
     }
 
     const GLenum id = GL_LIGHT0 + index;
-    if (record.enabled)
-        glEnable(id);
-    else
-        glDisable(id);
+    m_GL.Enable(id, record.enabled);
     const GLfloat ambient[4] = {record.ambient.r, record.ambient.g, record.ambient.b, record.ambient.a};
     const GLfloat diffuse[4] = {record.diffuse.r, record.diffuse.g, record.diffuse.b, record.diffuse.a};
     const GLfloat specular[4] = {record.specular.r, record.specular.g, record.specular.b, record.specular.a};
@@ -275,7 +272,7 @@ void Renderer::OGLRenderer::SetTextureGenerationPlane(float a, float b, float c,
 void Renderer::OGLRenderer::SetColor(const Math::Color& color)
 {
     m_Color = color;
-    glColor4f(color.r, color.g, color.b, color.a);
+    m_GL.Color(color.r, color.g, color.b, color.a);
 }
 
 Math::Color Renderer::OGLRenderer::GetColor()
@@ -291,11 +288,11 @@ void Renderer::OGLRenderer::SetVertexArray(const float* positions)
     m_Positions = positions;
     if (positions == nullptr)
     {
-        glDisableClientState(GL_VERTEX_ARRAY);
+        m_GL.ClientState(GL_VERTEX_ARRAY, false);
         return;
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    g_ArrayPointerTable.setters[0](3, GL_FLOAT, 0, positions);
+    m_GL.ClientState(GL_VERTEX_ARRAY, true);
+    m_GL.VertexPointer(positions);
 }
 
 void Renderer::OGLRenderer::SetNormalArray(const float* normals)
@@ -303,11 +300,11 @@ void Renderer::OGLRenderer::SetNormalArray(const float* normals)
     m_Normals = normals;
     if (normals == nullptr)
     {
-        glDisableClientState(GL_NORMAL_ARRAY);
+        m_GL.ClientState(GL_NORMAL_ARRAY, false);
         return;
     }
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, normals);
+    m_GL.ClientState(GL_NORMAL_ARRAY, true);
+    m_GL.NormalPointer(normals);
 }
 
 void Renderer::OGLRenderer::SetColorArray(const float* colors)
@@ -315,11 +312,11 @@ void Renderer::OGLRenderer::SetColorArray(const float* colors)
     m_Colors = colors;
     if (colors == nullptr)
     {
-        glDisableClientState(GL_COLOR_ARRAY);
+        m_GL.ClientState(GL_COLOR_ARRAY, false);
         return;
     }
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, colors);
+    m_GL.ClientState(GL_COLOR_ARRAY, true);
+    m_GL.ColorPointer(colors);
 }
 
 void Renderer::OGLRenderer::SetSecondaryColorArray(const float* colors)
@@ -330,11 +327,11 @@ void Renderer::OGLRenderer::SetSecondaryColorArray(const float* colors)
     m_SecondaryColors = colors;
     if (colors == nullptr)
     {
-        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        m_GL.ClientState(GL_SECONDARY_COLOR_ARRAY, false);
         return;
     }
-    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-    g_GLEntryPoints.secondaryColorPointerEXT(3, GL_FLOAT, 0, colors);
+    m_GL.ClientState(GL_SECONDARY_COLOR_ARRAY, true);
+    m_GL.SecondaryColorPointer(g_GLEntryPoints.secondaryColorPointerEXT, colors);
 }
 
 void Renderer::OGLRenderer::SetTextureCoordinateArray(int unit, const float* coordinates)
@@ -342,15 +339,15 @@ void Renderer::OGLRenderer::SetTextureCoordinateArray(int unit, const float* coo
     if (unit < 0 || unit >= MaxTextureSlots)
         return;
     m_TextureCoordinates = coordinates;
-    if (m_Capabilities.multitexture && g_GLEntryPoints.clientActiveTextureARB != nullptr)
-        g_GLEntryPoints.clientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    if (m_Capabilities.multitexture)
+        m_GL.ClientActiveTexture(unit);
     if (coordinates == nullptr)
     {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        m_GL.ClientState(GL_TEXTURE_COORD_ARRAY, false);
         return;
     }
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    m_GL.ClientState(GL_TEXTURE_COORD_ARRAY, true);
+    m_GL.TexCoordPointer(coordinates);
 }
 
 void Renderer::OGLRenderer::SetIndexArray32(const std::uint32_t* indices)
@@ -389,6 +386,14 @@ void Renderer::OGLRenderer::DrawElements(int first, int count)
     }
     else
         glDrawArrays(mode, first, count);
+    AfterDraw();
+}
+
+void Renderer::OGLRenderer::AfterDraw()
+{
+    // The current colour is undefined after drawing with colour arrays.
+    if (m_Colors != nullptr)
+        m_GL.ForgetCurrentColor();
 }
 
 void Renderer::OGLRenderer::DrawPrimitives(int count)
@@ -423,6 +428,7 @@ void Renderer::OGLRenderer::DrawArrays(int type, int firstVertex, int primitiveC
     if (vertices <= 0 || firstVertex < 0)
         return;
     glDrawArrays(mode, firstVertex, vertices);
+    AfterDraw();
 }
 
 void Renderer::OGLRenderer::DrawIndexedPrimitives(int type, int firstIndex, int primitiveCount)
@@ -437,6 +443,7 @@ void Renderer::OGLRenderer::DrawIndexedPrimitives(int type, int firstIndex, int 
     const char* data = static_cast<const char*>(m_IndexBuffer->GetIndexData());
     glDrawElements(mode, indices, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                    data + static_cast<std::size_t>(firstIndex) * (wide ? 4u : 2u));
+    AfterDraw();
 }
 
 void Renderer::OGLRenderer::SetVertexBuffer(int stream, const Core::SmartPointer<VertexBuffer>& buffer)
@@ -448,6 +455,8 @@ void Renderer::OGLRenderer::SetVertexBuffer(int stream, const Core::SmartPointer
     m_VertexBuffers[stream] = buffer;
     if (buffer.Get() != nullptr)
         buffer->Activate();
+    // Buffers set up the context themselves.
+    m_GL.Forget();
 }
 
 void Renderer::OGLRenderer::SetIndexBuffer(const Core::SmartPointer<IndexBuffer>& buffer)
@@ -457,6 +466,7 @@ void Renderer::OGLRenderer::SetIndexBuffer(const Core::SmartPointer<IndexBuffer>
     m_IndexBuffer = buffer;
     if (buffer.Get() != nullptr)
         buffer->Activate();
+    m_GL.Forget();
 }
 
 // ---------------------------------------------------------------------------
@@ -479,10 +489,7 @@ void Renderer::OGLRenderer::DrawRectangle(float x1, float y1, float x2, float y2
 void Renderer::OGLRenderer::SetLineStipple(bool enabled)
 {
     m_LineStipple = enabled;
-    if (enabled)
-        glEnable(GL_LINE_STIPPLE);
-    else
-        glDisable(GL_LINE_STIPPLE);
+    m_GL.Enable(GL_LINE_STIPPLE, enabled);
 }
 
 bool Renderer::OGLRenderer::IsLineStipple()
@@ -493,7 +500,7 @@ bool Renderer::OGLRenderer::IsLineStipple()
 void Renderer::OGLRenderer::SetLineStipplePattern(std::uint16_t pattern)
 {
     m_LineStipplePattern = pattern;
-    glLineStipple(m_LineStippleFactor, m_LineStipplePattern);
+    m_GL.LineStipple(m_LineStippleFactor, m_LineStipplePattern);
 }
 
 std::uint16_t Renderer::OGLRenderer::GetLineStipplePattern()
@@ -504,7 +511,7 @@ std::uint16_t Renderer::OGLRenderer::GetLineStipplePattern()
 void Renderer::OGLRenderer::SetLineStippleFactor(int factor)
 {
     m_LineStippleFactor = factor;
-    glLineStipple(m_LineStippleFactor, m_LineStipplePattern);
+    m_GL.LineStipple(m_LineStippleFactor, m_LineStipplePattern);
 }
 
 int Renderer::OGLRenderer::GetLineStippleFactor()
@@ -517,10 +524,12 @@ void Renderer::OGLRenderer::RunRasterCommands()
     if (m_RasterCommands.empty())
         return;
 
-    glMatrixMode(GL_MODELVIEW);
+    // The pushed copies are changed and popped again: the matrices the
+    // context holds afterwards are those it held before.
+    m_GL.MatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
+    m_GL.MatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
     gluOrtho2D(0.0, static_cast<GLdouble>(m_Viewport.width), 0.0, static_cast<GLdouble>(m_Viewport.height));
@@ -540,9 +549,9 @@ void Renderer::OGLRenderer::RunRasterCommands()
         command->Execute(*this);
 
     SetDepthBufferState(saved);
-    glMatrixMode(GL_PROJECTION);
+    m_GL.MatrixMode(GL_PROJECTION);
     glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    m_GL.MatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
 
@@ -561,8 +570,8 @@ int Renderer::OGLRenderer::Present()
 void Renderer::OGLRenderer::SetViewport(const Viewport& viewport)
 {
     m_Viewport = viewport;
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glDepthRange(viewport.nearZ, viewport.farZ);
+    m_GL.Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    m_GL.DepthRange(viewport.nearZ, viewport.farZ);
 }
 
 Renderer::Viewport Renderer::OGLRenderer::GetViewport()
@@ -578,8 +587,7 @@ Renderer::Viewport Renderer::OGLRenderer::GetViewport()
 void Renderer::OGLRenderer::LoadModelView()
 {
     m_ModelViewMatrix = m_ViewMatrix * m_WorldMatrix;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(m_ModelViewMatrix.Data());
+    m_GL.LoadMatrix(GL_MODELVIEW, m_ModelViewMatrix.Data());
 }
 
 void Renderer::OGLRenderer::SetWorldMatrix(const Math::Matrix4x4& matrix)
@@ -607,8 +615,7 @@ Math::Matrix4x4 Renderer::OGLRenderer::GetViewMatrix()
 void Renderer::OGLRenderer::SetProjectionMatrix(const Math::Matrix4x4& matrix)
 {
     m_ProjectionMatrix = matrix;
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(m_ProjectionMatrix.Data());
+    m_GL.LoadMatrix(GL_PROJECTION, m_ProjectionMatrix.Data());
 }
 
 Math::Matrix4x4 Renderer::OGLRenderer::GetProjectionMatrix()
@@ -622,8 +629,7 @@ void Renderer::OGLRenderer::SetTextureMatrix(int unit, const Math::Matrix4x4& ma
         return;
     SelectTextureUnit(unit);
     m_TextureMatrices[unit] = matrix;
-    glMatrixMode(GL_TEXTURE);
-    glLoadMatrixf(matrix.Data());
+    m_GL.LoadMatrix(GL_TEXTURE, matrix.Data());
 }
 
 Math::Matrix4x4 Renderer::OGLRenderer::GetTextureMatrix(int unit)
@@ -672,27 +678,27 @@ bool Renderer::OGLRenderer::Unproject(Math::Vector3D& object, const Math::Vector
 
 void Renderer::OGLRenderer::ClearColorBuffer(const Math::Color& color)
 {
-    glClearColor(color.r, color.g, color.b, color.a);
+    m_GL.ClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::OGLRenderer::ClearDepthBuffer(float depth)
 {
-    glClearDepth(depth);
+    m_GL.ClearDepth(depth);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::OGLRenderer::ClearStencilBuffer(int value)
 {
-    glClearStencil(value);
+    m_GL.ClearStencil(value);
     glClear(GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer::OGLRenderer::ClearBuffers(const Math::Color& color, float depth, int stencil)
 {
-    glClearColor(color.r, color.g, color.b, color.a);
-    glClearDepth(depth);
-    glClearStencil(stencil);
+    m_GL.ClearColor(color.r, color.g, color.b, color.a);
+    m_GL.ClearDepth(depth);
+    m_GL.ClearStencil(stencil);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 

@@ -1,5 +1,6 @@
 #include "Renderer_TextureOGL.h"
 
+#include "Engine_FrameMemory.h"
 #include "Renderer_MipChain.h"
 #include "Renderer_OGLRenderer.h"
 #include "Renderer_PowerOfTwo.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <vector>
 
@@ -36,20 +36,34 @@ namespace
         GLint m_Saved;
     };
 
+    // Keeps the texture bound to GL_TEXTURE_2D on the current unit across a
+    // load: the renderer's record of each unit's texture stays what the
+    // context holds.
+    class KeepTextureBinding
+    {
+    public:
+        KeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Saved); }
+        ~KeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_Saved)); }
+
+    private:
+        GLint m_Saved;
+    };
+
     // Decoded images, their levels and the driver's copies are large,
     // short-lived blocks, and the first touch of fresh pages is what a large
     // load costs most (a 2048 by 2048 sheet touches some 90 MB on its way).
     // So, once per process, large blocks are served from the heap and kept
-    // there when freed (not mapped afresh for every image and handed back),
-    // and a stretch of heap is set aside on large pages, which the system
-    // maps 2 MB at a time, for those blocks to come from. Where the system
-    // offers no large pages the advice is ignored and only the reuse stays.
+    // there when freed (not mapped afresh for every image and handed back:
+    // the program entry's setting, made here too for programs that start
+    // without it), and a stretch of heap is set aside on large pages, which
+    // the system maps 2 MB at a time, for those blocks to come from. Where
+    // the system offers no large pages the advice is ignored and only the
+    // reuse stays.
     void PrepareImageMemory()
     {
         static const bool done = [] {
             const std::size_t reserve = 128u * 1024u * 1024u;
-            mallopt(M_MMAP_THRESHOLD, static_cast<int>(reserve * 2));
-            mallopt(M_TRIM_THRESHOLD, static_cast<int>(reserve * 2));
+            Engine::KeepHeapAcrossFrames();
             if (void* block = std::malloc(reserve))
             {
                 const std::size_t page = 2u * 1024u * 1024u;
@@ -102,7 +116,10 @@ Renderer::TextureOGL::~TextureOGL()
         registry->Unregister(m_FileName, this);
     }
     if (m_Handle != 0)
+    {
         glDeleteTextures(1, &m_Handle);
+        ForgetGLTexture(m_Handle);
+    }
 }
 
 void Renderer::TextureOGL::Reload()
@@ -113,6 +130,7 @@ void Renderer::TextureOGL::Reload()
 void Renderer::TextureOGL::ReleaseHandle()
 {
     glDeleteTextures(1, &m_Handle);
+    ForgetGLTexture(m_Handle);
     // The name may be handed out again to another texture; this one must not
     // delete it a second time.
     m_Handle = 0;
@@ -209,7 +227,10 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
     }
 
     UnpackAlignmentOne alignment;
+    KeepTextureBinding binding;
     glGenTextures(1, &m_Handle);
+    // A name handed out again starts with the parameters of a new texture.
+    ForgetGLTexture(m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
     for (std::size_t level = 0; level < sizes.size(); ++level)
     {
@@ -225,7 +246,10 @@ void Renderer::TextureOGL::Upload(Surface& surface, bool mipmaps)
     m_Width = surface.GetWidth();
     m_Height = surface.GetHeight();
     UnpackAlignmentOne alignment;
+    KeepTextureBinding binding;
     glGenTextures(1, &m_Handle);
+    // A name handed out again starts with the parameters of a new texture.
+    ForgetGLTexture(m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
 
     if (mipmaps)

@@ -3,7 +3,10 @@
 #include "Engine_SceneGraph.h"
 #include "Engine_StableSort.h"
 #include "Renderer_EffectFactories.h"
+#include "Renderer_LightingState.h"
 #include "Renderer_ScissorState.h"
+#include "Renderer_TexturingState.h"
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -55,6 +58,34 @@ namespace
         renderer.SetViewport(Renderer::Viewport{0, 0, width, height, 0.0f, 1.0f});
     }
 
+    // A matrix whose last row is (0, 0, 0, 1): it keeps w = 1, so applying it
+    // before the driver does gives the same point.
+    bool IsAffine(const Math::Matrix4x4& matrix)
+    {
+        return matrix.m[3] == 0.0f && matrix.m[7] == 0.0f && matrix.m[11] == 0.0f && matrix.m[15] == 1.0f;
+    }
+
+    // A pass whose vertices may be drawn from a stream in world space: it
+    // switches lighting off (lit vertices need their normals turned by the
+    // world matrix) and generates no texture coordinates (the texture matrix
+    // applies to those after generation).
+    bool PassStreams(const Renderer::Pass& pass)
+    {
+        bool lightingOff = false;
+        for (int i = 0; i < pass.GetStateCount(); ++i)
+        {
+            Renderer::State* state = pass.GetState(i).Get();
+            if (const Renderer::LightingState* lighting = dynamic_cast<const Renderer::LightingState*>(state))
+                lightingOff = !lighting->enabled;
+            else if (const Renderer::TexturingState* texturing = dynamic_cast<const Renderer::TexturingState*>(state))
+            {
+                if (texturing->coordinateGeneration == 1)
+                    return false;
+            }
+        }
+        return lightingOff;
+    }
+
     // Screen objects' technique 0 and its pass 0, or empty.
     void TechniqueAndPass(const Core::SmartPointer<Renderer::Effect>& effect,
                           Core::SmartPointer<Renderer::Technique>& technique, Core::SmartPointer<Renderer::Pass>& pass)
@@ -75,7 +106,7 @@ void Engine::SubmitToRenderQueue(const RenderEntry& entry)
         s_RenderQueue->Add(entry);
 }
 
-Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr)
+Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr), m_CheckedPass(nullptr), m_CheckedPassStreams(false)
 {
     s_RenderQueue = this;
     m_LinesEffect = Renderer::CreateLinesEffect();
@@ -220,8 +251,177 @@ void Engine::RenderQueue::SortOpaque()
 void Engine::RenderQueue::DrawEntries(const PoolVector<RenderEntry>& list, const PoolVector<std::uint32_t>& order)
 {
     const Math::Matrix4x4 view = m_Renderer->GetViewMatrix();
-    for (std::uint32_t index : order)
-        DrawEntry(list[index], view);
+
+    // Room for every vertex the list may stream, so that the stream is never
+    // moved while the list is drawn (a draw's arrays stay where they were
+    // handed over).
+    std::size_t vertices = 0;
+    for (const RenderEntry& entry : list)
+        if (const MeshPart* part = entry.mesh ? entry.mesh->GetPart(entry.meshPart) : nullptr)
+            vertices += part->last >= part->first ? std::size_t(part->last - part->first) + 1 : 0;
+    m_StreamPositions.clear();
+    m_StreamTexCoords.clear();
+    m_StreamColors.clear();
+    m_StreamPositions.reserve(vertices * 3);
+    m_StreamTexCoords.reserve(vertices * 2);
+    m_StreamColors.reserve(vertices * 4);
+    m_CheckedPass = nullptr;
+
+    for (std::size_t begin = 0; begin < order.size();)
+    {
+        const RenderEntry& head = list[order[begin]];
+        std::size_t end = begin + 1;
+        if (CanStream(head))
+            while (end < order.size() && Joins(head, list[order[end]]))
+                ++end;
+        if (end - begin > 1)
+            DrawStream(list, order, begin, end);
+        else
+            DrawEntry(head, view);
+        begin = end;
+    }
+}
+
+bool Engine::RenderQueue::CanStream(const RenderEntry& entry)
+{
+    const Mesh* mesh = entry.mesh.Get();
+    if (!mesh || mesh->GetVertexBuffer() || !entry.effect || entry.identityView ||
+        entry.primitiveType != Renderer::PrimitiveTriangles || mesh->GetPrimitiveType() != Renderer::PrimitiveTriangles)
+        return false;
+    // Entries with their own blend factors change the effect per entry.
+    if (entry.effectOverride && entry.effect.Get() == m_ParticleEffect.Get())
+        return false;
+    if (!IsAffine(entry.worldMatrix) || !IsAffine(entry.textureMatrix))
+        return false;
+    if (!mesh->GetNormals().empty() || !mesh->GetSecondNormals().empty())
+        return false;
+
+    // Every vertex the part names must have its position, texture
+    // coordinates and (when the mesh has them) colour.
+    const MeshPart* part = mesh->GetPart(entry.meshPart);
+    if (!part || part->first < 0 || part->last < part->first)
+        return false;
+    const std::size_t positions =
+        mesh->GetSecondVertices().empty() ? mesh->GetVertices().size() : mesh->GetSecondVertices().size();
+    std::size_t available = std::min(positions, mesh->GetTexCoords().size());
+    if (!mesh->GetColors().empty())
+        available = std::min(available, mesh->GetColors().size());
+    const PoolVector<std::uint32_t>& indices = mesh->GetIndices();
+    if (indices.empty())
+    {
+        if (std::size_t(part->last) >= available)
+            return false;
+    }
+    else
+    {
+        if (std::size_t(part->last) >= indices.size())
+            return false;
+        for (std::int32_t i = part->first; i <= part->last; ++i)
+            if (indices[std::size_t(i)] >= available)
+                return false;
+    }
+
+    Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
+    Core::SmartPointer<Renderer::Pass> pass = technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
+    if (!pass)
+        return false;
+    if (pass.Get() != m_CheckedPass)
+    {
+        m_CheckedPass = pass.Get();
+        m_CheckedPassStreams = PassStreams(*pass);
+    }
+    return m_CheckedPassStreams;
+}
+
+bool Engine::RenderQueue::Joins(const RenderEntry& head, const RenderEntry& entry)
+{
+    if (entry.effect.Get() != head.effect.Get())
+        return false;
+    // The texture each would be drawn with: a sprite's own, else the
+    // effect's (the same effect, so the same texture).
+    const bool headOwn = head.sprite || head.effectOverride;
+    const bool entryOwn = entry.sprite || entry.effectOverride;
+    if (headOwn != entryOwn || (headOwn && entry.texture.Get() != head.texture.Get()))
+        return false;
+    return CanStream(entry);
+}
+
+void Engine::RenderQueue::AppendToStream(const RenderEntry& entry)
+{
+    const Mesh& mesh = *entry.mesh;
+    const MeshPart& part = *mesh.GetPart(entry.meshPart);
+    const PoolVector<Math::Vector3D>& positions =
+        mesh.GetSecondVertices().empty() ? mesh.GetVertices() : mesh.GetSecondVertices();
+    const PoolVector<TexCoord>& texCoords = mesh.GetTexCoords();
+    const PoolVector<Math::Color>& colors = mesh.GetColors();
+    const PoolVector<std::uint32_t>& indices = mesh.GetIndices();
+    const float* w = entry.worldMatrix.m;
+    const float* t = entry.textureMatrix.m;
+    const Math::Color& color = entry.color;
+    for (std::int32_t i = part.first; i <= part.last; ++i)
+    {
+        const std::size_t vertex = indices.empty() ? std::size_t(i) : indices[std::size_t(i)];
+        const Math::Vector3D& p = positions[vertex];
+        m_StreamPositions.push_back(w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12]);
+        m_StreamPositions.push_back(w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13]);
+        m_StreamPositions.push_back(w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14]);
+        const TexCoord& c = texCoords[vertex];
+        m_StreamTexCoords.push_back(t[0] * c.u + t[4] * c.v + t[12]);
+        m_StreamTexCoords.push_back(t[1] * c.u + t[5] * c.v + t[13]);
+        const Math::Color& shade = colors.empty() ? color : colors[vertex];
+        m_StreamColors.push_back(shade.r);
+        m_StreamColors.push_back(shade.g);
+        m_StreamColors.push_back(shade.b);
+        m_StreamColors.push_back(shade.a);
+    }
+}
+
+void Engine::RenderQueue::DrawStream(const PoolVector<RenderEntry>& list, const PoolVector<std::uint32_t>& order,
+                                     std::size_t begin, std::size_t end)
+{
+    Renderer::IRenderer& renderer = *m_Renderer;
+    const RenderEntry& head = list[order[begin]];
+    const RenderEntry& last = list[order[end - 1]];
+    const Core::SmartPointer<Renderer::Effect>& effect = head.effect;
+    Core::SmartPointer<Renderer::Technique> technique;
+    Core::SmartPointer<Renderer::Pass> pass;
+    TechniqueAndPass(effect, technique, pass);
+
+    // As for one entry: the shared effect gets the entries' texture, which is
+    // bound, then the effect's states are saved and applied.
+    if (head.sprite || head.effectOverride)
+        effect->SetTexture(Renderer::Effect::DiffuseTextureSlot, head.texture);
+    renderer.SetPrimitiveType(head.primitiveType);
+    renderer.SetTexture(0, effect->GetTexture(Renderer::Effect::DiffuseTextureSlot));
+    technique->SaveStates(renderer);
+    pass->Apply(renderer);
+
+    const std::size_t first = m_StreamPositions.size() / 3;
+    for (std::size_t i = begin; i < end; ++i)
+        AppendToStream(list[order[i]]);
+    const std::size_t count = m_StreamPositions.size() / 3 - first;
+
+    renderer.SetVertexArray(m_StreamPositions.data() + first * 3);
+    renderer.SetIndexArray32(nullptr);
+    renderer.SetNormalArray(nullptr);
+    renderer.SetColorArray(m_StreamColors.data() + first * 4);
+    renderer.SetSecondaryColorArray(nullptr);
+    renderer.SetTextureCoordinateArray(0, m_StreamTexCoords.data() + first * 2);
+    renderer.SetPrimitiveType(Renderer::PrimitiveTriangles);
+    renderer.SetWorldMatrix(Math::Matrix4x4());
+    renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.DrawPrimitives(int(count));
+
+    // What drawing them one by one leaves behind.
+    renderer.SetColor(last.color);
+    renderer.SetWorldMatrix(last.worldMatrix);
+    renderer.SetTextureMatrix(0, last.textureMatrix);
+    renderer.SetVertexArray(nullptr);
+    renderer.SetColorArray(nullptr);
+    renderer.SetTextureCoordinateArray(0, nullptr);
+
+    technique->RestoreStates(renderer);
+    renderer.SetTexture(0, Core::SmartPointer<Renderer::ITexture>());
 }
 
 void Engine::RenderQueue::DrawEntry(const RenderEntry& entry, const Math::Matrix4x4& view)

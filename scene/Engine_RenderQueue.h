@@ -13,6 +13,18 @@
 // The queue supplies the shared sprite quad and effects. It also keeps the
 // GUI's screen objects, drawn once per frame by RenderHUD.
 //
+// Entries that follow one another in drawing order and would be drawn with
+// the same effect and texture (sprites of one sheet, say) are drawn together:
+// their vertices are put through their own world and texture matrices into
+// one stream of positions, texture coordinates and colours, drawn by one call
+// under one save, apply and restore of the effect's states. The pixels are
+// those of drawing them one by one, in the same order; what the renderer
+// holds afterwards is too (the last entry's world and texture matrices and,
+// where the effect does not restore it, its colour). Entries that cannot be
+// drawn that way (lines, points, buffers, lighting, generated texture
+// coordinates, projective matrices, identity views, their own blend
+// factors) are drawn one by one.
+//
 // There is one queue, a member of the scene graph; GetRenderQueue returns it.
 // Sorts are stable: entries with equal keys keep the order in which they
 // were added, so sprites of one layer sharing a z keep their tree order. The
@@ -114,6 +126,15 @@ namespace Engine
         // Draws the list's entries in the given order of indices.
         void DrawEntries(const PoolVector<RenderEntry>& list, const PoolVector<std::uint32_t>& order);
         void DrawEntry(const RenderEntry& entry, const Math::Matrix4x4& view);
+        // Whether the entry can join a stream at all, and whether it can
+        // join one that the head entry started.
+        bool CanStream(const RenderEntry& entry);
+        bool Joins(const RenderEntry& head, const RenderEntry& entry);
+        // Draws the entries order[begin] to order[end - 1] as one stream.
+        void DrawStream(const PoolVector<RenderEntry>& list, const PoolVector<std::uint32_t>& order, std::size_t begin,
+                        std::size_t end);
+        // Appends the entry's vertices to the stream.
+        void AppendToStream(const RenderEntry& entry);
         void DrawScreenSpace();
         void DrawScreenObject(ScreenObject& object, std::int32_t primitiveType);
 
@@ -138,6 +159,16 @@ namespace Engine
         PoolVector<BatchKey> m_BatchScratch;
         PoolVector<std::uint32_t> m_Order;
         PoolVector<Core::SmartPointer<ScreenObject>> m_SortedObjects;
+
+        // The stream of the entries drawn together: three, two and four
+        // floats per vertex. Kept between frames, reset for every list.
+        PoolVector<float> m_StreamPositions;
+        PoolVector<float> m_StreamTexCoords;
+        PoolVector<float> m_StreamColors;
+        // The last pass looked at by CanStream and what it found, for one
+        // list (its entries keep it alive meanwhile).
+        const Renderer::Pass* m_CheckedPass;
+        bool m_CheckedPassStreams;
     };
 
     // The global render queue (a plain pointer, not cleared when it goes).

@@ -62,6 +62,8 @@ public:
     // The script is running only when both succeeded; a file that does not
     // compile has been reported by Compile.
     void Load(const Core::String& path);
+    // The object's stream form stays reachable beside it (a script has none).
+    using Core::Object::Load;
     // Loads the other script's compiled chunk under the chunk name
     // "loaded_chunk", keeps a copy of its bytes and runs the top level once;
     // the path stays empty. Running only when both succeeded.

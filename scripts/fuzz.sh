@@ -26,7 +26,14 @@ targets=()
 for h in $harnesses; do targets+=("fuzz_$h"); done
 cmake --build build-asan -j "$cores" --target "${targets[@]}" > /dev/null
 
-export LUMORA_MESSAGEBOX=stderr
+export LUMORA_MESSAGEBOX=stderr SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null SDL_NO_SIGNAL_HANDLERS=1 LIBGL_ALWAYS_SOFTWARE=1
+export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0
+# Some harnesses draw (the GUI state makes textures): without a display they
+# run under a virtual one, as the tests do.
+display=()
+if [ -z "${DISPLAY:-}" ]; then
+  display=(xvfb-run -a -s "-screen 0 1024x768x24")
+fi
 status=0
 for h in $harnesses; do
   fuzzer="build-asan/fuzz/fuzz_$h"
@@ -34,18 +41,29 @@ for h in $harnesses; do
   rm -rf "$work/new"
   mkdir -p "$work/new" "$work/findings" "fuzz/corpus/$h"
   before=$(find "$work/findings" -type f | wc -l)
-  "$fuzzer" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+  # The reproducers join the starting inputs where the harness has any.
+  inputs=("fuzz/corpus/$h")
+  if [ -d "fuzz/regressions/$h" ]; then
+    inputs+=("fuzz/regressions/$h")
+  fi
+  "${display[@]}" "$fuzzer" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
     -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix="$work/findings/" \
-    "$work/new" "fuzz/corpus/$h" fuzz/regressions/"$h" > "$work/log" 2>&1 || true
-  "$fuzzer" -merge=1 "fuzz/corpus/$h" "$work/new" > "$work/merge.log" 2>&1 || true
-  # Fork mode reports "#<executions>: cov: <edges> ft: <features> ... exec/s: <rate> ...".
+    "$work/new" "${inputs[@]}" > "$work/log" 2>&1 || true
+  "${display[@]}" "$fuzzer" -merge=1 "fuzz/corpus/$h" "$work/new" > "$work/merge.log" 2>&1 || true
+  # Fork mode reports "#<executions>: cov: <edges> ft: <features> corp: <n> exec/s <rate> ...".
   first=$(grep -E '^#[0-9]+: cov:' "$work/log" | head -n 1 || true)
   last=$(grep -E '^#[0-9]+: cov:' "$work/log" | tail -n 1 || true)
   executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<< "$last")
-  rate=$(sed -E 's/.*exec\/s: ([0-9]+).*/\1/' <<< "$last")
+  rate=$(sed -E 's/.*exec\/s:? ([0-9]+).*/\1/' <<< "$last")
   cov0=$(sed -E 's/.* cov: ([0-9]+) .*/\1/' <<< "$first")
   cov1=$(sed -E 's/.* cov: ([0-9]+) .*/\1/' <<< "$last")
   findings=$(( $(find "$work/findings" -type f | wc -l) - before ))
+  # A harness that never reported its progress did not fuzz at all.
+  if [ -z "$last" ]; then
+    printf '%-18s did not run: see %s\n' "$h" "$work/log"
+    status=1
+    continue
+  fi
   printf '%-18s executions %-10s exec/s %-7s coverage %s -> %s  findings %s\n' \
     "$h" "${executions:-0}" "${rate:-0}" "${cov0:-?}" "${cov1:-?}" "$findings"
   [ "$findings" -eq 0 ] || status=1

@@ -30,10 +30,11 @@ cmake --build build-asan -j "$jobs"
 
 xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
 
-# The benchmark peers (Box2D, Chipmunk) belong to the bench program alone.
+# The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
+# LÖVE is only ever run as a program of its own, so nothing links it.
 status=0
 for binary in $(find build build-asan -type f -perm -u+x ! -name 'peer_bench' ! -name '*.sh' 2>/dev/null); do
-  if ldd "$binary" 2>/dev/null | grep -Eq 'libbox2d|libchipmunk'; then
+  if ldd "$binary" 2>/dev/null | grep -Eq 'libbox2d|libchipmunk|liblove'; then
     echo "$binary depends on a benchmark peer library" >&2
     status=1
   fi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LoopbackEngineFixture.h"
+#include "OggPages.h"
 #include "Sound_VorbisDecoder.h"
 
 namespace
@@ -117,6 +118,53 @@ TEST_F(OggVorbisTest, LayoutsOtherThanOneTwoFourOrSixChannelsAreRefused)
     EXPECT_EQ(data.Open(m_Files.File("missing.ogg")), -1);
 }
 
+// The header's rate sizes the decoder's blocks (a second of PCM at a time):
+// a rate beyond any output makes the file malformed, so that a small file
+// cannot ask for gigabytes.
+TEST_F(OggVorbisTest, SampleRatesBeyondTheMaximumAreRefused)
+{
+    const std::string source = WriteOgg("rate.ogg", TonePerChannel(1, 0.2));
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    AudioTest::Bytes bytes(8192);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    // The identification header opens the first page's first packet: type
+    // 1, "vorbis", version, channels, then the rate.
+    const std::size_t packet = 27 + bytes[26];
+    ASSERT_EQ(0, std::memcmp(bytes.data() + packet, "\x01vorbis", 7));
+    const std::size_t rateAt = packet + 12;
+
+    struct Case
+    {
+        std::uint32_t rate;
+        std::int32_t code;
+    };
+    const Case cases[] = {{SoundData::MaximumOggSampleRate, 0}, {SoundData::MaximumOggSampleRate + 1, -2},
+                          {0x7FFFFFFFu, -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        AudioTest::Bytes edited = bytes;
+        for (int i = 0; i < 4; ++i)
+            edited[rateAt + i] = std::uint8_t(c.rate >> (8 * i));
+        AudioTest::FixOggChecksums(edited);
+        const std::string path = m_Files.File("edited.ogg");
+        ASSERT_TRUE(AudioTest::WriteFile(path, edited));
+        SoundData data;
+        EXPECT_EQ(data.Open(path), c.code);
+        if (c.code == 0)
+        {
+            EXPECT_EQ(data.GetSampleRate(), c.rate);
+        }
+        else
+        {
+            EXPECT_EQ(Engine().LoadStaticSound(path, 0.0f), nullptr);
+            EXPECT_EQ(Engine().LoadSound(path, 0), nullptr);
+        }
+    }
+}
+
 TEST_F(OggVorbisTest, UnboundDecoderTableRefusesOggVorbis)
 {
     const std::string path = WriteOgg("mono.ogg", MonoBlocks(1));
@@ -132,6 +180,49 @@ TEST_F(OggVorbisTest, UnboundDecoderTableRefusesOggVorbis)
 
     EXPECT_TRUE(Sound::BindVorbisDecoder());
     EXPECT_EQ(data.Open(path), 0);
+}
+
+// A decoder that failed (a setup it could not make, a broken link) is not
+// read or moved again: a second read would decode with the half-made setup,
+// which divides by zero on some damaged files.
+TEST_F(OggVorbisTest, DecoderThatFailedIsNotReadAgain)
+{
+    static int s_Reads = 0;
+    static long s_Answer = 0;
+    struct Fake
+    {
+        static long Read(OggVorbis_File*, char*, int, int, int, int, int*)
+        {
+            ++s_Reads;
+            return s_Answer;
+        }
+    };
+    const std::string path = WriteOgg("mono.ogg", MonoBlocks(2));
+    Sound::VorbisDecoder& table = Sound::g_VorbisDecoder;
+    const auto realRead = table.ov_read;
+    struct Case
+    {
+        long answer;
+        bool failed;
+    };
+    // A hole is a gap in the data, not a fault: reading goes on after it.
+    for (const Case& c : {Case{OV_EBADLINK, true}, Case{OV_EFAULT, true}, Case{OV_HOLE, false}})
+    {
+        SCOPED_TRACE(c.answer);
+        SoundData* stream = Engine().CreateStream(path, 0.5f, 2);
+        ASSERT_NE(stream, nullptr);
+        s_Reads = 0;
+        s_Answer = c.answer;
+        table.ov_read = &Fake::Read;
+        std::uint32_t bytes = 1;
+        EXPECT_EQ(stream->ReadStream(bytes), 0);
+        EXPECT_EQ(bytes, 0u);
+        stream->ReadStream(bytes);
+        EXPECT_EQ(stream->RewindDecoder(), c.failed ? -2 : 0);
+        table.ov_read = realRead;
+        EXPECT_EQ(s_Reads, c.failed ? 1 : 2);
+        Engine().ReleaseAll();
+    }
 }
 
 TEST_F(OggVorbisTest, SixChannelFramesComeOutInOpenALOrder)

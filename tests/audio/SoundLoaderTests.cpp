@@ -223,6 +223,35 @@ TEST_F(SoundLoaderTest, ReadsNeverPassTheDataChunk)
     EXPECT_EQ(AudioTest::LongestQuietRun(out, 600, out.size()), out.size() - 600);
 }
 
+// A stream's chunk is sized from the byte rate, which a file may claim far
+// beyond its data: the chunk never holds more than the data the file has,
+// and reads the same bytes as the larger one would.
+TEST_F(SoundLoaderTest, StreamChunkIsNoLargerThanTheDataTheFileHolds)
+{
+    WavFormat format;
+    format.blockAlign = 2;
+    format.bytesPerSecond = 0xFFFFFFF0u; // half a second: a block of 2 GB
+    std::vector<std::int16_t> tone = AudioTest::ToneBlocks(Rate, 1);
+    tone.resize(500);
+    const std::string claimed = m_Files.File("claimed rate.wav");
+    ASSERT_TRUE(AudioTest::WriteWav(claimed, format, AudioTest::ToBytes(tone)));
+    // The data chunk also claims more than the file holds.
+    const std::string truncated = m_Files.File("claimed rate and size.wav");
+    ASSERT_TRUE(AudioTest::RiffFile()
+                    .Add("fmt ", AudioTest::FormatPayload(format))
+                    .AddRaw("data", 0xFFFFFF00u, AudioTest::ToBytes(tone))
+                    .Write(truncated));
+
+    for (const std::string& path : {claimed, truncated})
+    {
+        SCOPED_TRACE(path);
+        SoundData* stream = Engine().LoadSound(path, 0);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->GetStreamBufferSize(), 1000u);
+        EXPECT_EQ(BufferSizes(stream), (std::vector<ALint>{1000, 0}));
+    }
+}
+
 TEST_F(SoundLoaderTest, FailedLoadsLeaveNothingBehind)
 {
     WavFormat format;

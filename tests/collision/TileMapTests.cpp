@@ -368,6 +368,40 @@ TEST_F(TileMapTest, StreamSizesBeyondTheStream)
     }
 }
 
+// A grid with no rows (or no columns) holds no cell whatever its other side,
+// but that side is still kept and walked: it is limited as if the empty side
+// were one, in both readers, and makes no column.
+TEST_F(TileMapTest, GridWithAnEmptySideIsLimitedByItsOtherSide)
+{
+    const int32_t limit = int32_t(MaxTileMapCells);
+    TileMap map;
+    for (const std::string& text : {MapText(limit + 1, 0, 1, {}, {}), MapText(0, limit + 1, 1, {}, {}),
+                                    MapText(2000000000, 0, 1, {}, {})})
+        EXPECT_FALSE(ReadMapText(map, text));
+    ASSERT_TRUE(ReadMapText(map, MapText(limit, 0, 1, {}, {})));
+    EXPECT_EQ(limit, map.GetColumns());
+    EXPECT_EQ(nullptr, map.GetCell(0, 0));
+    const Bytes bytes = SaveBytes(map);
+    {
+        TileMap loaded;
+        Core::MemoryFile file = ReaderOf(bytes);
+        loaded.Load(file);
+        EXPECT_FALSE(file.HasError());
+        EXPECT_EQ(bytes, SaveBytes(loaded));
+    }
+    // Rows at 49, columns at 53.
+    for (int32_t columns : {limit + 1, int32_t(1) << 30})
+    {
+        Bytes edited = bytes;
+        std::memcpy(edited.data() + 53, &columns, 4);
+        TileMap loaded;
+        Core::MemoryFile file = ReaderOf(edited);
+        loaded.Load(file);
+        EXPECT_TRUE(file.HasError()) << columns;
+        EXPECT_EQ(0, loaded.GetColumns());
+    }
+}
+
 TEST_F(TileMapTest, CloneTakesSizesButNoContent)
 {
     TileMap source;

@@ -121,6 +121,23 @@ TEST_F(HUDConstruction, NoGlobalNamesAHUDOrItsPartsAfterItIsGone)
     }
 }
 
+// A reader that makes a manager by its class name (a stream, a network
+// payload) publishes it as it is built; when it drops it again, the HUD's
+// manager is the published one once more.
+TEST_F(HUDConstruction, ManagerMadeAndDroppedByAReaderLeavesTheHUDsPublished)
+{
+    HUD hud;
+    {
+        SmartPointer<Core::Object> made(Core::CreateObject("GUI::CursorManager"));
+        ASSERT_NE(nullptr, made.Get());
+        EXPECT_EQ(made.Get(), GUI::CursorManager::GetInstance());
+        SmartPointer<Core::Object> second(Core::CreateObject("GUI::CursorManager"));
+        made.Reset(); // not the published one: nothing changes
+        EXPECT_EQ(second.Get(), GUI::CursorManager::GetInstance());
+    }
+    EXPECT_EQ(hud.GetCursorManager().Get(), GUI::CursorManager::GetInstance());
+}
+
 TEST_F(HUDResources, ImagesComeFromTheProgramsResourceFolders)
 {
     GUITest::WriteProgramPng(GUITest::WhitePng, 4, 2, GUITest::Solid(4, 2, 255, 255, 255));

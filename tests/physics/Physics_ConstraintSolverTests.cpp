@@ -88,6 +88,37 @@ TEST_F(SolverTest, DefaultsAndStreamForm)
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{75, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3f}));
 }
 
+// A saved iteration count is work per step: one beyond the bound would stall
+// the game on a damaged file, so it is refused and the count kept.
+TEST_F(SolverTest, LoadedIterationCountIsBounded)
+{
+    struct Case
+    {
+        std::uint32_t saved;
+        bool refused;
+        std::uint32_t kept;
+    };
+    const Case cases[] = {
+        {150, false, 150},
+        {ConstraintSolver::MaximumLoadedIterations, false, ConstraintSolver::MaximumLoadedIterations},
+        {ConstraintSolver::MaximumLoadedIterations + 1, true, ConstraintSolver::DefaultIterations},
+        {1684629353u, true, ConstraintSolver::DefaultIterations},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.saved);
+        ConstraintSolver loaded;
+        Core::MemoryFile file;
+        file.WriteValue(c.saved);
+        file.WriteValue(std::uint8_t(0));
+        file.WriteValue(1.0f);
+        Core::MemoryFile in(file.GetData(), file.GetSize());
+        loaded.Load(&in);
+        EXPECT_EQ(in.HasError(), c.refused);
+        EXPECT_EQ(loaded.GetIterations(), c.kept);
+    }
+}
+
 TEST_F(SolverTest, OneRowReachesItsTargetInTheFirstSweep)
 {
     for (std::uint32_t iterations : {1u, 10u})

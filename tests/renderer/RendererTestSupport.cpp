@@ -78,18 +78,23 @@ RendererTest::FakeTexture::FakeTexture(bool mipmaps, int dimension)
     : m_Mipmaps(mipmaps), m_Dimension(dimension), m_Handle(0), m_Name("fake")
 {
     glGenTextures(1, &m_Handle);
+    Renderer::ForgetGLTexture(m_Handle);
     const GLenum target = dimension == 1 ? GL_TEXTURE_2D : GL_TEXTURE_1D;
+    GLint previous = 0;
+    glGetIntegerv(target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_1D, &previous);
     glBindTexture(target, m_Handle);
     const unsigned char pixels[4 * 4 * 4] = {};
     if (target == GL_TEXTURE_2D)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     else
         glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(target, GLuint(previous));
 }
 
 RendererTest::FakeTexture::~FakeTexture()
 {
     glDeleteTextures(1, &m_Handle);
+    Renderer::ForgetGLTexture(m_Handle);
 }
 
 void RendererTest::ReadPixel(int x, int y, unsigned char* rgb)
