@@ -32,10 +32,9 @@ std::uint32_t s_IdCounter = 0;
 
 const float DegreesToRadians = 0.017453292f;
 const float RadiansToDegrees = 57.29578f;
+} // namespace
 
-// A script file name names a file of the scripts folder only: never empty,
-// never absolute, never a way out of the folder.
-bool IsScriptFileName(const Core::String& name)
+bool GameObject::IsScriptFileName(const Core::String& name)
 {
     if (name.empty())
         return false;
@@ -44,11 +43,8 @@ bool IsScriptFileName(const Core::String& name)
     if (name.find("..") != Core::String::npos)
         return false;
     // A drive prefix ("C:x") makes a path absolute there.
-    if (name.find(':') != Core::String::npos)
-        return false;
-    return true;
+    return name.find(':') == Core::String::npos;
 }
-} // namespace
 
 std::uint32_t GameObject::GetIdCounter()
 {

@@ -158,6 +158,9 @@ public:
     // numbers its objects from 0).
     static std::uint32_t GetIdCounter();
     static void ResetIdCounter();
+    // Every object of that name in every layer of the current level, layer
+    // by layer; empty without a game or a level.
+    static void GetGameObjectsByName(const Core::String& name, GameObjectList& objects);
 
     // --- transform -------------------------------------------------------------
     const Math::Vector2D& GetPosition() const { return m_Position; }
@@ -310,6 +313,9 @@ public:
     // The file under "\Resources\Scripts\"; naming one turns the script
     // hooks on (they run once the script runs).
     void SetScript(const Core::String& file);
+    // Whether a script file name names a file of the scripts folder only:
+    // never empty, never absolute, never a way out of the folder.
+    static bool IsScriptFileName(const Core::String& name);
     const Core::String& GetScriptFile() const { return m_ScriptFile; }
     bool HasScript() const { return m_HasScript != 0; }
     bool IsScriptConstructed() const { return m_ScriptConstructed != 0; }

@@ -9,6 +9,8 @@
 #include "Lumora_Jukebox.h"
 #include "Lumora_JukeboxMethodTable.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Level.h"
+#include "Lumora_LevelMethodTable.h"
 #include "Lumora_LayerMethodTable.h"
 #include "Lumora_Line.h"
 #include "Lumora_LumNetMethodTables.h"
@@ -29,7 +31,7 @@ namespace Lumora
 // Each new registered framework class adds its record here.
 const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
     &PolylinePath::s_ClassRegistration, &GameObject::s_ClassRegistration, &Layer::s_ClassRegistration,
-    &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,
+    &Line::s_ClassRegistration,         &Circle::s_ClassRegistration,     &Level::s_ClassRegistration,
     &Sound::s_ClassRegistration,        &JukeBox::s_ClassRegistration,
     &Playlist::s_ClassRegistration,
     &Sprite::s_ClassRegistration,       &Camera::s_ClassRegistration,
@@ -40,6 +42,7 @@ const Core::ClassRegistration* const g_FrameworkClassRegistrations[] = {
 // lists live in this file, so linking it links everything they name.
 const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
+    &Script::g_LevelScriptClass,
     &Script::g_GameObjectScriptClass,
     &Script::g_SoundScriptClass,
     &Script::g_JukeBoxScriptClass,

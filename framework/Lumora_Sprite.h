@@ -120,6 +120,23 @@ public:
     // one without camera.
     bool IsInViewport(const Viewport* viewport) const;
 
+    // --- the level's record -----------------------------------------------------------
+    // The ids of the sprites this one touched in this step: its
+    // bounding-rectangle contacts, then its geometric ones, a u32 each in
+    // contact order (NoSpriteId for a contact without a game object).
+    void WriteCollidedSprites(Core::File* file) const;
+    // Reads one id per contact record its results hold, in the same order,
+    // and gives each record the sprite of that id: for a bounding-rectangle
+    // contact from any layer of the current level, for a geometric one from
+    // this sprite's own layer; null when none has the id.
+    void ReadCollidedSprites(Core::File* file);
+    // The live sprite of that id in the current level, searched layer by
+    // layer; null without a level or when the id names no sprite.
+    static Sprite* FindSpriteById(std::uint32_t id);
+    // What the record holds for a contact whose other object is no game
+    // object: an id no object ever takes.
+    static constexpr std::uint32_t NoSpriteId = 0xFFFFFFFFu;
+
     // --- collision display -------------------------------------------------------------
     // Showing takes effect at the next Tick; hiding destroys the display
     // objects at once.

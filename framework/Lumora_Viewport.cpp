@@ -6,6 +6,8 @@
 #include "Engine_SceneGraph.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Engines.h"
+#include "Lumora_Game.h"
+#include "Lumora_Level.h"
 #include "Lumora_ResourcePaths.h"
 
 LUMORA_IMPLEMENT_CLASS(Lumora::Viewport, "Lumora::Viewport")
@@ -22,7 +24,9 @@ std::int32_t Size(std::int32_t value)
 // The name of the level being played; empty while there is none.
 Core::String CurrentLevelName()
 {
-    return Core::String();
+    const Game* game = GetGame();
+    const Level* level = game ? game->GetCurrentLevel() : nullptr;
+    return level ? level->GetName() : Core::String();
 }
 } // namespace
 
