@@ -1,6 +1,7 @@
 #include "Duskvale_MyLevelFactory.h"
 
 #include "Duskvale_ContentPointer.h"
+#include "Duskvale_GameState.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Viewport.h"
@@ -46,6 +47,7 @@ void MyLevelFactory::Reset()
     layer2 = nullptr;
     jukeboxes.fill(nullptr);
     Duskvale::ContentPointerBase::ResetAll();
+    Duskvale::ForgetLevelBodies();
 }
 
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, std::int32_t* index)

@@ -40,7 +40,8 @@ public:
     Lumora::Level* CreateLevel(std::uint32_t index) override;
     void OnLevelBuilt(std::int32_t kind) override;
     // Forgets every cached pointer of the last build (none owns its object):
-    // the 36 fields below and every content unit's pointers.
+    // the 36 fields below, every content unit's pointers, and the lists of
+    // players and gravity bodies.
     void Reset() override;
     // Exact, case-sensitive match over the kinds' names; the index is left
     // alone for a name that is not one of them.
