@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,7 @@ protected:
     }
 
     // One frame with exactly these virtual keys down.
-    void Frame(std::initializer_list<int> down = {})
+    void Frame(const std::vector<int>& down = {})
     {
         keys.ReleaseAll();
         for (int key : down)
@@ -168,15 +167,7 @@ TEST_F(GameFixture, HotKeysActOnTheFrameTheyGoDown)
         const int builds = factory->builds;
 
         for (const std::vector<int>& down : c.frames)
-        {
-            keys.ReleaseAll();
-            for (int key : down)
-                keys.SetKey(key, true);
-            PAL::PumpMessages();
-            game->BeginFrame();
-            game->Tick();
-            game->EndFrame();
-        }
+            Frame(down);
         // The switch is carried out at the next frame.
         Frame();
         Frame();
