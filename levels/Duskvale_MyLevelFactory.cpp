@@ -2,7 +2,9 @@
 
 #include "Duskvale_ContentPointer.h"
 #include "Duskvale_GameState.h"
+#include "Collision_Utilities.h"
 #include "Lumora_Camera.h"
+#include "Lumora_Game.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Viewport.h"
 
@@ -48,6 +50,16 @@ void MyLevelFactory::Reset()
     jukeboxes.fill(nullptr);
     Duskvale::ContentPointerBase::ResetAll();
     Duskvale::ForgetLevelBodies();
+}
+
+void MyLevelFactory::CreateCollisionActors()
+{
+    Duskvale::CreateCollisionActors(collisionActors, [](Collision2D::CollisionActor* actor) {
+        if (Lumora::Game* game = Lumora::GetGame())
+            game->AddCollisionAssets(actor);
+        else
+            Collision2D::DeleteActorTree(actor); // no game to own it
+    });
 }
 
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, std::int32_t* index)

@@ -47,6 +47,10 @@ public:
     // alone for a name that is not one of them.
     bool GetLevelIndex(const Core::String& name, std::int32_t* index) override;
 
+    // Builds all 104 collision actors again: slot k gets the new actor k,
+    // and the running game takes each into its collision assets.
+    void CreateCollisionActors();
+
     // Slot k holds the actor of index k; the game owns the actors, and Reset
     // leaves the slots alone.
     Duskvale::CollisionActorTable collisionActors;

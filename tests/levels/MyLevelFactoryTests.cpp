@@ -133,6 +133,26 @@ TEST_F(FactoryFixture, ResetForgetsEveryCachedPointerButTheActors)
         EXPECT_EQ(actor, slot);
 }
 
+TEST_F(FactoryFixture, CollisionActorsGoToTheGameAndIntoTheirSlots)
+{
+    const std::size_t before = game->GetCollisionAssets().size();
+    factory->CreateCollisionActors();
+    const auto assets = game->GetCollisionAssets();
+    ASSERT_EQ(before + 104, assets.size());
+    for (std::size_t k = 0; k < 104; ++k)
+    {
+        ASSERT_NE(nullptr, factory->collisionActors[k]) << k;
+        bool owned = false;
+        for (Collision2D::CollisionActor* asset : assets)
+            owned = owned || asset == factory->collisionActors[k];
+        EXPECT_TRUE(owned) << k;
+    }
+    // Reset leaves the actors where they are.
+    const Duskvale::CollisionActorTable kept = factory->collisionActors;
+    factory->Reset();
+    EXPECT_EQ(kept, factory->collisionActors);
+}
+
 TEST(ContentPointer, ASlotGoneLeavesTheOthersReset)
 {
     Lumora::Sprite* const object = reinterpret_cast<Lumora::Sprite*>(&g_TestContentSlot);
