@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Duskvale_ContentPointer.h"
+#include "Duskvale_GameState.h"
 #include "Duskvale_MyLevelFactory.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Game.h"
@@ -114,6 +115,9 @@ TEST_F(FactoryFixture, ResetForgetsEveryCachedPointerButTheActors)
     factory->collisionActors.fill(actor);
     Lumora::Sprite sprite;
     g_TestContentSlot = &sprite;
+    // The lists of the level being left: never visited once it is gone.
+    PlayerList.push_back(reinterpret_cast<PhysicsBody*>(&sprite));
+    GravityBodyList.push_back(reinterpret_cast<PhysicsBody*>(&sprite));
 
     factory->Reset();
 
@@ -129,6 +133,8 @@ TEST_F(FactoryFixture, ResetForgetsEveryCachedPointerButTheActors)
     EXPECT_EQ(nullptr, factory->layer1);
     EXPECT_EQ(nullptr, factory->layer2);
     EXPECT_EQ(nullptr, g_TestContentSlot.Get());
+    EXPECT_TRUE(PlayerList.empty());
+    EXPECT_TRUE(GravityBodyList.empty());
     for (Collision2D::CollisionActor* slot : factory->collisionActors)
         EXPECT_EQ(actor, slot);
 }
