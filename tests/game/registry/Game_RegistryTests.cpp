@@ -29,8 +29,8 @@ const std::vector<std::string> kGameClasses = {
     "MovingPlatform", "PhysicsBody",       "PlayerBehavior",    "ShiftingSpikes",    "SoundTrigger",
     "SplashScreen",   "TitleLevel"};
 
-// The classes whose own issues have not brought them yet; each such issue
-// takes its classes off this list when it adds their records.
+// The classes not built yet; each comes off this list when its record is
+// added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
     "BaseLevel",      "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
     "FallingSpike",   "FallingSpikeTrigger", "FloatBlock",      "GameCamera",        "GameCameraTrigger",
