@@ -1,10 +1,12 @@
-// The program's wiring: CreateGame builds a framework game with the game's
-// values over the placeholder factory, and the frame loop's three calls run
-// it frame after frame until a quit request ends the loop.
+// The program's wiring: CreateGame builds the game over its level factory,
+// and the frame loop's three calls run it frame after frame, from the splash
+// screen, through a hot key, until a quit request ends the loop.
 
 #include <gtest/gtest.h>
 
 #include "Engine_Run.h"
+#include "FakeInputSource.h"
+#include "GUI_HUD.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Game.h"
@@ -34,24 +36,53 @@ TEST(Program, RunsItsFramesAndQuitsCleanly)
         EXPECT_EQ(150u, game->GetPhysicsEngine()->GetAccuracy());
         EXPECT_FLOAT_EQ(1.0f, game->GetMasterVolume());
 
+        // Keys come from the test: Shift + '3' goes down at frame 60.
+        InputTest::FakeInputSource keys;
+        PAL::SetInputSource(&keys);
+        const auto levelName = [&] {
+            Lumora::Level* level = game->GetCurrentLevel();
+            return level != nullptr ? level->GetName().ToStdString() : std::string("(none)");
+        };
         int frames = 0;
         while (PAL::PumpMessages())
         {
             application->BeginFrame();
             application->Tick();
             application->EndFrame();
-            if (++frames == 120)
+            ++frames;
+            if (frames == 1)
+            {
+                EXPECT_EQ("splash", levelName());
+                ASSERT_NE(nullptr, GUI::HUD::GetInstance());
+                EXPECT_FALSE(GUI::HUD::GetInstance()->IsCursorVisible());
+            }
+            if (frames == 59)
+            {
+                keys.SetKey(0x10, true);
+                keys.SetKey('3', true);
+            }
+            // Requested at frame 60, carried out at the next frame.
+            if (frames == 60)
+            {
+                EXPECT_EQ("splash", levelName());
+            }
+            if (frames == 61)
+            {
+                EXPECT_EQ("level1", levelName());
+            }
+            if (frames == 120)
                 application->Exit();
         }
+        PAL::SetInputSource(nullptr);
         EXPECT_EQ(120, frames);
 
-        // The placeholder's level: three layers, the third far back, and a
-        // screen clear.
+        // The frame of the level: three layers, the third far back, one
+        // viewport through "camera0".
         Lumora::Level* level = game->GetCurrentLevel();
         ASSERT_NE(nullptr, level);
+        EXPECT_EQ(2u, game->GetCurrentLevelIndex());
         ASSERT_EQ(3u, level->GetLayersCount());
-        EXPECT_FLOAT_EQ(724.264f, level->GetLayer(2)->GetZOrder());
-        EXPECT_TRUE(level->GetClearBackBuffer());
+        EXPECT_FLOAT_EQ(724.26398f, level->GetLayer(2)->GetZOrder());
         ASSERT_EQ(1u, level->GetViewportsCount());
         const Lumora::Viewport* viewport = level->GetViewport(0);
         EXPECT_EQ(800, viewport->GetWidth());
