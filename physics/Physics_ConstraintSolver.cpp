@@ -222,16 +222,30 @@ namespace
 // One projected Gauss-Seidel update of a row: its multiplier moves by the
 // residual, clamped to the bounds (a friction row takes them from its linked
 // row's multiplier first), and its two bodies' accumulators take the change.
+// Only the row itself reads its bounds, so a sweep that is not the last may
+// leave a friction row's stored bounds as they were.
+template <bool KeepBounds>
 inline void UpdateRow(const float* J, const float* B, float eta, float softness, float* lambdas, std::uint32_t i,
-                      std::int32_t linked, float friction, float& lower, float& upper, float* a1, float* a2)
+                      std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
 {
     float lambda = lambdas[i];
     float delta = eta - lambda * softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
                   (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
+    float lower, upper;
     if (linked >= 0)
     {
         upper = lambdas[linked] * friction;
         lower = -upper;
+        if (KeepBounds)
+        {
+            upperBound = upper;
+            lowerBound = lower;
+        }
+    }
+    else
+    {
+        lower = lowerBound;
+        upper = upperBound;
     }
     const float t = lambda + delta;
     if (t < lower)
@@ -285,7 +299,7 @@ void ConstraintSolver::SweepInOrder(std::uint32_t n)
             std::int32_t linked = links[i].GetLinkedRow();
             if (linked >= 0 && static_cast<std::uint32_t>(linked) >= n)
                 linked = -1;
-            UpdateRow(jacobian + 6u * i, inverseMass + 6u * i, eta[i], softness[i], lambdas, i, linked,
+            UpdateRow<true>(jacobian + 6u * i, inverseMass + 6u * i, eta[i], softness[i], lambdas, i, linked,
                       links[i].GetFrictionCoefficient(), lower[i], upper[i], accumulators[2 * i],
                       accumulators[2 * i + 1]);
         }
@@ -404,12 +418,16 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
     const float* const friction = s.friction.data();
     const std::int32_t* const linked = s.linked.data();
     float* const* const accumulators = s.accumulators.data();
-    for (std::uint32_t iteration = 0; iteration < m_Iterations; ++iteration)
+    for (std::uint32_t iteration = 1; iteration < m_Iterations; ++iteration)
     {
         for (std::uint32_t at = 0; at < n; ++at)
-            UpdateRow(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at, linked[at],
-                      friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+            UpdateRow<false>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at,
+                             linked[at], friction[at], lower[at], upper[at], accumulators[2 * at],
+                             accumulators[2 * at + 1]);
     }
+    for (std::uint32_t at = 0; at < n; ++at)
+        UpdateRow<true>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at, linked[at],
+                        friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
     // The rows keep their results in their own places.
     for (std::uint32_t at = 0; at < n; ++at)
     {
