@@ -145,6 +145,11 @@ struct DynamicObject::PairSweep
 
         void Prepare(const Math::Matrix3x3& poseFinal, const Math::LineSegment2D& local);
     };
+    // Segment i of `object` over the sub-step from pose0 to pose1 (from its
+    // previous place on the first sub-step); its working segment takes pose1.
+    static void PrepareMoving(DynamicObject& object, size_t i, const Math::Matrix3x3& pose0,
+                              const Math::Matrix3x3& pose1, const Math::Matrix3x3& poseFinal, bool first,
+                              MovingSegment& moving);
     // A segment held still, as one mover sees it: its direction, and each end
     // point's motion along that mover's motion reversed (length, direction).
     struct HeldSegment

@@ -73,6 +73,22 @@ void DynamicObject::PairSweep::MovingSegment::Prepare(const Math::Matrix3x3& pos
     }
 }
 
+void DynamicObject::PairSweep::PrepareMoving(DynamicObject& object, size_t i, const Math::Matrix3x3& pose0,
+                                             const Math::Matrix3x3& pose1, const Math::Matrix3x3& poseFinal,
+                                             bool first, MovingSegment& moving)
+{
+    const Math::LineSegment2D& local = *object.m_LocalLineSegments[i];
+    Math::LineSegment2D& working = *object.m_WorkingLineSegments[i];
+    working.pointA = pose1 * local.pointA;
+    working.pointB = pose1 * local.pointB;
+    moving.start[0] = first ? object.m_PreviousLineSegments[i]->pointA : pose0 * local.pointA;
+    moving.start[1] = first ? object.m_PreviousLineSegments[i]->pointB : pose0 * local.pointB;
+    moving.end[0] = working.pointA;
+    moving.end[1] = working.pointB;
+    moving.userId = object.m_CurrentFrame->collisionLineSegments[i]->GetUserId();
+    moving.Prepare(poseFinal, local);
+}
+
 void DynamicObject::PairSweep::HeldSegment::Prepare(const DynamicObject& mover, float t1, float s)
 {
     direction = Normalised(points[1] - points[0]);
@@ -318,16 +334,7 @@ bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* 
     const PairSweep::SegmentPass pass{this, PivotAtFraction(t0), &moving, nullptr, s, t0, t1, rest};
     for (size_t i = 0; i < m_ActiveLineSegments; ++i)
     {
-        const Math::LineSegment2D& local = *m_LocalLineSegments[i];
-        Math::LineSegment2D& working = *m_WorkingLineSegments[i];
-        working.pointA = pose1 * local.pointA;
-        working.pointB = pose1 * local.pointB;
-        moving.start[0] = first ? m_PreviousLineSegments[i]->pointA : pose0 * local.pointA;
-        moving.start[1] = first ? m_PreviousLineSegments[i]->pointB : pose0 * local.pointB;
-        moving.end[0] = working.pointA;
-        moving.end[1] = working.pointB;
-        moving.userId = m_CurrentFrame->collisionLineSegments[i]->GetUserId();
-        moving.Prepare(poseFinal, local);
+        PairSweep::PrepareMoving(*this, i, pose0, pose1, poseFinal, first, moving);
         for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
         {
             PairSweep::SegmentPass sweep = pass;
@@ -379,16 +386,7 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
     const Math::Matrix3x3 poseFinalA = PoseMatrixAtFraction(1.0f);
     const Math::Matrix3x3 poseFinalB = other.PoseMatrixAtFraction(1.0f);
     auto prepareB = [&](size_t j, PairSweep::MovingSegment& movingB, PairSweep::HeldSegment& heldB) {
-        const Math::LineSegment2D& localB = *other.m_LocalLineSegments[j];
-        Math::LineSegment2D& workingB = *other.m_WorkingLineSegments[j];
-        workingB.pointA = poseB1 * localB.pointA;
-        workingB.pointB = poseB1 * localB.pointB;
-        movingB.start[0] = first ? other.m_PreviousLineSegments[j]->pointA : poseB0 * localB.pointA;
-        movingB.start[1] = first ? other.m_PreviousLineSegments[j]->pointB : poseB0 * localB.pointB;
-        movingB.end[0] = workingB.pointA;
-        movingB.end[1] = workingB.pointB;
-        movingB.userId = other.m_CurrentFrame->collisionLineSegments[j]->GetUserId();
-        movingB.Prepare(poseFinalB, localB);
+        PairSweep::PrepareMoving(other, j, poseB0, poseB1, poseFinalB, first, movingB);
         heldB.points[0] = movingB.start[0];
         heldB.points[1] = movingB.start[1];
         heldB.userId = movingB.userId;
@@ -409,16 +407,7 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
     const PairSweep::SegmentPass passB0{&other, other.PivotAtFraction(t0), nullptr, &heldA, s, t0, t1, rest};
     for (size_t i = 0; i < m_ActiveLineSegments; ++i)
     {
-        const Math::LineSegment2D& localA = *m_LocalLineSegments[i];
-        Math::LineSegment2D& workingA = *m_WorkingLineSegments[i];
-        workingA.pointA = poseA1 * localA.pointA;
-        workingA.pointB = poseA1 * localA.pointB;
-        movingA.start[0] = first ? m_PreviousLineSegments[i]->pointA : poseA0 * localA.pointA;
-        movingA.start[1] = first ? m_PreviousLineSegments[i]->pointB : poseA0 * localA.pointB;
-        movingA.end[0] = workingA.pointA;
-        movingA.end[1] = workingA.pointB;
-        movingA.userId = m_CurrentFrame->collisionLineSegments[i]->GetUserId();
-        movingA.Prepare(poseFinalA, localA);
+        PairSweep::PrepareMoving(*this, i, poseA0, poseA1, poseFinalA, first, movingA);
         // A held at the sub-step's end, as B sees it; prepared once B's pass
         // first runs against it.
         bool heldAPrepared = false;
@@ -443,8 +432,8 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
             // B moves against a held at the sub-step's end.
             if (!heldAPrepared)
             {
-                heldA.points[0] = workingA.pointA;
-                heldA.points[1] = workingA.pointB;
+                heldA.points[0] = movingA.end[0];
+                heldA.points[1] = movingA.end[1];
                 heldA.userId = movingA.userId;
                 heldA.Prepare(other, t1, s);
                 heldAPrepared = true;
