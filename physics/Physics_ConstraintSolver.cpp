@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
@@ -15,6 +16,14 @@ namespace
 // Accumulator of a row side whose body has none: it acts as immovable and
 // this block stays zero.
 float s_NoAccumulator[3] = {0.0f, 0.0f, 0.0f};
+
+// Whether the shared block holds +0 in every component, bit for bit.
+bool NoAccumulatorIsZero()
+{
+    std::uint32_t bits[3];
+    std::memcpy(bits, s_NoAccumulator, sizeof bits);
+    return (bits[0] | bits[1] | bits[2]) == 0;
+}
 
 // What a row side contributes to the solve: the body's velocities, force
 // accumulators and inverses, or zeros for a missing body.
@@ -208,10 +217,29 @@ void ConstraintSolver::Solve()
 
     if (m_Iterations != 0)
     {
-        if (BuildSchedule(n))
+        // Scheduled sweeps treat the shared block of immovable sides as
+        // holding zero throughout (see BuildSchedule); where it did not, the
+        // sweeps run again in row order from the same start.
+        if (NoAccumulatorIsZero() && BuildSchedule(n))
+        {
+            m_Schedule.savedAccumulators.assign(m_Accumulators.begin(), m_Accumulators.end());
             SweepScheduled(n);
+            if (NoAccumulatorIsZero())
+            {
+                KeepScheduledResults(n);
+            }
+            else
+            {
+                std::copy(m_Schedule.savedAccumulators.begin(), m_Schedule.savedAccumulators.end(),
+                          m_Accumulators.begin());
+                s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
+                SweepInOrder(n);
+            }
+        }
         else
+        {
             SweepInOrder(n);
+        }
     }
     // The shared block of immovable sides never carries anything over.
     s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
@@ -309,9 +337,11 @@ void ConstraintSolver::SweepInOrder(std::uint32_t n)
 // Two rows commute exactly when they share no accumulator block and neither
 // reads the multiplier the other writes: whichever runs first, both compute
 // the same bits. So every sweep may run the rows in any order that keeps, for
-// each accumulator block (the shared block of immovable sides included) the
-// rows' own order, and every friction row on the same side of its linked row
-// as before. Levels give such an order: a row's level is one more than that
+// each body's accumulator block, the rows' own order, and every friction row
+// on the same side of its linked row as before. The shared block of immovable
+// sides only ever takes a change times an inverse mass of zero: while every
+// change is finite it holds +0 throughout, whatever the order, and once a
+// change is not, it holds a NaN to the end of the solve, which Solve checks. Levels give such an order: a row's level is one more than that
 // of every earlier row it must follow, and rows of one level are independent
 // of each other. Running them level by level lets consecutive rows overlap in
 // the processor instead of waiting on each other's accumulator stores.
@@ -356,6 +386,7 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
         ++level;
         s.level[i] = level;
         s.bodyLevel[block[0]] = s.bodyLevel[block[1]] = level;
+        s.bodyLevel[blocks] = 0; // the shared immovable block orders nothing
         if (hasLink && static_cast<std::uint32_t>(linked) > i)
             s.readLevel[linked] = std::max(s.readLevel[linked], level);
         levels = std::max(levels, level);
@@ -428,13 +459,18 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
     for (std::uint32_t at = 0; at < n; ++at)
         UpdateRow<true>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at, linked[at],
                         friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+}
+
+void ConstraintSolver::KeepScheduledResults(std::uint32_t n)
+{
+    Schedule& s = m_Schedule;
     // The rows keep their results in their own places.
     for (std::uint32_t at = 0; at < n; ++at)
     {
         const std::uint32_t i = s.order[at];
-        m_Multipliers[i] = lambdas[at];
-        m_LowerBounds[i] = lower[at];
-        m_UpperBounds[i] = upper[at];
+        m_Multipliers[i] = s.lambdas[at];
+        m_LowerBounds[i] = s.lower[at];
+        m_UpperBounds[i] = s.upper[at];
     }
 }
 

@@ -149,9 +149,11 @@ private:
         std::vector<float> friction;
         std::vector<std::int32_t> linked;      // sweep position of the linked row, or -1
         std::vector<float*> accumulators;      // 2 per position
+        std::vector<float> savedAccumulators;  // the accumulators before the sweeps
     };
     bool BuildSchedule(std::uint32_t n);
     void SweepScheduled(std::uint32_t n);
+    void KeepScheduledResults(std::uint32_t n);
     void SweepInOrder(std::uint32_t n);
     Schedule m_Schedule;
 };
