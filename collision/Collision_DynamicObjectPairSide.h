@@ -130,20 +130,50 @@ struct DynamicObject::PairSweep
                                          bool segmentOwnerFirst);
 
     // A segment of the mover, swept from `start` to `end` over the sub-step,
-    // against a segment held still (`held`), recording into the mover's side.
+    // with what its sweeps against every held segment share: its front at
+    // the start, its end points at the end of the step, and each end point's
+    // motion over the sub-step (length and direction).
+    struct MovingSegment
+    {
+        Vector2D start[2]; // A, B at the sub-step's start
+        Vector2D end[2];   // A, B at its end
+        Vector2D front;
+        Vector2D finals[2];
+        Vector2D direction[2];
+        float length[2];
+        int32_t userId;
+
+        void Prepare(const Math::Matrix3x3& poseFinal, const Math::LineSegment2D& local);
+    };
+    // Segment i of `object` over the sub-step from pose0 to pose1 (from its
+    // previous place on the first sub-step); its working segment takes pose1.
+    static void PrepareMoving(DynamicObject& object, size_t i, const Math::Matrix3x3& pose0,
+                              const Math::Matrix3x3& pose1, const Math::Matrix3x3& poseFinal, bool first,
+                              MovingSegment& moving);
+    // A segment held still, as one mover sees it: its direction, and each end
+    // point's motion along that mover's motion reversed (length, direction).
+    struct HeldSegment
+    {
+        Vector2D points[2]; // A, B
+        Vector2D direction;
+        Vector2D backDirection[2];
+        float backLength[2];
+        int32_t userId;
+
+        void Prepare(const DynamicObject& mover, float t1, float s);
+    };
+    // One sweep of a moving segment against a held one, recording into the
+    // mover's side.
     struct SegmentPass
     {
         const DynamicObject* mover;
-        const Math::LineSegment2D* moverLocal; // for its end points at the end of the step
-        Vector2D start[2];                     // A, B at the sub-step's start
-        Vector2D end[2];                       // A, B at its end
-        Vector2D held[2];                      // the held segment's A, B
-        float s;                               // sub-step length
+        Vector2D pivot; // where the mover turns about at the sub-step's start
+        const MovingSegment* moving;
+        const HeldSegment* held;
+        float s; // sub-step length
         float t0;
         float t1;
         float rest; // the rest of the step from t0
-        int32_t heldUserId;
-        int32_t moverUserId;
     };
     static void SweepSegments(PairSide& side, const SegmentPass& pass);
 

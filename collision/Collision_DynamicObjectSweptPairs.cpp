@@ -59,20 +59,62 @@ constexpr PairContact kSegments = PairContact::SegmentOnSegment;
 // ---------------------------------------------------------------------------
 // Segments against segments
 
+void DynamicObject::PairSweep::MovingSegment::Prepare(const Math::Matrix3x3& poseFinal,
+                                                      const Math::LineSegment2D& local)
+{
+    front = LeftNormal(Normalised(start[1] - start[0]));
+    finals[0] = poseFinal * local.pointA;
+    finals[1] = poseFinal * local.pointB;
+    for (int q = 0; q < 2; ++q)
+    {
+        const Vector2D motion = end[q] - start[q];
+        length[q] = motion.Length();
+        direction[q] = Normalised(motion);
+    }
+}
+
+void DynamicObject::PairSweep::PrepareMoving(DynamicObject& object, size_t i, const Math::Matrix3x3& pose0,
+                                             const Math::Matrix3x3& pose1, const Math::Matrix3x3& poseFinal,
+                                             bool first, MovingSegment& moving)
+{
+    const Math::LineSegment2D& local = *object.m_LocalLineSegments[i];
+    Math::LineSegment2D& working = *object.m_WorkingLineSegments[i];
+    working.pointA = pose1 * local.pointA;
+    working.pointB = pose1 * local.pointB;
+    moving.start[0] = first ? object.m_PreviousLineSegments[i]->pointA : pose0 * local.pointA;
+    moving.start[1] = first ? object.m_PreviousLineSegments[i]->pointB : pose0 * local.pointB;
+    moving.end[0] = working.pointA;
+    moving.end[1] = working.pointB;
+    moving.userId = object.m_CurrentFrame->collisionLineSegments[i]->GetUserId();
+    moving.Prepare(poseFinal, local);
+}
+
+void DynamicObject::PairSweep::HeldSegment::Prepare(const DynamicObject& mover, float t1, float s)
+{
+    direction = Normalised(points[1] - points[0]);
+    for (int h = 0; h < 2; ++h)
+    {
+        const Vector2D back = mover.BackMotion(points[h], t1, s);
+        backLength[h] = back.Length();
+        backDirection[h] = Normalised(back);
+    }
+}
+
 void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& pass)
 {
     const DynamicObject& mover = *pass.mover;
-    const Vector2D* start = pass.start;
-    const Vector2D* held = pass.held;
-    const Vector2D nM = LeftNormal(Normalised(start[1] - start[0])); // the mover's front at t0
-    const Vector2D dH = Normalised(held[1] - held[0]);
+    const MovingSegment& moving = *pass.moving;
+    const HeldSegment& heldSide = *pass.held;
+    const Vector2D* start = moving.start;
+    const Vector2D* held = heldSide.points;
+    const Vector2D nM = moving.front; // the mover's front at t0
+    const Vector2D dH = heldSide.direction;
     const Vector2D nH = LeftNormal(dH);
     const Math::LineSegment2D heldSegment(held[0], held[1]);
     const Math::LineSegment2D moverSegment(start[0], start[1]);
-    const Math::Matrix3x3 poseFinal = mover.PoseMatrixAtFraction(1.0f);
-    const Vector2D finals[2] = {poseFinal * pass.moverLocal->pointA, poseFinal * pass.moverLocal->pointB};
+    const Vector2D* finals = moving.finals;
     // K: where the mover turns about at the sub-step's start.
-    const Vector2D K = mover.PivotAtFraction(pass.t0);
+    const Vector2D& K = pass.pivot;
     auto carry = [&](const Vector2D& X, float x) { return K + mover.CarryAhead(X - K, x); };
 
     auto record = [&](ShapeContactRecord* open, int count, const Vector2D* points, const Vector2D& normal,
@@ -80,8 +122,8 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
         if (!open)
             return;
         const Vector2D normals[2] = {normal, normal};
-        WritePairContact(*open, kSegments, count, points, normals, AtLeastZero(penetration), pass.heldUserId,
-                         pass.moverUserId);
+        WritePairContact(*open, kSegments, count, points, normals, AtLeastZero(penetration), heldSide.userId,
+                         moving.userId);
     };
     auto recordOne = [&](ShapeContactRecord* open, const Vector2D& point, const Vector2D& normal, float penetration) {
         record(open, 1, &point, normal, penetration);
@@ -94,9 +136,8 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
     for (int q = 0; q < 2; ++q)
     {
         const Vector2D& Q0 = start[q];
-        const Vector2D motion = pass.end[q] - Q0;
-        const float length = motion.Length();
-        const Vector2D m = Normalised(motion);
+        const float length = moving.length[q];
+        const Vector2D& m = moving.direction[q];
         // Against the held segment's front, with the mover's front leading.
         if (!(Math::Dot(nH, m) <= 0.0f && Math::Dot(nM, m) >= 0.0f))
             continue;
@@ -119,7 +160,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
             if (Math::Dot(held[0] - Q0, held[1] - Q0) < 0.0f)
             {
                 side.hit = true;
-                recordOne(side.TakeAtEnd(kSegments), pass.end[q], nH, Math::Dot(-nH, finals[q] - held[q]));
+                recordOne(side.TakeAtEnd(kSegments), moving.end[q], nH, Math::Dot(-nH, finals[q] - held[q]));
             }
         }
         else
@@ -146,9 +187,8 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
         if (crossings[1 - h].pending)
             continue;
         const Vector2D& E = held[h];
-        const Vector2D back = mover.BackMotion(E, pass.t1, pass.s);
-        const float length = back.Length();
-        const Vector2D m = Normalised(back);
+        const float length = heldSide.backLength[h];
+        const Vector2D& m = heldSide.backDirection[h];
         if (Math::Dot(nH, m) < 0.0f)
             continue;
         if (Math::Dot(nM, m) <= 0.0f)
@@ -253,6 +293,13 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
         heldAlone(1);
 }
 
+namespace
+{
+// The held segments of one call, prepared once for all the mover's segments;
+// objects with more segments than fit prepare each where it is used.
+constexpr size_t kPreparedSegments = 16;
+} // namespace
+
 bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* /*layerIndex*/, float s, float k,
                                                  float* fraction)
 {
@@ -266,31 +313,41 @@ bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* 
     const Math::Matrix3x3 pose0 = PoseMatrixAtFraction(t0);
     const Math::Matrix3x3 pose1 = PoseMatrixAtFraction(t1);
     const bool first = k <= 1.0f;
+    if (m_ActiveLineSegments == 0)
+        return self.CloseOneMoving(other, kSegments, kSegments);
 
+    const Math::Matrix3x3 poseFinal = PoseMatrixAtFraction(1.0f);
+    auto prepareHeld = [&](size_t j, PairSweep::HeldSegment& held) {
+        held.points[0] = other.m_PreviousLineSegments[j]->pointA;
+        held.points[1] = other.m_PreviousLineSegments[j]->pointB;
+        held.userId = other.m_CurrentFrame->collisionLineSegments[j]->GetUserId();
+        held.Prepare(*this, t1, s);
+    };
+    const bool prepared = other.m_ActiveLineSegments <= kPreparedSegments;
+    PairSweep::HeldSegment helds[kPreparedSegments];
+    if (prepared)
+        for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
+            prepareHeld(j, helds[j]);
+
+    PairSweep::HeldSegment scratch;
+    PairSweep::MovingSegment moving;
+    const PairSweep::SegmentPass pass{this, PivotAtFraction(t0), &moving, nullptr, s, t0, t1, rest};
     for (size_t i = 0; i < m_ActiveLineSegments; ++i)
     {
-        const Math::LineSegment2D& local = *m_LocalLineSegments[i];
-        Math::LineSegment2D& working = *m_WorkingLineSegments[i];
-        working.pointA = pose1 * local.pointA;
-        working.pointB = pose1 * local.pointB;
-        PairSweep::SegmentPass pass{this,
-                                    &local,
-                                    {first ? m_PreviousLineSegments[i]->pointA : pose0 * local.pointA,
-                                     first ? m_PreviousLineSegments[i]->pointB : pose0 * local.pointB},
-                                    {working.pointA, working.pointB},
-                                    {},
-                                    s,
-                                    t0,
-                                    t1,
-                                    rest,
-                                    0,
-                                    m_CurrentFrame->collisionLineSegments[i]->GetUserId()};
+        PairSweep::PrepareMoving(*this, i, pose0, pose1, poseFinal, first, moving);
         for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
         {
-            pass.held[0] = other.m_PreviousLineSegments[j]->pointA;
-            pass.held[1] = other.m_PreviousLineSegments[j]->pointB;
-            pass.heldUserId = other.m_CurrentFrame->collisionLineSegments[j]->GetUserId();
-            PairSweep::SweepSegments(self, pass);
+            PairSweep::SegmentPass sweep = pass;
+            if (prepared)
+            {
+                sweep.held = &helds[j];
+            }
+            else
+            {
+                prepareHeld(j, scratch);
+                sweep.held = &scratch;
+            }
+            PairSweep::SweepSegments(self, sweep);
         }
     }
     return self.CloseOneMoving(other, kSegments, kSegments);
@@ -317,45 +374,72 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
     const Math::Matrix3x3 poseA1 = PoseMatrixAtFraction(t1);
     const Math::Matrix3x3 poseB0 = other.PoseMatrixAtFraction(t0);
     const Math::Matrix3x3 poseB1 = other.PoseMatrixAtFraction(t1);
+    if (m_ActiveLineSegments == 0)
+    {
+        a.CloseBothMoving(b, kSegments, kSegments, hit, otherHit);
+        return;
+    }
 
+    // Each of B's segments: moving (its own pass, against A held at the
+    // sub-step's end) and held (A's pass, at the sub-step's start). Its
+    // working segment takes its pose at the sub-step's end.
+    const Math::Matrix3x3 poseFinalA = PoseMatrixAtFraction(1.0f);
+    const Math::Matrix3x3 poseFinalB = other.PoseMatrixAtFraction(1.0f);
+    auto prepareB = [&](size_t j, PairSweep::MovingSegment& movingB, PairSweep::HeldSegment& heldB) {
+        PairSweep::PrepareMoving(other, j, poseB0, poseB1, poseFinalB, first, movingB);
+        heldB.points[0] = movingB.start[0];
+        heldB.points[1] = movingB.start[1];
+        heldB.userId = movingB.userId;
+        heldB.Prepare(*this, t1, s);
+    };
+    const bool prepared = other.m_ActiveLineSegments <= kPreparedSegments;
+    PairSweep::MovingSegment movingBs[kPreparedSegments];
+    PairSweep::HeldSegment heldBs[kPreparedSegments];
+    if (prepared)
+        for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
+            prepareB(j, movingBs[j], heldBs[j]);
+
+    PairSweep::MovingSegment scratchMoving;
+    PairSweep::HeldSegment scratchHeld;
+    PairSweep::MovingSegment movingA;
+    PairSweep::HeldSegment heldA;
+    const PairSweep::SegmentPass passA0{this, PivotAtFraction(t0), &movingA, nullptr, s, t0, t1, rest};
+    const PairSweep::SegmentPass passB0{&other, other.PivotAtFraction(t0), nullptr, &heldA, s, t0, t1, rest};
     for (size_t i = 0; i < m_ActiveLineSegments; ++i)
     {
-        const Math::LineSegment2D& localA = *m_LocalLineSegments[i];
-        const int32_t idA = m_CurrentFrame->collisionLineSegments[i]->GetUserId();
-        Math::LineSegment2D& workingA = *m_WorkingLineSegments[i];
-        workingA.pointA = poseA1 * localA.pointA;
-        workingA.pointB = poseA1 * localA.pointB;
-        const Vector2D A0 = first ? m_PreviousLineSegments[i]->pointA : poseA0 * localA.pointA;
-        const Vector2D B0 = first ? m_PreviousLineSegments[i]->pointB : poseA0 * localA.pointB;
+        PairSweep::PrepareMoving(*this, i, poseA0, poseA1, poseFinalA, first, movingA);
+        // A held at the sub-step's end, as B sees it; prepared once B's pass
+        // first runs against it.
+        bool heldAPrepared = false;
         for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
         {
-            const Math::LineSegment2D& localB = *other.m_LocalLineSegments[j];
-            const int32_t idB = other.m_CurrentFrame->collisionLineSegments[j]->GetUserId();
-            Math::LineSegment2D& workingB = *other.m_WorkingLineSegments[j];
-            workingB.pointA = poseB1 * localB.pointA;
-            workingB.pointB = poseB1 * localB.pointB;
-            const Vector2D bA0 = first ? other.m_PreviousLineSegments[j]->pointA : poseB0 * localB.pointA;
-            const Vector2D bB0 = first ? other.m_PreviousLineSegments[j]->pointB : poseB0 * localB.pointB;
+            const PairSweep::MovingSegment* movingB = &movingBs[j];
+            const PairSweep::HeldSegment* heldB = &heldBs[j];
+            if (!prepared)
+            {
+                prepareB(j, scratchMoving, scratchHeld);
+                movingB = &scratchMoving;
+                heldB = &scratchHeld;
+            }
 
             // A moves against b held at the sub-step's start.
-            const PairSweep::SegmentPass passA{
-                this, &localA, {A0, B0}, {workingA.pointA, workingA.pointB}, {bA0, bB0}, s, t0, t1, rest, idB, idA};
+            PairSweep::SegmentPass passA = passA0;
+            passA.held = heldB;
             PairSweep::SweepSegments(a, passA);
             // Once A has a contact, B's passes stop for the rest of the call.
             if (a.hit)
                 continue;
             // B moves against a held at the sub-step's end.
-            const PairSweep::SegmentPass passB{&other,
-                                               &localB,
-                                               {bA0, bB0},
-                                               {workingB.pointA, workingB.pointB},
-                                               {workingA.pointA, workingA.pointB},
-                                               s,
-                                               t0,
-                                               t1,
-                                               rest,
-                                               idA,
-                                               idB};
+            if (!heldAPrepared)
+            {
+                heldA.points[0] = movingA.end[0];
+                heldA.points[1] = movingA.end[1];
+                heldA.userId = movingA.userId;
+                heldA.Prepare(other, t1, s);
+                heldAPrepared = true;
+            }
+            PairSweep::SegmentPass passB = passB0;
+            passB.moving = movingB;
             PairSweep::SweepSegments(b, passB);
         }
     }

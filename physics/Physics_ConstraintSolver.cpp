@@ -1,6 +1,8 @@
 #include "Physics_ConstraintSolver.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
@@ -14,6 +16,14 @@ namespace
 // Accumulator of a row side whose body has none: it acts as immovable and
 // this block stays zero.
 float s_NoAccumulator[3] = {0.0f, 0.0f, 0.0f};
+
+// Whether the shared block holds +0 in every component, bit for bit.
+bool NoAccumulatorIsZero()
+{
+    std::uint32_t bits[3];
+    std::memcpy(bits, s_NoAccumulator, sizeof bits);
+    return (bits[0] | bits[1] | bits[2]) == 0;
+}
 
 // What a row side contributes to the solve: the body's velocities, force
 // accumulators and inverses, or zeros for a missing body.
@@ -205,9 +215,102 @@ void ConstraintSolver::Solve()
         m_InverseDiagonal[i] = m_Softness[i] * r;
     }
 
-    // Projected Gauss-Seidel sweeps. The buffers are reached through local
-    // pointers: the accumulator stores could otherwise alias the vectors'
-    // own bookkeeping, and every row would reload it.
+    if (m_Iterations != 0)
+    {
+        // Scheduled sweeps treat the shared block of immovable sides as
+        // holding zero throughout (see BuildSchedule); where it did not, the
+        // sweeps run again in row order from the same start.
+        if (NoAccumulatorIsZero() && BuildSchedule(n))
+        {
+            m_Schedule.savedAccumulators.assign(m_Accumulators.begin(), m_Accumulators.end());
+            SweepScheduled(n);
+            if (NoAccumulatorIsZero())
+            {
+                KeepScheduledResults(n);
+            }
+            else
+            {
+                std::copy(m_Schedule.savedAccumulators.begin(), m_Schedule.savedAccumulators.end(),
+                          m_Accumulators.begin());
+                s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
+                SweepInOrder(n);
+            }
+        }
+        else
+        {
+            SweepInOrder(n);
+        }
+    }
+    // The shared block of immovable sides never carries anything over.
+    s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
+}
+
+namespace
+{
+// One projected Gauss-Seidel update of a row: its multiplier moves by the
+// residual, clamped to the bounds (a friction row takes them from its linked
+// row's multiplier first), and its two bodies' accumulators take the change.
+// Only the row itself reads its bounds, so a sweep that is not the last may
+// leave a friction row's stored bounds as they were.
+template <bool KeepBounds>
+inline void UpdateRow(const float* J, const float* B, float eta, float softness, float* lambdas, std::uint32_t i,
+                      std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
+{
+    float lambda = lambdas[i];
+    float delta = eta - lambda * softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
+                  (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
+    float lower, upper;
+    if (linked >= 0)
+    {
+        upper = lambdas[linked] * friction;
+        lower = -upper;
+        if (KeepBounds)
+        {
+            upperBound = upper;
+            lowerBound = lower;
+        }
+    }
+    else
+    {
+        lower = lowerBound;
+        upper = upperBound;
+    }
+    const float t = lambda + delta;
+    if (t < lower)
+    {
+        delta = lower - lambda;
+        lambda = lower;
+    }
+    else if (t > upper)
+    {
+        delta = upper - lambda;
+        lambda = upper;
+    }
+    else
+    {
+        lambda = t;
+    }
+    lambdas[i] = lambda;
+    for (int k = 0; k < 3; ++k)
+    {
+        a1[k] += delta * B[k];
+        a2[k] += delta * B[3 + k];
+    }
+}
+
+template <typename T>
+void GrowTo(std::vector<T>& buffer, std::size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+}
+} // namespace
+
+void ConstraintSolver::SweepInOrder(std::uint32_t n)
+{
+    // The buffers are reached through local pointers: the accumulator stores
+    // could otherwise alias the vectors' own bookkeeping, and every row would
+    // reload it.
     const float* const jacobian = m_Jacobian.data();
     const float* const inverseMass = m_InverseMass.data();
     const float* const eta = m_EffectiveRightHandSide.data();
@@ -221,46 +324,154 @@ void ConstraintSolver::Solve()
     {
         for (std::uint32_t i = 0; i < n; ++i)
         {
-            const float* J = jacobian + 6u * i;
-            const float* B = inverseMass + 6u * i;
-            float* a1 = accumulators[2 * i];
-            float* a2 = accumulators[2 * i + 1];
-            float lambda = lambdas[i];
-            float delta = eta[i] - lambda * softness[i] - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
-                          (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
-
-            const std::int32_t linked = links[i].GetLinkedRow();
-            if (linked >= 0 && static_cast<std::uint32_t>(linked) < n)
-            {
-                upper[i] = lambdas[linked] * links[i].GetFrictionCoefficient();
-                lower[i] = -upper[i];
-            }
-
-            const float t = lambda + delta;
-            if (t < lower[i])
-            {
-                delta = lower[i] - lambda;
-                lambda = lower[i];
-            }
-            else if (t > upper[i])
-            {
-                delta = upper[i] - lambda;
-                lambda = upper[i];
-            }
-            else
-            {
-                lambda = t;
-            }
-            lambdas[i] = lambda;
-            for (int k = 0; k < 3; ++k)
-            {
-                a1[k] += delta * B[k];
-                a2[k] += delta * B[3 + k];
-            }
+            std::int32_t linked = links[i].GetLinkedRow();
+            if (linked >= 0 && static_cast<std::uint32_t>(linked) >= n)
+                linked = -1;
+            UpdateRow<true>(jacobian + 6u * i, inverseMass + 6u * i, eta[i], softness[i], lambdas, i, linked,
+                      links[i].GetFrictionCoefficient(), lower[i], upper[i], accumulators[2 * i],
+                      accumulators[2 * i + 1]);
         }
     }
-    // The shared block of immovable sides never carries anything over.
-    s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
+}
+
+// Two rows commute exactly when they share no accumulator block and neither
+// reads the multiplier the other writes: whichever runs first, both compute
+// the same bits. So every sweep may run the rows in any order that keeps, for
+// each body's accumulator block, the rows' own order, and every friction row
+// on the same side of its linked row as before. The shared block of immovable
+// sides only ever takes a change times an inverse mass of zero: while every
+// change is finite it holds +0 throughout, whatever the order, and once a
+// change is not, it holds a NaN to the end of the solve, which Solve checks. Levels give such an order: a row's level is one more than that
+// of every earlier row it must follow, and rows of one level are independent
+// of each other. Running them level by level lets consecutive rows overlap in
+// the processor instead of waiting on each other's accumulator stores.
+// Returns false (the rows then run in their own order) when a row's
+// accumulator lies outside this solver's blocks.
+bool ConstraintSolver::BuildSchedule(std::uint32_t n)
+{
+    Schedule& s = m_Schedule;
+    const std::uint32_t blocks = m_BodyCapacity;
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_Accumulators.data());
+    const std::uintptr_t blockBytes = 3 * sizeof(float);
+    GrowTo(s.level, n);
+    GrowTo(s.readLevel, n);
+    GrowTo(s.position, n);
+    GrowTo(s.order, n);
+    GrowTo(s.bodyLevel, std::size_t(blocks) + 1);
+    std::fill_n(s.readLevel.begin(), n, 0u);
+    std::fill_n(s.bodyLevel.begin(), std::size_t(blocks) + 1, 0u);
+
+    std::uint32_t levels = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        std::uint32_t block[2];
+        for (int side = 0; side < 2; ++side)
+        {
+            const float* a = m_RowAccumulators[2 * i + side];
+            if (a == s_NoAccumulator)
+            {
+                block[side] = blocks;
+                continue;
+            }
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(a);
+            if (base == 0 || at < base || at - base >= blocks * blockBytes || (at - base) % blockBytes != 0)
+                return false;
+            block[side] = static_cast<std::uint32_t>((at - base) / blockBytes);
+        }
+        std::uint32_t level = std::max(std::max(s.bodyLevel[block[0]], s.bodyLevel[block[1]]), s.readLevel[i]);
+        const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
+        const bool hasLink = linked >= 0 && static_cast<std::uint32_t>(linked) < n;
+        if (hasLink && static_cast<std::uint32_t>(linked) < i)
+            level = std::max(level, s.level[linked]);
+        ++level;
+        s.level[i] = level;
+        s.bodyLevel[block[0]] = s.bodyLevel[block[1]] = level;
+        s.bodyLevel[blocks] = 0; // the shared immovable block orders nothing
+        if (hasLink && static_cast<std::uint32_t>(linked) > i)
+            s.readLevel[linked] = std::max(s.readLevel[linked], level);
+        levels = std::max(levels, level);
+    }
+
+    // Positions level by level, each level in row order.
+    s.first.assign(std::size_t(levels) + 2, 0u);
+    for (std::uint32_t i = 0; i < n; ++i)
+        ++s.first[s.level[i] + 1];
+    for (std::uint32_t l = 1; l <= levels + 1; ++l)
+        s.first[l] += s.first[l - 1];
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        const std::uint32_t at = s.first[s.level[i]]++;
+        s.position[i] = at;
+        s.order[at] = i;
+    }
+
+    GrowTo(s.jacobian, 6 * std::size_t(n));
+    GrowTo(s.inverseMass, 6 * std::size_t(n));
+    GrowTo(s.eta, n);
+    GrowTo(s.softness, n);
+    GrowTo(s.lambdas, n);
+    GrowTo(s.lower, n);
+    GrowTo(s.upper, n);
+    GrowTo(s.friction, n);
+    GrowTo(s.linked, n);
+    GrowTo(s.accumulators, 2 * std::size_t(n));
+    for (std::uint32_t at = 0; at < n; ++at)
+    {
+        const std::uint32_t i = s.order[at];
+        std::copy_n(&m_Jacobian[6u * i], 6, &s.jacobian[6u * at]);
+        std::copy_n(&m_InverseMass[6u * i], 6, &s.inverseMass[6u * at]);
+        s.eta[at] = m_EffectiveRightHandSide[i];
+        s.softness[at] = m_InverseDiagonal[i];
+        s.lambdas[at] = m_Multipliers[i];
+        s.lower[at] = m_LowerBounds[i];
+        s.upper[at] = m_UpperBounds[i];
+        s.friction[at] = m_RowLinks[i].GetFrictionCoefficient();
+        const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
+        s.linked[at] = linked >= 0 && static_cast<std::uint32_t>(linked) < n
+                           ? static_cast<std::int32_t>(s.position[linked])
+                           : -1;
+        s.accumulators[2 * at] = m_RowAccumulators[2 * i];
+        s.accumulators[2 * at + 1] = m_RowAccumulators[2 * i + 1];
+    }
+    return true;
+}
+
+void ConstraintSolver::SweepScheduled(std::uint32_t n)
+{
+    Schedule& s = m_Schedule;
+    const float* const jacobian = s.jacobian.data();
+    const float* const inverseMass = s.inverseMass.data();
+    const float* const eta = s.eta.data();
+    const float* const softness = s.softness.data();
+    float* const lambdas = s.lambdas.data();
+    float* const lower = s.lower.data();
+    float* const upper = s.upper.data();
+    const float* const friction = s.friction.data();
+    const std::int32_t* const linked = s.linked.data();
+    float* const* const accumulators = s.accumulators.data();
+    for (std::uint32_t iteration = 1; iteration < m_Iterations; ++iteration)
+    {
+        for (std::uint32_t at = 0; at < n; ++at)
+            UpdateRow<false>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at,
+                             linked[at], friction[at], lower[at], upper[at], accumulators[2 * at],
+                             accumulators[2 * at + 1]);
+    }
+    for (std::uint32_t at = 0; at < n; ++at)
+        UpdateRow<true>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at, linked[at],
+                        friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+}
+
+void ConstraintSolver::KeepScheduledResults(std::uint32_t n)
+{
+    Schedule& s = m_Schedule;
+    // The rows keep their results in their own places.
+    for (std::uint32_t at = 0; at < n; ++at)
+    {
+        const std::uint32_t i = s.order[at];
+        m_Multipliers[i] = s.lambdas[at];
+        m_LowerBounds[i] = s.lower[at];
+        m_UpperBounds[i] = s.upper[at];
+    }
 }
 
 void ConstraintSolver::Save(Core::File* file) const

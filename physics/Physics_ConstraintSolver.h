@@ -128,6 +128,34 @@ private:
     // Per row, the accumulators of its two bodies (resolved once per solve;
     // row capacity x 2).
     std::vector<float*> m_RowAccumulators;
+
+    // The sweep order and the rows copied into it (see Schedule); storage kept
+    // from solve to solve.
+    struct Schedule
+    {
+        std::vector<std::uint32_t> order;      // sweep position -> row
+        std::vector<std::uint32_t> level;      // per row
+        std::vector<std::uint32_t> first;      // per level: its next free sweep position
+        std::vector<std::uint32_t> readLevel;  // per row: highest level of an earlier row reading its multiplier
+        std::vector<std::uint32_t> bodyLevel;  // per accumulator block: level of its last row
+        std::vector<std::uint32_t> position;   // row -> sweep position
+        std::vector<float> jacobian;           // 6 per position
+        std::vector<float> inverseMass;        // 6 per position
+        std::vector<float> eta;
+        std::vector<float> softness;
+        std::vector<float> lambdas;
+        std::vector<float> lower;
+        std::vector<float> upper;
+        std::vector<float> friction;
+        std::vector<std::int32_t> linked;      // sweep position of the linked row, or -1
+        std::vector<float*> accumulators;      // 2 per position
+        std::vector<float> savedAccumulators;  // the accumulators before the sweeps
+    };
+    bool BuildSchedule(std::uint32_t n);
+    void SweepScheduled(std::uint32_t n);
+    void KeepScheduledResults(std::uint32_t n);
+    void SweepInOrder(std::uint32_t n);
+    Schedule m_Schedule;
 };
 
 } // namespace Physics2D

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "Physics_ConstraintSolver.h"
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
@@ -190,6 +195,112 @@ TEST_F(SolverTest, FrictionIsBoundedByTheNormalMultiplier)
     EXPECT_FLOAT_EQ(*solver.GetMultiplier(1), 1.0f);
     EXPECT_FLOAT_EQ(*solver.GetUpperBound(1), 1.0f);
     EXPECT_FLOAT_EQ(*solver.GetLowerBound(1), -1.0f);
+}
+
+// The solver may run rows that share no body in any order, since they
+// commute exactly. Rows whose accumulators lie outside the solver's own blocks
+// always run in their given order, so the same rows solved both ways must give
+// the same bits: bodies sharing rows in chains, immovable sides (no body, or
+// a body without accumulator), friction rows linked to earlier and to later
+// rows, and a row whose two sides are one body.
+class SolverOrder : public PhysicsTest::PhysicsFixture
+{
+};
+
+TEST_F(SolverOrder, RowsRunOutOfOrderGiveTheBitsOfTheGivenOrder)
+{
+    g_SimulationInverseStep = 60.0f;
+    // Poisoned: one unbounded row with an immovable side is asked for an
+    // infinite change, which leaves a NaN in the block all immovable sides
+    // share and so in every row that reads it after.
+    for (const bool poisoned : {false, true})
+    {
+        SCOPED_TRACE(poisoned ? "poisoned" : "finite");
+        constexpr std::uint32_t kBodies = 24, kRows = 64;
+        std::vector<Core::SmartPointer<RigidBody>> bodies;
+        for (std::uint32_t b = 0; b < kBodies; ++b)
+            bodies.emplace_back(
+                LUMORA_NEW RigidBody(Mass(1.0f + float(b), 0.5f + float(b)), 0, nullptr, nullptr, nullptr));
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        // Bodies 0-15 share rows at random; 16-22 each belong to the few rows
+        // that a row far along those chains reads ahead; 23 keeps no accumulator.
+        std::uniform_int_distribution<std::uint32_t> pick(0, 17); // 16 and 17: no body at all
+
+        ConstraintSolver solvers[2];
+        std::vector<float> foreign(3 * kBodies, 0.0f);
+        for (ConstraintSolver& solver : solvers)
+        {
+            solver.SetPositionCorrection(true);
+            solver.SetIterations(poisoned ? 1 : 40); // one sweep: which rows saw the NaN shows
+            solver.Resize(kRows, kBodies);
+        }
+        std::mt19937 rows(11);
+        for (std::uint32_t i = 0; i < kRows; ++i)
+        {
+            const bool readAhead = i >= 7 && i % 7 == 0;
+            const std::uint32_t b1 = readAhead ? 16 + (i / 7) % 7 : pick(rows) % 16;
+            std::uint32_t b2 = pick(rows);
+            if (readAhead || i % 16 == 5)
+                b2 = b1;
+            else if (b2 >= 16)
+                b2 = kBodies; // none
+            else if (i % 16 == 9)
+                b2 = kBodies - 1;
+            if (poisoned && i == 20)
+                b2 = kBodies;
+            float J[6], rhs = 4.0f * unit(rows), lower = -2.0f - unit(rows), upper = 2.0f + unit(rows);
+            if (poisoned && i == 20)
+            {
+                rhs = std::numeric_limits<float>::infinity();
+                lower = -rhs;
+                upper = rhs;
+            }
+            for (float& j : J)
+                j = unit(rows);
+            std::int32_t linked = -1;
+            if (i % 3 == 1)
+                linked = std::int32_t(i - 1); // the usual friction row after its normal
+            else if (i % 7 == 2 && i + 5 < kRows)
+            {
+                linked = std::int32_t(i + 5); // a read-ahead row's multiplier, read before that row moves
+                rhs = 40.0f;                  // held at the bounds it reads
+            }
+            for (ConstraintSolver& solver : solvers)
+            {
+                std::copy(J, J + 6, solver.GetJacobianRow(i));
+                *solver.GetRightHandSide(i) = rhs;
+                *solver.GetLowerBound(i) = lower;
+                *solver.GetUpperBound(i) = upper;
+                // A soft read-ahead row moves a little in every sweep, so reading
+                // it a sweep early shows.
+                *solver.GetSoftness(i) = readAhead ? 0.5f : i % 4 == 0 ? 0.01f : 0.0f;
+                ConstraintRowLink* link = solver.GetRowLink(i);
+                link->SetBodies(bodies[b1].Get(), b2 < kBodies ? bodies[b2].Get() : nullptr);
+                link->SetLinkedRow(linked);
+                link->SetFrictionCoefficient(0.4f + 0.1f * float(i % 5));
+            }
+        }
+
+        auto solve = [&](ConstraintSolver& solver, bool own) {
+            for (std::uint32_t b = 0; b + 1 < kBodies; ++b)
+                bodies[b]->SetConstraintAcceleration(own ? solver.GetBodyAccumulator(b) : &foreign[3 * b]);
+            bodies[kBodies - 1]->SetConstraintAcceleration(nullptr);
+            solver.Solve();
+        };
+        solve(solvers[0], true);
+        solve(solvers[1], false);
+        for (const Core::SmartPointer<RigidBody>& body : bodies)
+            body->SetConstraintAcceleration(nullptr);
+
+        for (std::uint32_t i = 0; i < kRows; ++i)
+        {
+            for (auto get : {&ConstraintSolver::GetMultiplier, &ConstraintSolver::GetLowerBound,
+                             &ConstraintSolver::GetUpperBound})
+                EXPECT_EQ(0, std::memcmp((solvers[0].*get)(i), (solvers[1].*get)(i), sizeof(float))) << "row " << i;
+        }
+        EXPECT_EQ(0, std::memcmp(solvers[0].GetBodyAccumulator(0), foreign.data(), sizeof(float) * 3 * (kBodies - 1)));
+        EXPECT_NE(*solvers[0].GetMultiplier(1), 0.0f) << "the rows did move";
+    }
 }
 
 TEST_F(SolverTest, GrowingReallocatesAndZeroesMultipliersShrinkingKeepsThem)
