@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,13 +87,18 @@ struct EnginePair
             session->PumpEvents(1, 0, nullptr, nullptr);
     }
 
-    // Pumps until `count` frames arrived or a second passed.
+    // Pumps until `count` frames arrived or a second passed. A pump that
+    // found nothing yields, as the raw loop sleeps in poll: spinning would
+    // keep the network thread it waits for off a shared core.
     static bool PumpUntil(Lum_Session* session, int count)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (g_Received < count)
         {
-            session->PumpEvents(5, 0, nullptr, nullptr);
+            int dispatched = 0;
+            session->PumpEvents(5, 0, &dispatched, nullptr);
+            if (dispatched == 0)
+                sched_yield();
             if (std::chrono::steady_clock::now() > end)
                 return false;
         }
