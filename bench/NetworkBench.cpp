@@ -16,10 +16,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Network_Frame.h"
@@ -214,6 +216,107 @@ void RawFrames(benchmark::State& state, bool stream)
         close(listener);
 }
 
+// The same raw sockets, but read as the frames arrive by a thread of their
+// own that waits in poll, as the engine's network thread does. The loop
+// above reads only after the whole batch was sent, so the sender's stack
+// packs many frames into each segment; a receiver that reads at once takes
+// them a few at a time and pays a segment and a wake-up for each few.
+void RawThreadFrames(benchmark::State& state, bool stream)
+{
+    const std::string payload(std::size_t(state.range(0)), 'p');
+    std::string frame(payload.size() + 8, '\0');
+    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), 1, payload.data(), std::uint32_t(payload.size()));
+    const int batch = stream ? kStreamBatch : kDatagramBatch;
+
+    int sender = -1;
+    int receiver = -1;
+    int listener = -1;
+    NetAddress target = Loopback(0);
+    if (stream)
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        bind(listener, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
+        listen(listener, 1);
+        socklen_t length = sizeof(sockaddr_in);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
+        sender = socket(AF_INET, SOCK_STREAM, 0);
+        connect(sender, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
+        receiver = accept(listener, nullptr, nullptr);
+    }
+    else
+    {
+        receiver = socket(AF_INET, SOCK_DGRAM, 0);
+        bind(receiver, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
+        socklen_t length = sizeof(sockaddr_in);
+        getsockname(receiver, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
+        sender = socket(AF_INET, SOCK_DGRAM, 0);
+    }
+
+    std::atomic<std::int64_t> received{0};
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        std::vector<char> buffer(1 << 20);
+        std::size_t held = 0;
+        while (!stop.load())
+        {
+            pollfd entry{receiver, POLLIN, 0};
+            if (poll(&entry, 1, 10) != 1)
+                continue;
+            const ssize_t got = recv(receiver, buffer.data() + held, buffer.size() - held, MSG_DONTWAIT);
+            if (got <= 0)
+                continue;
+            if (!stream)
+            {
+                received.fetch_add(1);
+                continue;
+            }
+            held += std::size_t(got);
+            std::size_t at = 0;
+            std::int64_t cut = 0;
+            while (held - at >= 8)
+            {
+                const std::uint32_t total = Network::ReadFrameWord(reinterpret_cast<std::uint8_t*>(&buffer[at + 4]));
+                if (held - at < total)
+                    break;
+                at += total;
+                ++cut;
+            }
+            std::memmove(buffer.data(), buffer.data() + at, held - at);
+            held -= at;
+            received.fetch_add(cut);
+        }
+    });
+
+    std::int64_t expected = 0;
+    std::int64_t lost = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < batch; ++i)
+        {
+            if (stream)
+                send(sender, frame.data(), frame.size(), MSG_NOSIGNAL);
+            else
+                sendto(sender, frame.data(), frame.size(), 0,
+                       reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
+        }
+        expected += batch;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (received.load() < expected && std::chrono::steady_clock::now() < end)
+            sched_yield();
+        // Lost datagrams are not waited for again.
+        lost += expected - received.load();
+        expected = received.load();
+    }
+    stop.store(true);
+    reader.join();
+    state.SetItemsProcessed(received.load());
+    state.counters["lost"] = double(lost);
+    close(sender);
+    close(receiver);
+    if (listener != -1)
+        close(listener);
+}
+
 void BM_EngineStreamFrames(benchmark::State& state)
 {
     EngineFrames(state, true);
@@ -230,10 +333,20 @@ void BM_RawDatagramFrames(benchmark::State& state)
 {
     RawFrames(state, false);
 }
+void BM_RawThreadStreamFrames(benchmark::State& state)
+{
+    RawThreadFrames(state, true);
+}
+void BM_RawThreadDatagramFrames(benchmark::State& state)
+{
+    RawThreadFrames(state, false);
+}
 BENCHMARK(BM_EngineStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawThreadStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_EngineDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawThreadDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 
 void ReportRoundTrips(benchmark::State& state, std::vector<double>& microseconds)
 {
