@@ -135,41 +135,42 @@ void EngineFrames(benchmark::State& state, bool stream)
     state.counters["lost"] = double(lost);
 }
 
-// Raw sockets moving the same frames: the receiver cuts the stream by the
-// frames' length fields, as the engine does.
-void RawFrames(benchmark::State& state, bool stream)
+// Raw sockets moving the same frames: a connected stream pair, or a
+// datagram receiver and its sender.
+struct RawSockets
 {
-    const std::string payload(std::size_t(state.range(0)), 'p');
-    std::string frame(payload.size() + 8, '\0');
-    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), 1, payload.data(), std::uint32_t(payload.size()));
-    const int batch = stream ? kStreamBatch : kDatagramBatch;
+    explicit RawSockets(bool stream) : target(Loopback(0))
+    {
+        socklen_t length = sizeof(sockaddr_in);
+        sockaddr* address = reinterpret_cast<sockaddr*>(&target.GetSocketAddress());
+        if (stream)
+        {
+            listener = socket(AF_INET, SOCK_STREAM, 0);
+            bind(listener, address, sizeof(sockaddr_in));
+            listen(listener, 1);
+            getsockname(listener, address, &length);
+            sender = socket(AF_INET, SOCK_STREAM, 0);
+            connect(sender, address, sizeof(sockaddr_in));
+            receiver = accept(listener, nullptr, nullptr);
+        }
+        else
+        {
+            receiver = socket(AF_INET, SOCK_DGRAM, 0);
+            bind(receiver, address, sizeof(sockaddr_in));
+            getsockname(receiver, address, &length);
+            sender = socket(AF_INET, SOCK_DGRAM, 0);
+        }
+    }
 
-    int sender = -1;
-    int receiver = -1;
-    int listener = -1;
-    NetAddress target = Loopback(0);
-    if (stream)
+    ~RawSockets()
     {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        bind(listener, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        listen(listener, 1);
-        socklen_t length = sizeof(sockaddr_in);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
-        sender = socket(AF_INET, SOCK_STREAM, 0);
-        connect(sender, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        receiver = accept(listener, nullptr, nullptr);
+        close(sender);
+        close(receiver);
+        if (listener != -1)
+            close(listener);
     }
-    else
-    {
-        receiver = socket(AF_INET, SOCK_DGRAM, 0);
-        bind(receiver, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        socklen_t length = sizeof(sockaddr_in);
-        getsockname(receiver, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
-        sender = socket(AF_INET, SOCK_DGRAM, 0);
-    }
-    std::vector<char> buffer(1 << 20);
-    std::int64_t frames = 0;
-    for (auto _ : state)
+
+    void SendBatch(const std::string& frame, int batch, bool stream) const
     {
         for (int i = 0; i < batch; ++i)
         {
@@ -179,14 +180,60 @@ void RawFrames(benchmark::State& state, bool stream)
                 sendto(sender, frame.data(), frame.size(), 0,
                        reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
         }
+    }
+
+    int sender = -1;
+    int receiver = -1;
+    int listener = -1;
+    NetAddress target;
+};
+
+std::string MakeFrame(const benchmark::State& state)
+{
+    const std::string payload(std::size_t(state.range(0)), 'p');
+    std::string frame(payload.size() + 8, '\0');
+    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), 1, payload.data(), std::uint32_t(payload.size()));
+    return frame;
+}
+
+// Cuts the whole frames off the front of what a stream receiver holds, by
+// their length fields as the engine does; the rest moves to the front.
+int CutRawFrames(std::vector<char>& buffer, std::size_t& held)
+{
+    std::size_t at = 0;
+    int frames = 0;
+    while (held - at >= 8)
+    {
+        const std::uint32_t total = Network::ReadFrameWord(reinterpret_cast<std::uint8_t*>(&buffer[at + 4]));
+        if (held - at < total)
+            break;
+        at += total;
+        ++frames;
+    }
+    std::memmove(buffer.data(), buffer.data() + at, held - at);
+    held -= at;
+    return frames;
+}
+
+// The whole batch is sent, then read on the same thread.
+void RawFrames(benchmark::State& state, bool stream)
+{
+    const std::string frame = MakeFrame(state);
+    const int batch = stream ? kStreamBatch : kDatagramBatch;
+    const RawSockets sockets(stream);
+    std::vector<char> buffer(1 << 20);
+    std::int64_t frames = 0;
+    for (auto _ : state)
+    {
+        sockets.SendBatch(frame, batch, stream);
         int received = 0;
         std::size_t held = 0;
         while (received < batch)
         {
-            pollfd entry{receiver, POLLIN, 0};
+            pollfd entry{sockets.receiver, POLLIN, 0};
             if (poll(&entry, 1, 1000) != 1)
                 break;
-            const ssize_t got = recv(receiver, buffer.data() + held, buffer.size() - held, 0);
+            const ssize_t got = recv(sockets.receiver, buffer.data() + held, buffer.size() - held, 0);
             if (got <= 0)
                 break;
             if (!stream)
@@ -195,25 +242,11 @@ void RawFrames(benchmark::State& state, bool stream)
                 continue;
             }
             held += std::size_t(got);
-            std::size_t at = 0;
-            while (held - at >= 8)
-            {
-                const std::uint32_t total = Network::ReadFrameWord(reinterpret_cast<std::uint8_t*>(&buffer[at + 4]));
-                if (held - at < total)
-                    break;
-                at += total;
-                ++received;
-            }
-            std::memmove(buffer.data(), buffer.data() + at, held - at);
-            held -= at;
+            received += CutRawFrames(buffer, held);
         }
         frames += received;
     }
     state.SetItemsProcessed(frames);
-    close(sender);
-    close(receiver);
-    if (listener != -1)
-        close(listener);
 }
 
 // The same raw sockets, but read as the frames arrive by a thread of their
@@ -223,35 +256,9 @@ void RawFrames(benchmark::State& state, bool stream)
 // them a few at a time and pays a segment and a wake-up for each few.
 void RawThreadFrames(benchmark::State& state, bool stream)
 {
-    const std::string payload(std::size_t(state.range(0)), 'p');
-    std::string frame(payload.size() + 8, '\0');
-    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), 1, payload.data(), std::uint32_t(payload.size()));
+    const std::string frame = MakeFrame(state);
     const int batch = stream ? kStreamBatch : kDatagramBatch;
-
-    int sender = -1;
-    int receiver = -1;
-    int listener = -1;
-    NetAddress target = Loopback(0);
-    if (stream)
-    {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        bind(listener, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        listen(listener, 1);
-        socklen_t length = sizeof(sockaddr_in);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
-        sender = socket(AF_INET, SOCK_STREAM, 0);
-        connect(sender, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        receiver = accept(listener, nullptr, nullptr);
-    }
-    else
-    {
-        receiver = socket(AF_INET, SOCK_DGRAM, 0);
-        bind(receiver, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        socklen_t length = sizeof(sockaddr_in);
-        getsockname(receiver, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
-        sender = socket(AF_INET, SOCK_DGRAM, 0);
-    }
-
+    const RawSockets sockets(stream);
     std::atomic<std::int64_t> received{0};
     std::atomic<bool> stop{false};
     std::thread reader([&] {
@@ -259,10 +266,10 @@ void RawThreadFrames(benchmark::State& state, bool stream)
         std::size_t held = 0;
         while (!stop.load())
         {
-            pollfd entry{receiver, POLLIN, 0};
+            pollfd entry{sockets.receiver, POLLIN, 0};
             if (poll(&entry, 1, 10) != 1)
                 continue;
-            const ssize_t got = recv(receiver, buffer.data() + held, buffer.size() - held, MSG_DONTWAIT);
+            const ssize_t got = recv(sockets.receiver, buffer.data() + held, buffer.size() - held, MSG_DONTWAIT);
             if (got <= 0)
                 continue;
             if (!stream)
@@ -271,19 +278,7 @@ void RawThreadFrames(benchmark::State& state, bool stream)
                 continue;
             }
             held += std::size_t(got);
-            std::size_t at = 0;
-            std::int64_t cut = 0;
-            while (held - at >= 8)
-            {
-                const std::uint32_t total = Network::ReadFrameWord(reinterpret_cast<std::uint8_t*>(&buffer[at + 4]));
-                if (held - at < total)
-                    break;
-                at += total;
-                ++cut;
-            }
-            std::memmove(buffer.data(), buffer.data() + at, held - at);
-            held -= at;
-            received.fetch_add(cut);
+            received.fetch_add(CutRawFrames(buffer, held));
         }
     });
 
@@ -291,14 +286,7 @@ void RawThreadFrames(benchmark::State& state, bool stream)
     std::int64_t lost = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < batch; ++i)
-        {
-            if (stream)
-                send(sender, frame.data(), frame.size(), MSG_NOSIGNAL);
-            else
-                sendto(sender, frame.data(), frame.size(), 0,
-                       reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        }
+        sockets.SendBatch(frame, batch, stream);
         expected += batch;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (received.load() < expected && std::chrono::steady_clock::now() < end)
@@ -311,10 +299,6 @@ void RawThreadFrames(benchmark::State& state, bool stream)
     reader.join();
     state.SetItemsProcessed(received.load());
     state.counters["lost"] = double(lost);
-    close(sender);
-    close(receiver);
-    if (listener != -1)
-        close(listener);
 }
 
 void BM_EngineStreamFrames(benchmark::State& state)

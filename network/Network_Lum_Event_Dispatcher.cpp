@@ -57,23 +57,13 @@ bool Lum_Event_Dispatcher::Post(const Lum_Event& event, PAL::Thread* producer)
 Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvent(const Lum_Event& event, PAL::Thread* producer,
                                                                  bool unbounded)
 {
-    if (m_QueueMutex == nullptr || (producer != nullptr && producer->IsStopRequested()))
-        return Refused;
-    m_ThreadManager.LockMutex(m_QueueMutex);
-    PostResult result = Posted;
-    if (m_Stopping || (producer != nullptr && producer->IsStopRequested()))
-        result = Refused;
-    else if (!unbounded &&
-             (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes))
-        result = Full;
-    else
-        PushBack(event);
-    m_ThreadManager.UnlockMutex(m_QueueMutex);
-    return result;
+    std::size_t posted = 0;
+    return PostEvents(&event, 1, producer, posted, unbounded);
 }
 
 Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvents(const Lum_Event* events, std::size_t count,
-                                                                  PAL::Thread* producer, std::size_t& posted)
+                                                                  PAL::Thread* producer, std::size_t& posted,
+                                                                  bool unbounded)
 {
     posted = 0;
     if (m_QueueMutex == nullptr || (producer != nullptr && producer->IsStopRequested()))
@@ -85,7 +75,8 @@ Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvents(const Lum_Even
     while (result == Posted && posted < count)
     {
         const Lum_Event& event = events[posted];
-        if (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes)
+        if (!unbounded &&
+            (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes))
             result = Full;
         else
         {

@@ -57,7 +57,8 @@ public:
     // Appends the events in order under one hold of the queue mutex, as far
     // as the bound lets them in; `posted` tells how many went in. Posted when
     // all did, otherwise why the first one left out did not.
-    PostResult PostEvents(const Lum_Event* events, std::size_t count, PAL::Thread* producer, std::size_t& posted);
+    PostResult PostEvents(const Lum_Event* events, std::size_t count, PAL::Thread* producer, std::size_t& posted,
+                          bool unbounded = false);
 
     // Dispatches queued events on the calling thread until limitMs have
     // passed; when the queue runs dry, waits for more until idleMs have passed.
