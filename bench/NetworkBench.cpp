@@ -1,7 +1,9 @@
 // The socket engine on the loopback network: frames per second through
 // Send and PumpEvents over TCP and UDP at 16 B, 256 B and 4 KiB, beside raw
-// sockets moving the same frames; and a ping-pong round trip (median and
-// 99th percentile) beside a raw one.
+// sockets moving the same frames (read after each batch on the sending
+// thread, and at 16 B and 256 B also read as they arrive by a thread of
+// their own); and a ping-pong round trip (median and 99th percentile) beside
+// a raw one.
 //
 // Targets: at 256 B the engine moves at least half the raw rate; its median
 // round trip stays within the raw one plus one network interval (1 ms).
@@ -327,10 +329,10 @@ void BM_RawThreadDatagramFrames(benchmark::State& state)
 }
 BENCHMARK(BM_EngineStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
-BENCHMARK(BM_RawThreadStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawThreadStreamFrames)->Arg(16)->Arg(256)->UseRealTime();
 BENCHMARK(BM_EngineDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
-BENCHMARK(BM_RawThreadDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawThreadDatagramFrames)->Arg(16)->Arg(256)->UseRealTime();
 
 void ReportRoundTrips(benchmark::State& state, std::vector<double>& microseconds)
 {
