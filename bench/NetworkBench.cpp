@@ -1,7 +1,9 @@
 // The socket engine on the loopback network: frames per second through
 // Send and PumpEvents over TCP and UDP at 16 B, 256 B and 4 KiB, beside raw
-// sockets moving the same frames; and a ping-pong round trip (median and
-// 99th percentile) beside a raw one.
+// sockets moving the same frames (read after each batch on the sending
+// thread, and at 16 B and 256 B also read as they arrive by a thread of
+// their own); and a ping-pong round trip (median and 99th percentile) beside
+// a raw one.
 //
 // Targets: at 256 B the engine moves at least half the raw rate; its median
 // round trip stays within the raw one plus one network interval (1 ms).
@@ -11,14 +13,17 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Network_Frame.h"
@@ -86,13 +91,18 @@ struct EnginePair
             session->PumpEvents(1, 0, nullptr, nullptr);
     }
 
-    // Pumps until `count` frames arrived or a second passed.
+    // Pumps until `count` frames arrived or a second passed. A pump that
+    // found nothing yields, as the raw loop sleeps in poll: spinning would
+    // keep the network thread it waits for off a shared core.
     static bool PumpUntil(Lum_Session* session, int count)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (g_Received < count)
         {
-            session->PumpEvents(5, 0, nullptr, nullptr);
+            int dispatched = 0;
+            session->PumpEvents(5, 0, &dispatched, nullptr);
+            if (dispatched == 0)
+                sched_yield();
             if (std::chrono::steady_clock::now() > end)
                 return false;
         }
@@ -127,41 +137,42 @@ void EngineFrames(benchmark::State& state, bool stream)
     state.counters["lost"] = double(lost);
 }
 
-// Raw sockets moving the same frames: the receiver cuts the stream by the
-// frames' length fields, as the engine does.
-void RawFrames(benchmark::State& state, bool stream)
+// Raw sockets moving the same frames: a connected stream pair, or a
+// datagram receiver and its sender.
+struct RawSockets
 {
-    const std::string payload(std::size_t(state.range(0)), 'p');
-    std::string frame(payload.size() + 8, '\0');
-    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), 1, payload.data(), std::uint32_t(payload.size()));
-    const int batch = stream ? kStreamBatch : kDatagramBatch;
+    explicit RawSockets(bool stream) : target(Loopback(0))
+    {
+        socklen_t length = sizeof(sockaddr_in);
+        sockaddr* address = reinterpret_cast<sockaddr*>(&target.GetSocketAddress());
+        if (stream)
+        {
+            listener = socket(AF_INET, SOCK_STREAM, 0);
+            bind(listener, address, sizeof(sockaddr_in));
+            listen(listener, 1);
+            getsockname(listener, address, &length);
+            sender = socket(AF_INET, SOCK_STREAM, 0);
+            connect(sender, address, sizeof(sockaddr_in));
+            receiver = accept(listener, nullptr, nullptr);
+        }
+        else
+        {
+            receiver = socket(AF_INET, SOCK_DGRAM, 0);
+            bind(receiver, address, sizeof(sockaddr_in));
+            getsockname(receiver, address, &length);
+            sender = socket(AF_INET, SOCK_DGRAM, 0);
+        }
+    }
 
-    int sender = -1;
-    int receiver = -1;
-    int listener = -1;
-    NetAddress target = Loopback(0);
-    if (stream)
+    ~RawSockets()
     {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        bind(listener, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        listen(listener, 1);
-        socklen_t length = sizeof(sockaddr_in);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
-        sender = socket(AF_INET, SOCK_STREAM, 0);
-        connect(sender, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        receiver = accept(listener, nullptr, nullptr);
+        close(sender);
+        close(receiver);
+        if (listener != -1)
+            close(listener);
     }
-    else
-    {
-        receiver = socket(AF_INET, SOCK_DGRAM, 0);
-        bind(receiver, reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
-        socklen_t length = sizeof(sockaddr_in);
-        getsockname(receiver, reinterpret_cast<sockaddr*>(&target.GetSocketAddress()), &length);
-        sender = socket(AF_INET, SOCK_DGRAM, 0);
-    }
-    std::vector<char> buffer(1 << 20);
-    std::int64_t frames = 0;
-    for (auto _ : state)
+
+    void SendBatch(const std::string& frame, int batch, bool stream) const
     {
         for (int i = 0; i < batch; ++i)
         {
@@ -171,14 +182,60 @@ void RawFrames(benchmark::State& state, bool stream)
                 sendto(sender, frame.data(), frame.size(), 0,
                        reinterpret_cast<const sockaddr*>(&target.GetSocketAddress()), sizeof(sockaddr_in));
         }
+    }
+
+    int sender = -1;
+    int receiver = -1;
+    int listener = -1;
+    NetAddress target;
+};
+
+std::string MakeFrame(const benchmark::State& state)
+{
+    const std::string payload(std::size_t(state.range(0)), 'p');
+    std::string frame(payload.size() + 8, '\0');
+    Network::WriteFrame(reinterpret_cast<std::uint8_t*>(&frame[0]), 1, payload.data(), std::uint32_t(payload.size()));
+    return frame;
+}
+
+// Cuts the whole frames off the front of what a stream receiver holds, by
+// their length fields as the engine does; the rest moves to the front.
+int CutRawFrames(std::vector<char>& buffer, std::size_t& held)
+{
+    std::size_t at = 0;
+    int frames = 0;
+    while (held - at >= 8)
+    {
+        const std::uint32_t total = Network::ReadFrameWord(reinterpret_cast<std::uint8_t*>(&buffer[at + 4]));
+        if (held - at < total)
+            break;
+        at += total;
+        ++frames;
+    }
+    std::memmove(buffer.data(), buffer.data() + at, held - at);
+    held -= at;
+    return frames;
+}
+
+// The whole batch is sent, then read on the same thread.
+void RawFrames(benchmark::State& state, bool stream)
+{
+    const std::string frame = MakeFrame(state);
+    const int batch = stream ? kStreamBatch : kDatagramBatch;
+    const RawSockets sockets(stream);
+    std::vector<char> buffer(1 << 20);
+    std::int64_t frames = 0;
+    for (auto _ : state)
+    {
+        sockets.SendBatch(frame, batch, stream);
         int received = 0;
         std::size_t held = 0;
         while (received < batch)
         {
-            pollfd entry{receiver, POLLIN, 0};
+            pollfd entry{sockets.receiver, POLLIN, 0};
             if (poll(&entry, 1, 1000) != 1)
                 break;
-            const ssize_t got = recv(receiver, buffer.data() + held, buffer.size() - held, 0);
+            const ssize_t got = recv(sockets.receiver, buffer.data() + held, buffer.size() - held, 0);
             if (got <= 0)
                 break;
             if (!stream)
@@ -187,25 +244,63 @@ void RawFrames(benchmark::State& state, bool stream)
                 continue;
             }
             held += std::size_t(got);
-            std::size_t at = 0;
-            while (held - at >= 8)
-            {
-                const std::uint32_t total = Network::ReadFrameWord(reinterpret_cast<std::uint8_t*>(&buffer[at + 4]));
-                if (held - at < total)
-                    break;
-                at += total;
-                ++received;
-            }
-            std::memmove(buffer.data(), buffer.data() + at, held - at);
-            held -= at;
+            received += CutRawFrames(buffer, held);
         }
         frames += received;
     }
     state.SetItemsProcessed(frames);
-    close(sender);
-    close(receiver);
-    if (listener != -1)
-        close(listener);
+}
+
+// The same raw sockets, but read as the frames arrive by a thread of their
+// own that waits in poll, as the engine's network thread does. The loop
+// above reads only after the whole batch was sent, so the sender's stack
+// packs many frames into each segment; a receiver that reads at once takes
+// them a few at a time and pays a segment and a wake-up for each few.
+void RawThreadFrames(benchmark::State& state, bool stream)
+{
+    const std::string frame = MakeFrame(state);
+    const int batch = stream ? kStreamBatch : kDatagramBatch;
+    const RawSockets sockets(stream);
+    std::atomic<std::int64_t> received{0};
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        std::vector<char> buffer(1 << 20);
+        std::size_t held = 0;
+        while (!stop.load())
+        {
+            pollfd entry{sockets.receiver, POLLIN, 0};
+            if (poll(&entry, 1, 10) != 1)
+                continue;
+            const ssize_t got = recv(sockets.receiver, buffer.data() + held, buffer.size() - held, MSG_DONTWAIT);
+            if (got <= 0)
+                continue;
+            if (!stream)
+            {
+                received.fetch_add(1);
+                continue;
+            }
+            held += std::size_t(got);
+            received.fetch_add(CutRawFrames(buffer, held));
+        }
+    });
+
+    std::int64_t expected = 0;
+    std::int64_t lost = 0;
+    for (auto _ : state)
+    {
+        sockets.SendBatch(frame, batch, stream);
+        expected += batch;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (received.load() < expected && std::chrono::steady_clock::now() < end)
+            sched_yield();
+        // Lost datagrams are not waited for again.
+        lost += expected - received.load();
+        expected = received.load();
+    }
+    stop.store(true);
+    reader.join();
+    state.SetItemsProcessed(received.load());
+    state.counters["lost"] = double(lost);
 }
 
 void BM_EngineStreamFrames(benchmark::State& state)
@@ -224,10 +319,20 @@ void BM_RawDatagramFrames(benchmark::State& state)
 {
     RawFrames(state, false);
 }
+void BM_RawThreadStreamFrames(benchmark::State& state)
+{
+    RawThreadFrames(state, true);
+}
+void BM_RawThreadDatagramFrames(benchmark::State& state)
+{
+    RawThreadFrames(state, false);
+}
 BENCHMARK(BM_EngineStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawStreamFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawThreadStreamFrames)->Arg(16)->Arg(256)->UseRealTime();
 BENCHMARK(BM_EngineDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawDatagramFrames)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_RawThreadDatagramFrames)->Arg(16)->Arg(256)->UseRealTime();
 
 void ReportRoundTrips(benchmark::State& state, std::vector<double>& microseconds)
 {

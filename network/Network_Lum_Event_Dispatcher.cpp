@@ -8,7 +8,7 @@ namespace Network
 Lum_Event_Dispatcher::Lum_Event_Dispatcher()
     : m_Mode(0), m_Stopping(false), m_QueueMutex(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr),
       m_Worker(nullptr), m_WorkerEnded(false), m_Dispatch(nullptr), m_RunningEventThreads(0), m_MaxEventThreads(0),
-      m_SleepMs(0), m_QueuedBytes(0), m_Dropped(0)
+      m_SleepMs(0), m_QueuedBytes(0), m_QueuedCount(0), m_Dropped(0)
 {
 }
 
@@ -18,6 +18,7 @@ Lum_Event_Dispatcher::~Lum_Event_Dispatcher()
     for (Lum_Event& event : m_Queue)
         FreeBlock(event.data);
     m_Queue.clear();
+    m_QueuedCount.store(0);
 }
 
 bool Lum_Event_Dispatcher::Initialize(DispatchFunction dispatch, bool createWorker, int maxEventThreads, int priority,
@@ -56,34 +57,66 @@ bool Lum_Event_Dispatcher::Post(const Lum_Event& event, PAL::Thread* producer)
 Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvent(const Lum_Event& event, PAL::Thread* producer,
                                                                  bool unbounded)
 {
+    std::size_t posted = 0;
+    return PostEvents(&event, 1, producer, posted, unbounded);
+}
+
+Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvents(const Lum_Event* events, std::size_t count,
+                                                                  PAL::Thread* producer, std::size_t& posted,
+                                                                  bool unbounded)
+{
+    posted = 0;
     if (m_QueueMutex == nullptr || (producer != nullptr && producer->IsStopRequested()))
         return Refused;
     m_ThreadManager.LockMutex(m_QueueMutex);
     PostResult result = Posted;
     if (m_Stopping || (producer != nullptr && producer->IsStopRequested()))
         result = Refused;
-    else if (!unbounded &&
-             (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes))
-        result = Full;
-    else
+    while (result == Posted && posted < count)
     {
-        m_Queue.push_back(event);
-        m_QueuedBytes += event.totalLength;
+        const Lum_Event& event = events[posted];
+        if (!unbounded &&
+            (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes))
+            result = Full;
+        else
+        {
+            PushBack(event);
+            ++posted;
+        }
     }
     m_ThreadManager.UnlockMutex(m_QueueMutex);
     return result;
 }
 
+void Lum_Event_Dispatcher::PushBack(const Lum_Event& event)
+{
+    m_Queue.push_back(event);
+    m_QueuedBytes += event.totalLength;
+    m_QueuedCount.store(m_Queue.size(), std::memory_order_release);
+}
+
+void Lum_Event_Dispatcher::PopFront(Lum_Event& event)
+{
+    event = m_Queue.front();
+    m_Queue.pop_front();
+    m_QueuedBytes -= event.totalLength;
+    m_QueuedCount.store(m_Queue.size(), std::memory_order_release);
+}
+
 bool Lum_Event_Dispatcher::TakeFront(Lum_Event& event, int* remaining)
 {
+    // An empty queue is seen without the mutex: a pump waiting for events
+    // would otherwise hold it again and again against the network thread.
+    if (m_QueuedCount.load(std::memory_order_acquire) == 0)
+    {
+        if (remaining != nullptr)
+            *remaining = 0;
+        return false;
+    }
     m_ThreadManager.LockMutex(m_QueueMutex);
     const bool taken = !m_Queue.empty();
     if (taken)
-    {
-        event = m_Queue.front();
-        m_Queue.pop_front();
-        m_QueuedBytes -= event.totalLength;
-    }
+        PopFront(event);
     if (remaining != nullptr)
         *remaining = int(m_Queue.size());
     m_ThreadManager.UnlockMutex(m_QueueMutex);
@@ -209,9 +242,8 @@ void Lum_Event_Dispatcher::WorkerMain(PAL::Thread* thread)
             PAL::Sleep(self->m_SleepMs, thread);
             continue;
         }
-        Lum_Event event = self->m_Queue.front();
-        self->m_Queue.pop_front();
-        self->m_QueuedBytes -= event.totalLength;
+        Lum_Event event;
+        self->PopFront(event);
         self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
         self->m_Dispatch(&event);
     }
@@ -246,8 +278,8 @@ void Lum_Event_Dispatcher::SpawningWorkerMain(PAL::Thread* thread)
             PAL::Sleep(self->m_SleepMs, thread);
             continue;
         }
-        self->m_QueuedBytes -= self->m_Queue.front().totalLength;
-        self->m_Queue.pop_front();
+        Lum_Event taken;
+        self->PopFront(taken);
         self->m_ThreadManager.UnlockMutex(self->m_QueueMutex);
     }
     self->SignalWorkerEnd();

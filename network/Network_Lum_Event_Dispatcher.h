@@ -54,6 +54,11 @@ public:
     // The same, telling why. `unbounded` lets the session's own closing
     // events in past the bound.
     PostResult PostEvent(const Lum_Event& event, PAL::Thread* producer, bool unbounded = false);
+    // Appends the events in order under one hold of the queue mutex, as far
+    // as the bound lets them in; `posted` tells how many went in. Posted when
+    // all did, otherwise why the first one left out did not.
+    PostResult PostEvents(const Lum_Event* events, std::size_t count, PAL::Thread* producer, std::size_t& posted,
+                          bool unbounded = false);
 
     // Dispatches queued events on the calling thread until limitMs have
     // passed; when the queue runs dry, waits for more until idleMs have passed.
@@ -89,6 +94,9 @@ private:
     static void SpawningWorkerMain(PAL::Thread* thread);
     static void EventThreadMain(PAL::Thread* thread);
     bool TakeFront(Lum_Event& event, int* remaining);
+    // Under the queue mutex.
+    void PushBack(const Lum_Event& event);
+    void PopFront(Lum_Event& event);
     void SignalWorkerEnd();
 
     std::deque<Lum_Event, Core::PoolAllocator<Lum_Event>> m_Queue;
@@ -106,6 +114,9 @@ private:
     int m_MaxEventThreads;
     std::uint32_t m_SleepMs;
     std::uint64_t m_QueuedBytes;
+    // The queue's length, changed under the queue mutex and read without it,
+    // so that a pump polling an empty queue leaves the mutex to the producer.
+    std::atomic<std::size_t> m_QueuedCount;
     std::atomic<std::uint64_t> m_Dropped;
 };
 

@@ -265,6 +265,10 @@ private:
     CandidateList m_ReadList;
     CandidateList m_WriteList;
     CandidateList m_ExceptionList;
+    // The network thread's frames of one stream read, kept between reads so
+    // that their room is not made again for every read.
+    Lum_Stream_Buffer::BlockList m_FrameBlocks;
+    EventList m_FrameEvents;
 };
 
 // The broadcast destination of a host address: kind 1 sets its last byte to

@@ -359,26 +359,30 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
 
 void Lum_Session::PostFrames(PAL::Thread* thread, Lum_Channel* record, Lum_Stream_Buffer::BlockList& blocks)
 {
-    for (std::size_t i = 0; i < blocks.size(); ++i)
+    // The frames of one read enter the queue under one hold of its mutex.
+    m_FrameEvents.clear();
+    for (const Lum_Stream_Buffer::Block& block : blocks)
     {
-        Lum_Event received;
+        m_FrameEvents.emplace_back();
+        Lum_Event& received = m_FrameEvents.back();
         received.kind = DataReceived;
+        received.callback = m_Callback;
+        received.session = this;
         received.channelNumber = record->number;
         received.channel = record;
         received.address = record->remoteAddress;
-        received.AttachBlock(blocks[i].first, blocks[i].second);
-        const Lum_Event_Dispatcher::PostResult result = PostEvent(received, thread);
-        if (result == Lum_Event_Dispatcher::Full)
-        {
-            // A stream cannot skip a frame: one that does not fit ends it.
-            for (std::size_t j = i + 1; j < blocks.size(); ++j)
-                FreeBlock(blocks[j].first);
-            blocks.clear();
-            CloseRecordLater(record);
-            return;
-        }
+        received.AttachBlock(block.first, block.second);
     }
     blocks.clear();
+    std::size_t posted = 0;
+    const Lum_Event_Dispatcher::PostResult result =
+        m_Dispatcher.PostEvents(m_FrameEvents.data(), m_FrameEvents.size(), thread, posted);
+    for (std::size_t i = posted; i < m_FrameEvents.size(); ++i)
+        FreeBlock(m_FrameEvents[i].data);
+    m_FrameEvents.clear();
+    // A stream cannot skip a frame: one that does not fit ends it.
+    if (result == Lum_Event_Dispatcher::Full)
+        CloseRecordLater(record);
 }
 
 bool Lum_Session::ReceiveStreamFrames(Lum_Channel* record, Lum_Stream_Buffer::BlockList& out)
@@ -391,9 +395,8 @@ bool Lum_Session::ReceiveStreamFrames(Lum_Channel* record, Lum_Stream_Buffer::Bl
 // Step 10, a connected stream socket.
 void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
 {
-    Lum_Stream_Buffer::BlockList blocks;
-    const bool closed = ReceiveStreamFrames(record, blocks);
-    PostFrames(thread, record, blocks);
+    const bool closed = ReceiveStreamFrames(record, m_FrameBlocks);
+    PostFrames(thread, record, m_FrameBlocks);
     if (closed)
         CloseRecordLater(record);
 }

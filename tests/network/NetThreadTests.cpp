@@ -10,6 +10,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "NetTestSupport.h"
 #include "Network_Frame.h"
@@ -121,6 +122,16 @@ bool NoteThread(Lum_Event* /*event*/)
         s_SeenThreads.push_back(std::this_thread::get_id());
     }
     --s_Running;
+    return true;
+}
+
+// The message ids in the order they were dispatched, while set.
+std::vector<std::uint32_t>* s_Order = nullptr;
+
+bool NoteOrder(Lum_Event* event)
+{
+    if (s_Order != nullptr)
+        s_Order->push_back(event->messageId);
     return true;
 }
 
@@ -236,6 +247,53 @@ TEST(NetDispatcher, TheQueueIsBoundedInEventsAndBytes)
     // The queued events hold no blocks.
     bytes.DrainAll();
     dispatcher.DrainAll();
+}
+
+// The frames of one read go in together: in order, as far as the bound lets
+// them, and the caller learns where they stopped.
+TEST(NetDispatcher, ABatchEntersInOrderUpToTheBound)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t alreadyQueued;
+        bool stopping;
+        Lum_Event_Dispatcher::PostResult result;
+        std::size_t posted;
+    };
+    const Case cases[] = {
+        {"room for all", 0, false, Lum_Event_Dispatcher::Posted, 3},
+        {"room for two", Lum_Event_Dispatcher::MaxQueuedEvents - 2, false, Lum_Event_Dispatcher::Full, 2},
+        {"full", Lum_Event_Dispatcher::MaxQueuedEvents, false, Lum_Event_Dispatcher::Full, 0},
+        {"stopping", 0, true, Lum_Event_Dispatcher::Refused, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Lum_Event_Dispatcher dispatcher;
+        ASSERT_TRUE(dispatcher.Initialize(&NoteOrder, c.stopping, 0, 0, 0));
+        if (c.stopping)
+            dispatcher.StopWorker();
+        Lum_Event filler;
+        for (std::uint32_t i = 0; i < c.alreadyQueued; ++i)
+            ASSERT_EQ(Lum_Event_Dispatcher::Posted, dispatcher.PostEvent(filler, nullptr));
+        Lum_Event batch[3];
+        for (int i = 0; i < 3; ++i)
+            batch[i].messageId = 100u + std::uint32_t(i);
+        std::size_t posted = 99;
+        EXPECT_EQ(c.result, dispatcher.PostEvents(batch, 3, nullptr, posted));
+        EXPECT_EQ(c.posted, posted);
+        EXPECT_EQ(std::size_t(c.alreadyQueued) + c.posted, dispatcher.GetQueuedCount());
+
+        // The batch comes out after what was there, in its own order.
+        std::vector<std::uint32_t> order;
+        s_Order = &order;
+        dispatcher.DrainAll();
+        s_Order = nullptr;
+        ASSERT_EQ(std::size_t(c.alreadyQueued) + c.posted, order.size());
+        for (std::size_t i = 0; i < c.posted; ++i)
+            EXPECT_EQ(100u + i, order[c.alreadyQueued + i]);
+    }
 }
 
 } // namespace
