@@ -424,9 +424,10 @@ TEST_F(SaveFixture, AReplayFileHoldsEveryFrameButTheLast)
     EXPECT_FALSE(Lumora::Game::ReadReplayFrames(hugeFile, none));
 }
 
-// Open fault, left for the next step of this work: after a load the boxes
-// no longer meet the static box (they fall through it), so the playback
-// parts from the recording in the first frame of contact.
+// Open fault, left for the next step of this work: after a load the
+// collision engine reports no geometric contact for boxes that overlap the
+// box without a body (they fall through it), so the playback parts from the
+// recording in the first frame of contact.
 TEST_F(SaveFixture, DISABLED_APlaybackRepeatsEveryPoseOfTheRecordingBitForBit)
 {
     Step(3);
