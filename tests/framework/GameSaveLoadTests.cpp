@@ -424,10 +424,13 @@ TEST_F(SaveFixture, AReplayFileHoldsEveryFrameButTheLast)
     EXPECT_FALSE(Lumora::Game::ReadReplayFrames(hugeFile, none));
 }
 
-// Open fault, left for the next step of this work: after a load the
-// collision engine reports no geometric contact for boxes that overlap the
-// box without a body (they fall through it), so the playback parts from the
-// recording in the first frame of contact.
+// Left for the next step of this work: the fixture's boxes are plain game
+// objects whose collision objects were given their shape by hand
+// (AddCollisionData). A collision object's record keeps no shape, only its
+// animation and frame indices, so after the load the boxes have no geometry,
+// meet nothing and fall through the floor: the playback parts from the
+// recording in the first frame of contact. The level needs sprites, which
+// give their collision objects the frame of their asset again.
 TEST_F(SaveFixture, DISABLED_APlaybackRepeatsEveryPoseOfTheRecordingBitForBit)
 {
     Step(3);
