@@ -21,6 +21,7 @@
 #include "GameTestSupport.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Sprite.h"
 #include "PAL_FileSystem.h"
 #include "Physics_PhysicsEngine.h"
 #include "Physics_RigidBody.h"
@@ -93,13 +94,21 @@ protected:
         mkdir(SavesFolder().c_str(), 0755);
         PAL::SetInputSource(&input);
         factory->build = [](Lumora::Level& level, std::uint32_t) {
+            // Sprites, as the game's levels have: a loaded sprite gives its
+            // collision object the shape of its asset again.
             Collision2D::CollisionActor* actor = GameTest::MakeBoxActor(16.0f, 16.0f);
             Lumora::GetGame()->AddCollisionAssets(actor);
+            const std::int32_t asset = std::int32_t(Lumora::GetGame()->GetCollisionAssetList().size() - 1);
             Lumora::Layer& layer = *level.GetLayer(1);
-            GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, actor, Vector2D(0.0f, 0.0f), 0.0f);
+            auto box = [&](const Vector2D& place, float mass) {
+                Lumora::Sprite* sprite = LUMORA_NEW Lumora::Sprite;
+                sprite->SetCollisionActorIndex(asset);
+                GameTest::AddBox(layer, sprite, actor, place, mass);
+            };
+            box(Vector2D(0.0f, 0.0f), 0.0f);
             const Vector2D places[] = {Vector2D(0.0f, 33.0f), Vector2D(5.0f, 80.0f), Vector2D(300.0f, 50.0f)};
             for (const Vector2D& place : places)
-                GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, actor, place, 1.0f);
+                box(place, 1.0f);
             for (int i = 0; i < 2; ++i)
             {
                 Lumora::GameObject* man = LUMORA_NEW Lumora::GameObject;
@@ -424,14 +433,7 @@ TEST_F(SaveFixture, AReplayFileHoldsEveryFrameButTheLast)
     EXPECT_FALSE(Lumora::Game::ReadReplayFrames(hugeFile, none));
 }
 
-// Left for the next step of this work: the fixture's boxes are plain game
-// objects whose collision objects were given their shape by hand
-// (AddCollisionData). A collision object's record keeps no shape, only its
-// animation and frame indices, so after the load the boxes have no geometry,
-// meet nothing and fall through the floor: the playback parts from the
-// recording in the first frame of contact. The level needs sprites, which
-// give their collision objects the frame of their asset again.
-TEST_F(SaveFixture, DISABLED_APlaybackRepeatsEveryPoseOfTheRecordingBitForBit)
+TEST_F(SaveFixture, APlaybackRepeatsEveryPoseOfTheRecordingBitForBit)
 {
     Step(3);
     game->ReplayRecordingStart("run1");

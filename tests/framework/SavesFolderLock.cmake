@@ -7,6 +7,6 @@ set_tests_properties(
   SaveFixture.DamagedSavesLeaveAGameThatRunsOn
   SaveFixture.ListingsTellSavesFromReplaysByTheirMarkers
   SaveFixture.AReplayFileHoldsEveryFrameButTheLast
-  SaveFixture.DISABLED_APlaybackRepeatsEveryPoseOfTheRecordingBitForBit
+  SaveFixture.APlaybackRepeatsEveryPoseOfTheRecordingBitForBit
   SaveFixture.EscapeEndsAPlaybackAtOnceAndRestoresTheStateBeforeIt
   PROPERTIES RESOURCE_LOCK lumora_saves_folder)
