@@ -270,6 +270,28 @@ TEST_F(SaveFixture, RequestsRefuseNamesThatLeaveTheSavesFolder)
     EXPECT_EQ(Lumora::Game::NoRequest, game->GetPendingRequest());
 }
 
+TEST_F(SaveFixture, WithoutASavesFolderSavingDoesNothingAndCreatesNoFolder)
+{
+    Step(2);
+    const std::string folder = SavesFolder();
+    const std::string away = folder + ".away";
+    ASSERT_EQ(0, std::rename(folder.c_str(), away.c_str()));
+    struct PutBack
+    {
+        std::string from, to;
+        ~PutBack() { std::rename(from.c_str(), to.c_str()); }
+    } putBack{away, folder};
+
+    game->SaveGame("nofolder");
+    Step(1);
+    struct stat info;
+    EXPECT_NE(0, stat(folder.c_str(), &info)) << "the game made the saves folder";
+    EXPECT_NE(nullptr, game->GetCurrentLevel());
+    game->LoadGame("nofolder");
+    Step(1);
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName()) << "a failed load keeps the level";
+}
+
 // A game whose role query answers a network game.
 class NetworkTestGame : public TestGame
 {

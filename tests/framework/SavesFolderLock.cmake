@@ -3,6 +3,7 @@
 set_tests_properties(
   SaveFixture.ALoadRestoresTheSavedGameAndEveryBodyMovesItsOwnObject
   SaveFixture.RequestsRefuseNamesThatLeaveTheSavesFolder
+  SaveFixture.WithoutASavesFolderSavingDoesNothingAndCreatesNoFolder
   SaveFixture.ANetworkGameSetsNoSaveLoadOrReplayRequest
   SaveFixture.DamagedSavesLeaveAGameThatRunsOn
   SaveFixture.ListingsTellSavesFromReplaysByTheirMarkers
