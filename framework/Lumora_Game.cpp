@@ -1,5 +1,6 @@
 #include "Lumora_Game.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Collision_Engine.h"
@@ -396,6 +397,9 @@ Core::String Game::GetExecutableNameNoExtension()
 
 void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
 {
+    // An actor listed twice would be deleted twice when the list is cleared.
+    if (!actor || std::find(m_CollisionAssets.begin(), m_CollisionAssets.end(), actor) != m_CollisionAssets.end())
+        return;
     m_CollisionAssets.push_back(actor);
 }
 

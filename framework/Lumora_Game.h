@@ -185,7 +185,7 @@ public:
 
     // --- collision assets --------------------------------------------------------
     // The game owns the actor from now on; its position in the list is its
-    // index for the sprites.
+    // index for the sprites. Null and an actor already listed are refused.
     void AddCollisionAssets(Collision2D::CollisionActor* actor);
     CollisionAssets GetCollisionAssets() const { return m_CollisionAssets; }
     const CollisionAssets& GetCollisionAssetList() const { return m_CollisionAssets; }
