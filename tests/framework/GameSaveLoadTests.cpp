@@ -247,6 +247,41 @@ TEST_F(SaveFixture, ALoadRestoresTheSavedGameAndEveryBodyMovesItsOwnObject)
     EXPECT_EQ(0, std::memcmp(first.GetData(), second.GetData(), first.GetSize()));
 }
 
+TEST_F(SaveFixture, AnObjectsCentreReachesItsCollisionObjectAgainWithoutMovingIt)
+{
+    Step(3);
+    Lumora::GameObjectList objects;
+    game->GetCurrentLevel()->GetGameObjects(objects);
+    Lumora::GameObject* box = nullptr;
+    for (Lumora::GameObject* object : objects)
+        if (object->GetCollisionObject() && object->GetPhysicsId() != 0)
+            box = object;
+    ASSERT_NE(nullptr, box);
+    box->SetCenter(Vector2D(5.0f, 3.0f));
+    const std::uint32_t id = box->GetID();
+    const Vector2D centre = box->GetCollisionObject()->GetCenter();
+    const Vector2D stored = box->GetCollisionObject()->GetPosition();
+    ASSERT_EQ(5.0f, centre.x);
+
+    Core::MemoryFile saved;
+    game->Save(&saved);
+    game->ReleaseLevel();
+    Core::MemoryFile in(saved.GetData(), saved.GetSize());
+    game->Load(&in);
+    ASSERT_FALSE(in.HasError());
+    game->GetCurrentLevel()->GetGameObjects(objects);
+    Lumora::GameObject* loaded = nullptr;
+    for (Lumora::GameObject* object : objects)
+        if (object->GetID() == id)
+            loaded = object;
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetCollisionObject());
+    EXPECT_EQ(centre.x, loaded->GetCollisionObject()->GetCenter().x);
+    EXPECT_EQ(centre.y, loaded->GetCollisionObject()->GetCenter().y);
+    EXPECT_EQ(stored.x, loaded->GetCollisionObject()->GetPosition().x);
+    EXPECT_EQ(stored.y, loaded->GetCollisionObject()->GetPosition().y);
+}
+
 TEST_F(SaveFixture, RequestsRefuseNamesThatLeaveTheSavesFolder)
 {
     Step(2);

@@ -2,6 +2,7 @@
 # folder beside the test program share it, one at a time.
 set_tests_properties(
   SaveFixture.ALoadRestoresTheSavedGameAndEveryBodyMovesItsOwnObject
+  SaveFixture.AnObjectsCentreReachesItsCollisionObjectAgainWithoutMovingIt
   SaveFixture.RequestsRefuseNamesThatLeaveTheSavesFolder
   SaveFixture.WithoutASavesFolderSavingDoesNothingAndCreatesNoFolder
   SaveFixture.ANetworkGameSetsNoSaveLoadOrReplayRequest
