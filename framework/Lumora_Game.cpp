@@ -1,5 +1,6 @@
 #include "Lumora_Game.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Collision_Engine.h"
@@ -45,7 +46,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, s
       m_SoundEngine(nullptr), m_NetworkEngine(nullptr), m_LastTickTime(0.0), m_LastFrameTime(0.0),
       m_ResolutionWidth(0), m_ResolutionHeight(0), m_CurrentLevelIndex(0), m_StartingLevelIndex(0),
       m_PendingLevelIndex(0), m_LevelSwitchPending(0), m_PendingRequest(0), m_Recording(0), m_PlayingBack(0),
-      m_HUD(nullptr), m_ShutDown(0), m_Started(0)
+      m_HUD(nullptr), m_ShutDown(0), m_Started(0), m_ReplayFrameIndex(0), m_RecordingArmed(0)
 {
     // Every framework class stays creatable by name in a program that runs a
     // game: saved games and scripts ask for them.
@@ -144,18 +145,24 @@ void Game::Tick()
 
 void Game::FrameStep(float dt)
 {
-    // Saving, loading and replays are requested through the script
-    // interface only; none is pending until it exists.
-    m_PendingRequest = 0;
+    // Saving, loading and replays, requested since the last frame step.
+    WriteReplayFile();
+    ReadReplayFile();
+    ProcessSaveLoadRequest();
+    m_PendingRequest = NoRequest;
 
     SwitchLevel();
 
     if (!m_PlayingBack)
         GetMouse()->Update();
     GetKeyboard()->Update();
+    // The recorded input and time step of this frame replace the real ones.
+    PlayFrame(dt);
 
     if (m_HUD)
         m_HUD->Update(dt);
+
+    RecordFrame(dt);
 
     Update(dt);
 
@@ -250,6 +257,8 @@ void Game::Shutdown()
         delete m_CollisionEngine;
         m_CollisionEngine = nullptr;
     }
+
+    ClearReplayFrames();
 
     // Held counted: one kept elsewhere outlives the game.
     m_ManagedObjects.clear();
@@ -388,6 +397,9 @@ Core::String Game::GetExecutableNameNoExtension()
 
 void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
 {
+    // An actor listed twice would be deleted twice when the list is cleared.
+    if (!actor || std::find(m_CollisionAssets.begin(), m_CollisionAssets.end(), actor) != m_CollisionAssets.end())
+        return;
     m_CollisionAssets.push_back(actor);
 }
 

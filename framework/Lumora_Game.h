@@ -20,6 +20,8 @@
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Engine_RenderingApplication.h"
+#include "Input_KeyRecord.h"
+#include "Input_Mouse.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Level.h"
 #include "Lumora_LumBroadcast.h"
@@ -65,6 +67,43 @@ extern bool g_OneWayCollision;
 class Game : public Engine::RenderingApplication, public NetGameLink
 {
 public:
+    // The pending request of saving, loading and replays, executed at the
+    // start of the next frame step.
+    enum Request : std::int32_t
+    {
+        NoRequest = 0,
+        SaveRequest = 1,
+        LoadRequest = 2,
+        WriteReplayRequest = 3,
+        StartReplayRequest = 4
+    };
+
+    // The input lists of one device in one recorded frame.
+    struct InputChanges
+    {
+        Input::KeyCodeVector codes;
+        Input::KeyRecordVector records;
+    };
+
+    // One recorded frame of a replay. The record owns its change lists.
+    struct ReplayFrame
+    {
+        ReplayFrame();
+        ~ReplayFrame();
+        ReplayFrame(ReplayFrame&& other) noexcept;
+        ReplayFrame& operator=(ReplayFrame&& other) noexcept;
+        ReplayFrame(const ReplayFrame&) = delete;
+        ReplayFrame& operator=(const ReplayFrame&) = delete;
+
+        bool keyboardChanged;
+        bool mouseChanged;
+        Input::MouseChangeHeader mouseHeader;
+        InputChanges* keyboardChanges;
+        InputChanges* mouseChanges;
+        float dt;
+    };
+    typedef std::vector<ReplayFrame> ReplayFrameList;
+
     typedef CollisionAssetList CollisionAssets;
     typedef std::vector<LumBroadcast, Core::PoolAllocator<LumBroadcast>> SessionList;
     typedef std::vector<Core::SmartPointer<Core::Object>, Core::PoolAllocator<Core::SmartPointer<Core::Object>>>
@@ -146,7 +185,7 @@ public:
 
     // --- collision assets --------------------------------------------------------
     // The game owns the actor from now on; its position in the list is its
-    // index for the sprites.
+    // index for the sprites. Null and an actor already listed are refused.
     void AddCollisionAssets(Collision2D::CollisionActor* actor);
     CollisionAssets GetCollisionAssets() const { return m_CollisionAssets; }
     const CollisionAssets& GetCollisionAssetList() const { return m_CollisionAssets; }
@@ -202,6 +241,38 @@ public:
     void AddManagedObject(Core::Object* object, const Core::String& name);
     const ManagedObjectList& GetManagedObjects() const { return m_ManagedObjects; }
 
+    // --- saving, loading and replays -------------------------------------------
+    // Each only stores a request and its path; the next frame step executes
+    // it. Save and load are refused in a network game, and a name that is
+    // empty, absolute or leaves the saves folder ('/', '\\', "..") makes no
+    // request.
+    void SaveGame(const Core::String& name);
+    void LoadGame(const Core::String& name);
+    void ReplayRecordingStart(const Core::String& name);
+    void ReplayRecordingStop();
+    void ReplayStart(const Core::String& name);
+    void ReplayStop();
+    // The saved games and the replays of the saves folder.
+    Core::StringVector GetSavedGames() const;
+    Core::StringVector GetReplayFiles() const;
+    // The whole game state into one stream, and back.
+    void Save(Core::File* file) override;
+    void Load(Core::File* file) override;
+    // The saves folder: the program's folder + "\\Saves".
+    static Core::String GetSavesDirectory();
+    // A name the requests accept.
+    static bool IsSaveName(const Core::String& name);
+
+    std::int32_t GetPendingRequest() const { return m_PendingRequest; }
+    bool IsRecording() const { return m_Recording != 0; }
+    bool IsPlayingBack() const { return m_PlayingBack != 0; }
+    const ReplayFrameList& GetReplayFrames() const { return m_ReplayFrames; }
+    std::uint32_t GetReplayFrameIndex() const { return m_ReplayFrameIndex; }
+    // The replay data file's form over any stream.
+    static void WriteReplayFrames(Core::File& file, const ReplayFrameList& frames);
+    // Appends the records the stream holds; false when it was cut or damaged.
+    static bool ReadReplayFrames(Core::File& file, ReplayFrameList& frames);
+
     // --- time ---------------------------------------------------------------------------
     double GetLastTickTime() const { return m_LastTickTime; }
     double GetLastFrameTime() const { return m_LastFrameTime; }
@@ -209,8 +280,28 @@ public:
 protected:
     // The frame step with dt in seconds.
     virtual void FrameStep(float dt);
+    // Whether a network game runs (the network layer's role query).
+    virtual bool InNetworkGame() const;
 
 private:
+    // The start of the frame step: the replay file, then the request.
+    void WriteReplayFile();
+    void ReadReplayFile();
+    void ProcessSaveLoadRequest();
+    // Saves into path through a temporary file renamed over it.
+    bool SaveToPath(const Core::String& path);
+    // Releases the level and loads path; false (nothing released) when the
+    // file cannot be opened.
+    bool LoadFromPath(const Core::String& path);
+    static bool ReadWholeFile(const Core::String& path, std::vector<std::uint8_t>& bytes);
+    // After a load that failed on the way: no level, a fresh physics engine.
+    void RecoverFromFailedLoad();
+    void RelinkBodies();
+    void RecordFrame(float dt);
+    void PlayFrame(float& dt);
+    void ClearReplayFrames();
+    Core::String SavePath(const Core::String& name) const;
+
     // Asks the factory for the level of the current index.
     void CreateCurrentLevel();
     void AddContacts();
@@ -245,6 +336,13 @@ private:
     std::uint8_t m_ShutDown;
     // Whether OnStart ran (it runs once, with the first level).
     std::uint8_t m_Started;
+    Core::String m_SavePath;
+    Core::String m_LoadPath;
+    Core::String m_ReplayPath;
+    ReplayFrameList m_ReplayFrames;
+    std::uint32_t m_ReplayFrameIndex;
+    // A recording records from the frame step that saved its starting state.
+    std::uint8_t m_RecordingArmed;
 };
 
 // The single game; null before it exists and once it is gone.

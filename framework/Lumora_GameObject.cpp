@@ -56,6 +56,11 @@ void GameObject::ResetIdCounter()
     s_IdCounter = 0;
 }
 
+void GameObject::SetIdCounter(std::uint32_t counter)
+{
+    s_IdCounter = counter;
+}
+
 GameObject::GameObject()
     : m_Script(nullptr), m_SceneNode(LUMORA_NEW Engine::TransformationGroup), m_Position(0.0f, 0.0f),
       m_Center(0.0f, 0.0f), m_RotationAngle(0.0f), m_ScaleX(1.0f), m_ScaleY(1.0f), m_ZOrder(0.0f), m_LifeTime(0.0f),

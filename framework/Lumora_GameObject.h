@@ -158,6 +158,8 @@ public:
     // numbers its objects from 0).
     static std::uint32_t GetIdCounter();
     static void ResetIdCounter();
+    // A loaded game continues the numbering where the saved one stood.
+    static void SetIdCounter(std::uint32_t counter);
     // Every object of that name in every layer of the current level, layer
     // by layer; empty without a game or a level.
     static void GetGameObjectsByName(const Core::String& name, GameObjectList& objects);

@@ -330,13 +330,19 @@ void Level::Load(Core::File* file)
 
     GameObjectList objects;
     GetGameObjects(objects);
+    // The ids name sprites of this level, which is not current yet while a
+    // saved game is read.
+    const Level* previous = Sprite::SetLevelBeingRead(this);
     for (GameObject* object : objects)
     {
         if (in.HasError())
-            return;
+            break;
         if (Sprite* sprite = dynamic_cast<Sprite*>(object))
             sprite->ReadCollidedSprites(file);
     }
+    Sprite::SetLevelBeingRead(previous);
+    if (in.HasError())
+        return;
 
     if (!m_ScriptFile.empty())
     {

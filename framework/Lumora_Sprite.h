@@ -28,6 +28,7 @@
 namespace Lumora
 {
 
+class Level;
 class Circle;
 class Line;
 class Viewport;
@@ -130,9 +131,13 @@ public:
     // contact from any layer of the current level, for a geometric one from
     // this sprite's own layer; null when none has the id.
     void ReadCollidedSprites(Core::File* file);
-    // The live sprite of that id in the current level, searched layer by
-    // layer; null without a level or when the id names no sprite.
+    // The live sprite of that id in the current level (or in the level being
+    // read, while one is), searched layer by layer; null without a level or
+    // when the id names no sprite.
     static Sprite* FindSpriteById(std::uint32_t id);
+    // The level whose record is being read: a saved game reads its level
+    // before the level becomes current. Returns the previous one.
+    static const Level* SetLevelBeingRead(const Level* level);
     // What the record holds for a contact whose other object is no game
     // object: an id no object ever takes.
     static constexpr std::uint32_t NoSpriteId = 0xFFFFFFFFu;

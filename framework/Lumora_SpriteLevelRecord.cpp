@@ -63,10 +63,22 @@ void Sprite::ReadCollidedSprites(Core::File* file)
     }
 }
 
+namespace
+{
+const Level* s_LevelBeingRead = nullptr;
+}
+
+const Level* Sprite::SetLevelBeingRead(const Level* level)
+{
+    const Level* previous = s_LevelBeingRead;
+    s_LevelBeingRead = level;
+    return previous;
+}
+
 Sprite* Sprite::FindSpriteById(std::uint32_t id)
 {
     const Game* game = GetGame();
-    const Level* level = game ? game->GetCurrentLevel() : nullptr;
+    const Level* level = s_LevelBeingRead ? s_LevelBeingRead : game ? game->GetCurrentLevel() : nullptr;
     if (!level)
         return nullptr;
     for (const Core::SmartPointer<Layer>& layer : level->GetLayers())

@@ -123,7 +123,10 @@ void Joint::Load(Core::File* file)
     m_ActiveRowCount = Stream::ReadS32(file);
     m_Active = Stream::ReadByte(file);
     m_ErrorReduction = Stream::ReadFloat(file);
-    g_PositionCorrection = Stream::ReadByte(file);
+    // Process-wide: changed only by a byte the stream delivered.
+    const std::uint8_t positionCorrection = Stream::ReadByte(file);
+    if (!Stream::Failed(file))
+        g_PositionCorrection = positionCorrection;
     m_JointFlag = Stream::ReadByte(file);
     Stream::ReadObject(file, m_Body1);
     Stream::ReadObject(file, m_Body2);

@@ -711,6 +711,10 @@ void PhysicsEngine::Save(Core::File* file)
     Stream::WriteFloat(file, g_MaximumSimulationStep);
     Stream::WriteFloat(file, g_Scale);
     Stream::WriteFloat(file, g_Epsilon);
+    // The contacts of the last position step: the next velocity step keeps
+    // them as constraints and the next position step carries them over, so a
+    // loaded world continues exactly as the saved one would.
+    Core::StreamWriteObjectVector(*file, m_CurrentContacts);
 }
 
 void PhysicsEngine::Load(Core::File* file)
@@ -771,6 +775,15 @@ void PhysicsEngine::Load(Core::File* file)
     g_MaximumSimulationStep = values[3];
     g_Scale = values[4];
     g_Epsilon = values[5];
+
+    // Contacts whose two bodies the stream delivered; a cut list keeps the
+    // contacts read before the cut.
+    ContactList contacts;
+    Core::StreamReadObjectVector(*file, contacts);
+    m_CurrentContacts.clear();
+    for (const Core::SmartPointer<Contact>& contact : contacts)
+        if (contact && contact->GetBody1() && contact->GetBody2())
+            m_CurrentContacts.push_back(contact);
 }
 
 } // namespace Physics2D

@@ -1,7 +1,25 @@
 #include "Engine_SceneGraph.h"
+#include "Core_ClassRegistry.h"
 #include "Engine_Camera.h"
+#include "Engine_Group.h"
+#include "Engine_Node.h"
+#include "Engine_Sprite.h"
+#include "Engine_SpriteAnimation.h"
+#include "Engine_Text.h"
+#include "Engine_TransformationGroup.h"
 #include "Engine_Viewport.h"
 #include "Renderer_EffectFactories.h"
+
+// Each scene class registers itself from its own file, which a static library
+// links only when something refers to it: the scene graph, which every
+// program that draws a scene links, refers to them all, so that each stays
+// creatable by name (saved games and scripts name them).
+extern const Core::ClassRegistration* const g_SceneClassRegistrations[];
+const Core::ClassRegistration* const g_SceneClassRegistrations[] = {
+    &Engine::Node::s_ClassRegistration,   &Engine::Group::s_ClassRegistration,
+    &Engine::TransformationGroup::s_ClassRegistration, &Engine::Sprite::s_ClassRegistration,
+    &Engine::SpriteAnimation::s_ClassRegistration, &Engine::Text::s_ClassRegistration,
+};
 
 namespace
 {

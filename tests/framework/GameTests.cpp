@@ -389,6 +389,21 @@ TEST_F(GameFixture, ShutdownCleansObjectsUpWhileTheEnginesExistAndReleasesManage
 
 // --- Small values ---------------------------------------------------------------------
 
+TEST_F(GameFixture, AnActorIsListedOnceAmongTheCollisionAssets)
+{
+    Make();
+    Collision2D::CollisionActor* actor = GameTest::MakeBoxActor(4.0f, 4.0f);
+    game->AddCollisionAssets(actor);
+    game->AddCollisionAssets(actor);
+    game->AddCollisionAssets(nullptr);
+    ASSERT_EQ(1u, game->GetCollisionAssetList().size());
+    EXPECT_EQ(actor, game->GetCollisionAssetList()[0]);
+    // Cleared once (a second entry would delete the actor twice: the
+    // sanitizer build sees it).
+    game->ClearCollisionAssets();
+    EXPECT_TRUE(game->GetCollisionAssetList().empty());
+}
+
 TEST_F(GameFixture, ClampsAndConversions)
 {
     Make();

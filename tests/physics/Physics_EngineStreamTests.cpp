@@ -184,3 +184,129 @@ TEST_F(EngineStream, TruncatedEngineStreamsLoadWithoutFaults)
         g_SimulationInverseStep = values[2];
     }
 }
+
+namespace
+{
+
+// A falling box on a floor at y = 0: each position step adds one contact
+// against the world for a body below the floor.
+void FloorContacts(PhysicsEngine* engine, void*)
+{
+    for (std::uint32_t handle = 1; handle <= engine->GetRigidBodyList().size(); ++handle)
+    {
+        Core::SmartPointer<RigidBody> body = engine->GetRigidBody(handle);
+        if (!body || body->GetPosition().y >= 0.0f)
+            continue;
+        const Math::Vector2D at = body->GetPosition();
+        engine->AddContact(handle, 0,
+                           Core::SmartPointer<Contact>(LUMORA_NEW Contact(Math::Vector2D(at.x, 0.0f),
+                                                                          Math::Vector2D(0.0f, 1.0f), at,
+                                                                          Math::Vector2D(at.x, 0.0f), -at.y, 0.2f,
+                                                                          0.5f, 1)));
+    }
+}
+
+struct Pose
+{
+    float x, y, angle;
+};
+
+std::vector<Pose> Step(PhysicsEngine& engine, int frames)
+{
+    std::vector<Pose> poses;
+    for (int i = 0; i < frames; ++i)
+    {
+        engine.Update(1.0f / 60.0f);
+        engine.PostCollisionUpdate(1.0f / 60.0f);
+        for (std::uint32_t handle = 1; handle <= engine.GetRigidBodyList().size(); ++handle)
+        {
+            const RigidBody* body = engine.GetRigidBody(handle).Get();
+            poses.push_back({body->GetPosition().x, body->GetPosition().y, body->GetOrientationRadians()});
+        }
+    }
+    return poses;
+}
+
+} // namespace
+
+// Two boxes pressing on the floor, with the contacts of the last step.
+static Core::SmartPointer<PhysicsEngine> FloorWorld()
+{
+    Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
+    engine->SetScale(15.0f);
+    engine->SetContactListUpdate(&FloorContacts);
+    for (int i = 0; i < 2; ++i)
+    {
+        Core::SmartPointer<RigidBody> body(LUMORA_NEW RigidBody(Mass(1.0f + i, 3.0f), 0, nullptr, nullptr, nullptr));
+        body->SetPosition(Math::Vector2D(4.0f * i, 0.3f + 0.2f * i));
+        body->AddForce(Core::SmartPointer<Force>(LUMORA_NEW GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f)));
+        engine->AddRigidBody(body);
+    }
+    for (int i = 0; i < 60 && engine->GetContacts().size() < 2; ++i)
+        Step(*engine, 1);
+    return engine;
+}
+
+TEST_F(EngineStream, TheContactsOfTheLastStepAreSavedSoThatALoadedWorldContinuesBitForBit)
+{
+    std::vector<std::uint8_t> saved;
+    std::vector<Pose> expected;
+    {
+        Core::SmartPointer<PhysicsEngine> engine = FloorWorld();
+        ASSERT_EQ(engine->GetContacts().size(), 2u);
+        saved = PhysicsTest::GraphBytes(engine.Get());
+        expected = Step(*engine, 30);
+    }
+
+    Core::MemoryFile in(saved.data(), static_cast<std::uint32_t>(saved.size()));
+    Core::SmartPointer<PhysicsEngine> loaded(dynamic_cast<PhysicsEngine*>(in.ReadObject()));
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(in.HasError());
+    EXPECT_EQ(loaded->GetContacts().size(), 2u);
+    EXPECT_EQ(PhysicsTest::GraphBytes(loaded.Get()), saved);
+    loaded->SetContactListUpdate(&FloorContacts);
+    const std::vector<Pose> poses = Step(*loaded, 30);
+    ASSERT_EQ(poses.size(), expected.size());
+    for (std::size_t i = 0; i < poses.size(); ++i)
+    {
+        EXPECT_TRUE(PhysicsTest::SameBits(poses[i].x, expected[i].x)) << "pose " << i;
+        EXPECT_TRUE(PhysicsTest::SameBits(poses[i].y, expected[i].y)) << "pose " << i;
+        EXPECT_TRUE(PhysicsTest::SameBits(poses[i].angle, expected[i].angle)) << "pose " << i;
+    }
+}
+
+TEST_F(EngineStream, DamagedContactListsLoadOnlyWholeContacts)
+{
+    std::vector<std::uint8_t> bytes;
+    {
+        Core::SmartPointer<PhysicsEngine> engine = FloorWorld();
+        bytes = PhysicsTest::GraphBytes(engine.Get());
+    }
+    // Every cut inside the contact list (a contact is far below 400 bytes),
+    // then a count far beyond the stream.
+    for (std::size_t cut = bytes.size() - 400; cut < bytes.size(); ++cut)
+    {
+        Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(cut));
+        Core::SmartPointer<PhysicsEngine> loaded(dynamic_cast<PhysicsEngine*>(in.ReadObject()));
+        EXPECT_TRUE(in.HasError()) << "cut " << cut;
+        if (!loaded)
+            continue;
+        EXPECT_LE(loaded->GetContacts().size(), 2u);
+        for (const Core::SmartPointer<Contact>& contact : loaded->GetContacts())
+            EXPECT_TRUE(contact->GetBody1() && contact->GetBody2()) << "cut " << cut;
+        Step(*loaded, 2);
+    }
+
+    Core::SmartPointer<PhysicsEngine> empty(LUMORA_NEW PhysicsEngine);
+    bytes = PhysicsTest::GraphBytes(empty.Get());
+    std::uint32_t count = 1;
+    std::memcpy(&count, &bytes[bytes.size() - 4], 4);
+    ASSERT_EQ(count, 0u) << "the contact count closes the engine's form";
+    const std::uint32_t huge = 0xFFFFFFFFu;
+    std::memcpy(&bytes[bytes.size() - 4], &huge, 4);
+    Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    Core::SmartPointer<PhysicsEngine> loaded(dynamic_cast<PhysicsEngine*>(in.ReadObject()));
+    EXPECT_TRUE(in.HasError());
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->GetContacts().empty());
+}

@@ -59,3 +59,31 @@ TEST(FrameworkRegistry, EveryListedScriptTableIsRegistered)
         layer = layer || std::strcmp("Layer", registered->GetMethods().GetScriptName()) == 0;
     EXPECT_TRUE(layer);
 }
+
+// The whole registry a game program needs: the framework's classes, "Object",
+// and the scene, physics and GUI classes its saved games hold. The game's own
+// classes come with the game's logic (not built yet).
+TEST(FrameworkRegistry, EveryNameOfTheProgramsRegistryIsCreatable)
+{
+    SceneTest::GLScene graphics(64, 64);
+    Lumora::KeepFrameworkClassesLinked();
+    const char* const names[] = {
+        "Lumora::GameObject", "Lumora::Level", "Lumora::Playlist", "Lumora::JukeBox", "Lumora::Sound",
+        "Lumora::Sprite", "Lumora::Camera", "Lumora::Text", "Lumora::PolylinePath", "Lumora::Viewport",
+        "Lumora::Layer", "Lumora::Line", "Lumora::Circle", "Object",
+        "Engine::Node", "Engine::TransformationGroup", "Engine::Group", "Engine::SpriteAnimation", "Engine::Sprite",
+        "Engine::Text",
+        "Physics2D::ConstantForce", "Physics2D::GravityForce", "Physics2D::DragForce", "Physics2D::PhysicsEngine",
+        "Physics2D::RigidBody", "Physics2D::JointNail", "Physics2D::JointHinge", "Physics2D::JointSpring",
+        "Physics2D::JointSlider", "Physics2D::JointFixed", "Physics2D::JointAngularMotor", "Physics2D::Contact",
+        "Physics2D::ODESolverEuler", "Physics2D::ODESolverHeun", "Physics2D::ODESolverRungeKuttaN4",
+        "GUI::Form", "GUI::Control", "GUI::Cursor", "GUI::CursorManager", "GUI::GuiImage", "GUI::Button",
+        "GUI::RadioButton"};
+    EXPECT_EQ(42u, sizeof(names) / sizeof(names[0])) << "79 names less the 37 classes of the game's logic";
+    for (const char* name : names)
+    {
+        Core::SmartPointer<Core::Object> object(Core::CreateObject(name));
+        ASSERT_TRUE(object) << name;
+        EXPECT_STREQ(name, object->GetClassName());
+    }
+}

@@ -1,0 +1,564 @@
+// Saving and loading the whole game, replays recorded and played back, and
+// the listings of the saves folder. The saves folder is the one beside the
+// test program; the tests that use it hold one lock (SavesFolderLock.cmake).
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Core_MemoryFile.h"
+#include "FakeInputSource.h"
+#include "GameTestSupport.h"
+#include "Lumora_Camera.h"
+#include "Lumora_Layer.h"
+#include "Lumora_Sprite.h"
+#include "PAL_FileSystem.h"
+#include "Physics_PhysicsEngine.h"
+#include "Physics_RigidBody.h"
+
+namespace
+{
+using GameTest::ManualClock;
+using GameTest::TestFactory;
+using GameTest::TestGame;
+using GameTest::Trace;
+using Math::Vector2D;
+
+std::string SystemPath(const Core::String& path)
+{
+    return std::string(PAL::ToSystemPath(path).c_str());
+}
+
+std::string SavesFolder()
+{
+    return SystemPath(Lumora::Game::GetSavesDirectory());
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Every object's pose, by id, as bit patterns.
+struct Pose
+{
+    std::uint32_t x, y, angle;
+    bool operator==(const Pose& other) const { return x == other.x && y == other.y && angle == other.angle; }
+};
+typedef std::map<std::uint32_t, Pose> Poses;
+
+std::uint32_t Bits(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+Poses PosesOf(Lumora::Game& game)
+{
+    Poses poses;
+    Lumora::GameObjectList objects;
+    if (Lumora::Level* level = game.GetCurrentLevel())
+        level->GetGameObjects(objects);
+    for (Lumora::GameObject* object : objects)
+        poses[object->GetID()] = {Bits(object->GetPosition().x), Bits(object->GetPosition().y),
+                                  Bits(object->GetRotationAngle())};
+    return poses;
+}
+
+// A level of falling and resting boxes on a static one, two objects named
+// "man", a listener camera, and an object added by the game in the frame of
+// the save (still pending then).
+class SaveFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mkdir(SavesFolder().c_str(), 0755);
+        PAL::SetInputSource(&input);
+        factory->build = [](Lumora::Level& level, std::uint32_t) {
+            // Sprites, as the game's levels have: a loaded sprite gives its
+            // collision object the shape of its asset again.
+            Collision2D::CollisionActor* actor = GameTest::MakeBoxActor(16.0f, 16.0f);
+            Lumora::GetGame()->AddCollisionAssets(actor);
+            const std::int32_t asset = std::int32_t(Lumora::GetGame()->GetCollisionAssetList().size() - 1);
+            Lumora::Layer& layer = *level.GetLayer(1);
+            auto box = [&](const Vector2D& place, float mass) {
+                Lumora::Sprite* sprite = LUMORA_NEW Lumora::Sprite;
+                sprite->SetCollisionActorIndex(asset);
+                GameTest::AddBox(layer, sprite, actor, place, mass);
+            };
+            box(Vector2D(0.0f, 0.0f), 0.0f);
+            const Vector2D places[] = {Vector2D(0.0f, 33.0f), Vector2D(5.0f, 80.0f), Vector2D(300.0f, 50.0f)};
+            for (const Vector2D& place : places)
+                box(place, 1.0f);
+            for (int i = 0; i < 2; ++i)
+            {
+                Lumora::GameObject* man = LUMORA_NEW Lumora::GameObject;
+                man->SetName("man");
+                man->SetPosition(Vector2D(40.0f * float(i), 10.0f));
+                level.GetLayer(0)->AddGameObject(man);
+            }
+            Lumora::Camera* camera = LUMORA_NEW Lumora::Camera;
+            camera->SetName("listener");
+            level.GetLayer(0)->AddGameObject(camera);
+            camera->MakeActiveListener();
+        };
+        game = LUMORA_NEW TestGame(factory.Get(), trace);
+        game->traceContacts = false;
+    }
+
+    void TearDown() override
+    {
+        game = nullptr;
+        PAL::SetInputSource(nullptr);
+        for (const std::string& name : written)
+            std::remove((SavesFolder() + "/" + name).c_str());
+    }
+
+    // One Tick; the clock then moves by an irregular step (12 to 20 ms).
+    void Tick()
+    {
+        game->Tick();
+        ManualClock::now += 12.0 + double((ticks++ * 7) % 9);
+    }
+
+    void Step(std::size_t count)
+    {
+        const std::size_t target = game->steps.size() + count;
+        for (int guard = 0; game->steps.size() < target && guard < int(count) + 4; ++guard)
+            Tick();
+    }
+
+    std::string SavePath(const char* name)
+    {
+        written.push_back(name);
+        return SavesFolder() + "/" + name;
+    }
+
+    ManualClock clock;
+    InputTest::FakeInputSource input;
+    Trace trace;
+    Core::SmartPointer<TestFactory> factory{LUMORA_NEW TestFactory(trace)};
+    Core::SmartPointer<TestGame> game;
+    std::vector<std::string> written;
+    int ticks = 0;
+};
+
+// --- save and load -----------------------------------------------------------
+
+TEST_F(SaveFixture, ALoadRestoresTheSavedGameAndEveryBodyMovesItsOwnObject)
+{
+    Step(8);
+    // An object the game adds in the frame of the save waits in its queue.
+    // Added after the layers' pass: it waits in the queue until the next.
+    Lumora::GameObject* late = nullptr;
+    game->onPostUpdate = [&late](TestGame& g) {
+        if (late)
+            return;
+        late = LUMORA_NEW Lumora::GameObject;
+        late->SetName("late");
+        g.GetCurrentLevel()->GetLayer(1)->AddGameObject(late);
+        late->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 0.0f, Vector2D()), 0);
+    };
+    Step(1);
+    game->onPostUpdate = nullptr;
+    ASSERT_NE(nullptr, late);
+    ASSERT_NE(0u, late->GetPhysicsId());
+    game->SetTitle("Saved title");
+    game->SaveGame("slot1");
+    const std::string path = SavePath("slot1");
+    Step(1);
+    const std::vector<std::uint8_t> saved = FileBytes(path);
+    ASSERT_FALSE(saved.empty());
+    game->GoToLevel(2);
+    Step(1);
+    EXPECT_EQ("level2", game->GetCurrentLevel()->GetName());
+
+    game->SetTitle("Other");
+    game->LoadGame("slot1");
+    Step(1);
+    ASSERT_NE(nullptr, game->GetCurrentLevel());
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
+    EXPECT_EQ(0u, game->GetCurrentLevelIndex());
+    EXPECT_FALSE(game->IsLevelSwitchPending()) << "the switch of the saved frame ran before the load";
+    EXPECT_EQ("Saved title", game->GetTitle());
+    ASSERT_NE(nullptr, Lumora::Camera::GetActiveListener());
+    EXPECT_EQ("listener", Lumora::Camera::GetActiveListener()->GetName());
+    Lumora::GameObjectList men;
+    game->GetCurrentLevel()->GetGameObjectsByName("man", men);
+    EXPECT_EQ(2u, men.size());
+
+    // Every body's data is the object of its handle, the pending one too.
+    Physics2D::PhysicsEngine* physics = game->GetPhysicsEngine();
+    ASSERT_NE(nullptr, physics);
+    EXPECT_EQ(reinterpret_cast<void*>(&Lumora::Game::UpdateContactList),
+              reinterpret_cast<void*>(physics->GetContactListUpdate()));
+    EXPECT_EQ(static_cast<void*>(game.Get()), physics->GetContactListUpdateData());
+    Lumora::GameObjectList objects;
+    game->GetCurrentLevel()->GetGameObjects(objects);
+    int bodies = 0;
+    for (Lumora::GameObject* object : objects)
+    {
+        if (object->GetPhysicsId() == 0)
+            continue;
+        ++bodies;
+        Core::SmartPointer<Physics2D::RigidBody> body = physics->GetRigidBody(object->GetPhysicsId());
+        ASSERT_TRUE(body);
+        EXPECT_EQ(static_cast<void*>(object), body->GetData()) << object->GetName().c_str();
+        // The object follows its body.
+        EXPECT_EQ(body->GetPosition().x, object->GetPosition().x);
+        EXPECT_EQ(body->GetPosition().y, object->GetPosition().y);
+    }
+    EXPECT_EQ(4, bodies) << "three boxes and the object that was pending";
+
+    // The next object takes the saved counter.
+    const std::uint32_t counter = Lumora::GameObject::GetIdCounter();
+    Core::SmartPointer<Lumora::GameObject> fresh(LUMORA_NEW Lumora::GameObject);
+    EXPECT_EQ(counter, fresh->GetID());
+
+    // Save, load and save again give the same bytes.
+    Core::MemoryFile first;
+    game->Save(&first);
+    game->ReleaseLevel();
+    Core::MemoryFile in(first.GetData(), first.GetSize());
+    game->Load(&in);
+    EXPECT_FALSE(in.HasError());
+    Core::MemoryFile second;
+    game->Save(&second);
+    ASSERT_EQ(first.GetSize(), second.GetSize());
+    EXPECT_EQ(0, std::memcmp(first.GetData(), second.GetData(), first.GetSize()));
+}
+
+TEST_F(SaveFixture, AnObjectsCentreReachesItsCollisionObjectAgainWithoutMovingIt)
+{
+    Step(3);
+    Lumora::GameObjectList objects;
+    game->GetCurrentLevel()->GetGameObjects(objects);
+    Lumora::GameObject* box = nullptr;
+    for (Lumora::GameObject* object : objects)
+        if (object->GetCollisionObject() && object->GetPhysicsId() != 0)
+            box = object;
+    ASSERT_NE(nullptr, box);
+    box->SetCenter(Vector2D(5.0f, 3.0f));
+    const std::uint32_t id = box->GetID();
+    const Vector2D centre = box->GetCollisionObject()->GetCenter();
+    const Vector2D stored = box->GetCollisionObject()->GetPosition();
+    ASSERT_EQ(5.0f, centre.x);
+
+    Core::MemoryFile saved;
+    game->Save(&saved);
+    game->ReleaseLevel();
+    Core::MemoryFile in(saved.GetData(), saved.GetSize());
+    game->Load(&in);
+    ASSERT_FALSE(in.HasError());
+    game->GetCurrentLevel()->GetGameObjects(objects);
+    Lumora::GameObject* loaded = nullptr;
+    for (Lumora::GameObject* object : objects)
+        if (object->GetID() == id)
+            loaded = object;
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetCollisionObject());
+    EXPECT_EQ(centre.x, loaded->GetCollisionObject()->GetCenter().x);
+    EXPECT_EQ(centre.y, loaded->GetCollisionObject()->GetCenter().y);
+    EXPECT_EQ(stored.x, loaded->GetCollisionObject()->GetPosition().x);
+    EXPECT_EQ(stored.y, loaded->GetCollisionObject()->GetPosition().y);
+}
+
+TEST_F(SaveFixture, RequestsRefuseNamesThatLeaveTheSavesFolder)
+{
+    Step(2);
+    for (const char* name : {"../x", "a/b", "", "a\\b", "/abs", "..", "c:x"})
+    {
+        game->SaveGame(name);
+        game->LoadGame(name);
+        game->ReplayRecordingStart(name);
+        game->ReplayStart(name);
+        EXPECT_EQ(Lumora::Game::NoRequest, game->GetPendingRequest()) << name;
+        EXPECT_FALSE(game->IsRecording()) << name;
+        EXPECT_FALSE(game->IsPlayingBack()) << name;
+    }
+    // The later request wins; the earlier path stays.
+    game->SaveGame("keep");
+    game->LoadGame("other");
+    EXPECT_EQ(Lumora::Game::LoadRequest, game->GetPendingRequest());
+    SavePath("keep");
+    Step(1);
+    EXPECT_NE(nullptr, game->GetCurrentLevel()) << "a load of a missing file keeps the level";
+    EXPECT_EQ(Lumora::Game::NoRequest, game->GetPendingRequest());
+}
+
+TEST_F(SaveFixture, WithoutASavesFolderSavingDoesNothingAndCreatesNoFolder)
+{
+    Step(2);
+    const std::string folder = SavesFolder();
+    const std::string away = folder + ".away";
+    ASSERT_EQ(0, std::rename(folder.c_str(), away.c_str()));
+    struct PutBack
+    {
+        std::string from, to;
+        ~PutBack() { std::rename(from.c_str(), to.c_str()); }
+    } putBack{away, folder};
+
+    game->SaveGame("nofolder");
+    Step(1);
+    struct stat info;
+    EXPECT_NE(0, stat(folder.c_str(), &info)) << "the game made the saves folder";
+    EXPECT_NE(nullptr, game->GetCurrentLevel());
+    game->LoadGame("nofolder");
+    Step(1);
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName()) << "a failed load keeps the level";
+}
+
+// A game whose role query answers a network game.
+class NetworkTestGame : public TestGame
+{
+public:
+    using TestGame::TestGame;
+    bool networkGame = true;
+
+protected:
+    bool InNetworkGame() const override { return networkGame; }
+};
+
+TEST_F(SaveFixture, ANetworkGameSetsNoSaveLoadOrReplayRequest)
+{
+    game = nullptr;
+    Core::SmartPointer<NetworkTestGame> net(LUMORA_NEW NetworkTestGame(factory.Get(), trace));
+    net->Tick();
+    net->SaveGame("n");
+    EXPECT_EQ(Lumora::Game::NoRequest, net->GetPendingRequest());
+    net->LoadGame("n");
+    EXPECT_EQ(Lumora::Game::NoRequest, net->GetPendingRequest());
+    net->ReplayRecordingStart("n");
+    EXPECT_TRUE(net->IsRecording());
+    net->ReplayRecordingStop();
+    EXPECT_FALSE(net->IsRecording());
+    EXPECT_EQ(Lumora::Game::NoRequest, net->GetPendingRequest());
+    net->ReplayStart("n");
+    EXPECT_EQ(Lumora::Game::NoRequest, net->GetPendingRequest());
+    EXPECT_TRUE(net->IsPlayingBack());
+    // No record was read: the first playback frame stops at once.
+    ManualClock::now += 16.0;
+    net->Tick();
+    ManualClock::now += 16.0;
+    net->Tick();
+    EXPECT_FALSE(net->IsPlayingBack());
+}
+
+TEST_F(SaveFixture, DamagedSavesLeaveAGameThatRunsOn)
+{
+    Step(4);
+    game->SaveGame("good");
+    const std::string path = SavePath("good");
+    Step(1);
+    const std::vector<std::uint8_t> saved = FileBytes(path);
+    ASSERT_GT(saved.size(), 64u);
+    const std::string damagedPath = SavePath("damaged");
+
+    std::vector<std::vector<std::uint8_t>> cases;
+    for (std::size_t cut = 0; cut < saved.size(); cut += 1 + saved.size() / 24)
+        cases.emplace_back(saved.begin(), saved.begin() + std::ptrdiff_t(cut));
+    for (std::size_t at = 0; at < saved.size(); at += 1 + saved.size() / 16)
+    {
+        std::vector<std::uint8_t> flipped = saved;
+        flipped[at] ^= 0xFF;
+        cases.push_back(flipped);
+    }
+    std::vector<std::uint8_t> counts = saved;
+    const std::uint32_t huge = 0xFFFFFFFFu;
+    std::memcpy(counts.data(), &huge, 4);
+    cases.push_back(counts);
+    // The level's class name changed to one nobody registered.
+    std::vector<std::uint8_t> unknown = saved;
+    const char level[] = "Lumora::Level";
+    auto found = std::search(unknown.begin(), unknown.end(), level, level + sizeof(level) - 1);
+    ASSERT_NE(found, unknown.end());
+    *(found + 8) = 'X';
+    cases.push_back(unknown);
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        WriteBytes(damagedPath, cases[i]);
+        game->LoadGame("damaged");
+        Step(1);
+        Step(1);
+        ASSERT_NE(nullptr, game->GetCurrentLevel()) << "case " << i;
+        ASSERT_NE(nullptr, game->GetPhysicsEngine()) << "case " << i;
+    }
+    // Still a working game: the good save loads.
+    game->LoadGame("good");
+    Step(1);
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
+}
+
+// --- listings --------------------------------------------------------------------
+
+TEST_F(SaveFixture, ListingsTellSavesFromReplaysByTheirMarkers)
+{
+    struct Case
+    {
+        std::vector<const char*> files;
+        std::vector<std::string> saves;
+        std::vector<std::string> replays;
+    };
+    const Case cases[] = {
+        {{"run1_replayData", "run1_gameSaved"}, {}, {"run1"}},
+        {{"slot1", "gameSaved_OnReplayStart"}, {"gameSaved_OnReplayStart", "slot1"}, {}},
+        {{"Mixed_REPLAYDATA", "x_GameSaved"}, {}, {"Mixed"}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* name : c.files)
+            WriteBytes(SavePath(name), {1});
+        mkdir((SavesFolder() + "/folder_replayData").c_str(), 0755);
+        Core::StringVector saves = game->GetSavedGames();
+        Core::StringVector replays = game->GetReplayFiles();
+        std::vector<std::string> s(saves.begin(), saves.end()), r(replays.begin(), replays.end());
+        std::sort(s.begin(), s.end());
+        std::sort(r.begin(), r.end());
+        EXPECT_EQ(c.saves, s);
+        EXPECT_EQ(c.replays, r);
+        rmdir((SavesFolder() + "/folder_replayData").c_str());
+        for (const char* name : c.files)
+            std::remove((SavesFolder() + "/" + name).c_str());
+    }
+}
+
+// --- replays ------------------------------------------------------------------------
+
+TEST_F(SaveFixture, AReplayFileHoldsEveryFrameButTheLast)
+{
+    Lumora::Game::ReplayFrameList frames(2);
+    frames[0].keyboardChanges = new Lumora::Game::InputChanges;
+    frames[0].keyboardChanges->codes.push_back(0x41);
+    frames[0].keyboardChanges->records.push_back(Input::KeyRecord{1, 1, 0, 1, 0});
+    frames[0].keyboardChanged = true;
+    frames[0].mouseHeader = {3, 4, 1, 10, 20};
+    frames[0].dt = 0.016f;
+    Core::MemoryFile out;
+    Lumora::Game::WriteReplayFrames(out, frames);
+    EXPECT_EQ(32u, out.GetSize());
+
+    Core::MemoryFile in(out.GetData(), out.GetSize());
+    Lumora::Game::ReplayFrameList read;
+    ASSERT_TRUE(Lumora::Game::ReadReplayFrames(in, read));
+    ASSERT_EQ(1u, read.size());
+    ASSERT_NE(nullptr, read[0].keyboardChanges);
+    EXPECT_EQ(0x41, read[0].keyboardChanges->codes[0]);
+    EXPECT_EQ(1, read[0].keyboardChanges->records[0].downEvent);
+    EXPECT_EQ(nullptr, read[0].mouseChanges);
+    EXPECT_EQ(10, read[0].mouseHeader.x);
+    EXPECT_EQ(20, read[0].mouseHeader.y);
+    EXPECT_EQ(0, read[0].mouseHeader.previousX);
+    EXPECT_EQ(0, read[0].mouseHeader.moved);
+    EXPECT_EQ(0.016f, read[0].dt);
+
+    // No frame: N = 0. Damaged counts stop at the end of the stream.
+    Core::MemoryFile empty;
+    Lumora::Game::WriteReplayFrames(empty, Lumora::Game::ReplayFrameList());
+    EXPECT_EQ(4u, empty.GetSize());
+    std::vector<std::uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+    {
+        Core::MemoryFile part(bytes.data(), std::uint32_t(cut));
+        Lumora::Game::ReplayFrameList frames2;
+        EXPECT_FALSE(Lumora::Game::ReadReplayFrames(part, frames2)) << cut;
+    }
+    std::vector<std::uint8_t> huge = bytes;
+    huge[0] = huge[1] = huge[2] = huge[3] = 0xFF;
+    Core::MemoryFile hugeFile(huge.data(), std::uint32_t(huge.size()));
+    Lumora::Game::ReplayFrameList none;
+    EXPECT_FALSE(Lumora::Game::ReadReplayFrames(hugeFile, none));
+}
+
+TEST_F(SaveFixture, APlaybackRepeatsEveryPoseOfTheRecordingBitForBit)
+{
+    Step(3);
+    game->ReplayRecordingStart("run1");
+    SavePath("run1_gameSaved");
+    SavePath("run1_replayData");
+    SavePath("gameSaved_OnReplayStart");
+    std::vector<Poses> recorded;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        // Some input: a key held over a few frames, the cursor moving.
+        input.SetKey(0x41, frame % 17 < 5);
+        input.cursorX = 100 + frame;
+        Step(1);
+        recorded.push_back(PosesOf(*game));
+    }
+    game->ReplayRecordingStop();
+    input.SetKey(0x41, false);
+    Step(1);
+    std::uint32_t count = 0;
+    const std::vector<std::uint8_t> file = FileBytes(SavesFolder() + "/run1_replayData");
+    ASSERT_GE(file.size(), 4u);
+    std::memcpy(&count, file.data(), 4);
+    EXPECT_EQ(99u, count);
+
+    for (int playback = 0; playback < 2; ++playback)
+    {
+        Step(2);
+        const Poses before = PosesOf(*game);
+        game->ReplayStart("run1");
+        for (std::size_t frame = 0; frame < 99; ++frame)
+        {
+            Step(1);
+            ASSERT_TRUE(frame == 98 || game->IsPlayingBack()) << frame;
+            ASSERT_EQ(recorded[frame], PosesOf(*game)) << "playback " << playback << " frame " << frame;
+        }
+        EXPECT_FALSE(game->IsPlayingBack());
+        // The next step restores the state from before the playback.
+        Poses restored;
+        game->onUpdate = [&restored](TestGame& g) { restored = PosesOf(g); };
+        Step(1);
+        game->onUpdate = nullptr;
+        EXPECT_EQ(before, restored) << "playback " << playback;
+    }
+}
+
+TEST_F(SaveFixture, EscapeEndsAPlaybackAtOnceAndRestoresTheStateBeforeIt)
+{
+    Step(3);
+    game->ReplayRecordingStart("esc");
+    SavePath("esc_gameSaved");
+    SavePath("esc_replayData");
+    SavePath("gameSaved_OnReplayStart");
+    Step(30);
+    game->ReplayRecordingStop();
+    Step(2);
+    const Poses before = PosesOf(*game);
+    game->ReplayStart("esc");
+    Step(10);
+    ASSERT_TRUE(game->IsPlayingBack());
+    input.SetKey(0x1B, true);
+    Step(1);
+    EXPECT_FALSE(game->IsPlayingBack());
+    input.SetKey(0x1B, false);
+    Poses restored;
+    game->onUpdate = [&restored](TestGame& g) { restored = PosesOf(g); };
+    Step(1);
+    game->onUpdate = nullptr;
+    EXPECT_EQ(before, restored);
+}
+
+} // namespace
