@@ -10,13 +10,19 @@ cd "$root"
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# Where ccache is installed, the builds reuse its objects (a clean clone of an
+# unchanged tree then compiles almost nothing).
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 export SDL_VIDEODRIVER=x11
 export ALSOFT_DRIVERS=null
 export SDL_NO_SIGNAL_HANDLERS=1
 export LUMORA_MESSAGEBOX=stderr
 export LIBGL_ALWAYS_SOFTWARE=1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
 
 # A sanitizer build configured earlier with another compiler than the one the
@@ -25,7 +31,7 @@ if command -v clang++ > /dev/null && [ -f build-asan/CMakeCache.txt ] &&
    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build-asan/CMakeCache.txt; then
   rm -rf build-asan
 fi
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF > /dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build-asan -j "$jobs"
 
 xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
