@@ -502,6 +502,44 @@ Input::Mouse* Game::GetMouse() const
     return Engine::RenderingApplication::GetMouse().Get();
 }
 
+namespace
+{
+// What every session the game opens is started with: the pump limits, the
+// synchronisation rate, the broadcast port and any free server port.
+constexpr std::int32_t SessionPumpTotalLimit = 5;
+constexpr std::int32_t SessionPumpIdleLimit = 3;
+constexpr std::uint32_t SessionSyncRate = 60;
+constexpr std::uint16_t SessionBroadcastPort = 3000;
+constexpr std::uint16_t SessionServerPort = 0;
+// How the host advertises its game, and how often (seconds).
+constexpr std::int32_t HostAdvertisementKind = 1;
+constexpr float HostAdvertisementInterval = 0.25f;
+} // namespace
+
+bool Game::NetworkStart(const Core::String& networkId)
+{
+    if (!m_NetworkEngine)
+        return false;
+    m_NetworkEngine->Stop();
+    if (!m_NetworkEngine->Start(false, &Game::OnNetworkEvent, Core::String(), Core::String(), SessionPumpTotalLimit,
+                                SessionPumpIdleLimit, SessionSyncRate, SessionBroadcastPort, SessionServerPort))
+        return false;
+    m_NetworkEngine->SetNetworkID(networkId);
+    return true;
+}
+
+bool Game::HostNetworkGame(const Core::String& hostName, const Core::String& playerName,
+                           const Core::String& password, std::int32_t maxPlayers)
+{
+    if (!m_NetworkEngine)
+        return false;
+    m_NetworkEngine->Stop();
+    if (!m_NetworkEngine->Start(true, &Game::OnNetworkEvent, hostName, password, SessionPumpTotalLimit,
+                                SessionPumpIdleLimit, SessionSyncRate, SessionBroadcastPort, SessionServerPort))
+        return false;
+    return m_NetworkEngine->HostGame(playerName, maxPlayers, HostAdvertisementKind, HostAdvertisementInterval);
+}
+
 void Game::UpdateOnlineSessions()
 {
     m_OnlineSessions.clear();

@@ -198,6 +198,14 @@ public:
     // The discovered sessions with this game's network id.
     void UpdateOnlineSessions();
     const SessionList& GetOnlineSessions() const { return m_OnlineSessions; }
+    // Stops the network layer and starts it again as a client that browses
+    // for sessions on the broadcast port; on success only the sessions that
+    // carry `networkId` are offered to the game. Whether the start succeeded.
+    bool NetworkStart(const Core::String& networkId);
+    // Stops the network layer, starts it as host and hosts a game there.
+    // False when the start or the hosting failed.
+    bool HostNetworkGame(const Core::String& hostName, const Core::String& playerName,
+                         const Core::String& password, std::int32_t maxPlayers);
 
     // --- level switching -------------------------------------------------------------
     // Each request only records the target, and only when it lies below the

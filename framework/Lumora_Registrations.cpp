@@ -5,6 +5,7 @@
 #include "Lumora_CameraMethodTable.h"
 #include "Lumora_Circle.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_GameMethodTable.h"
 #include "Lumora_GameObjectMethodTable.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_JukeboxMethodTable.h"
@@ -44,6 +45,7 @@ const Script::ScriptClassRegistration* const g_FrameworkScriptClasses[] = {
     &Script::g_LayerScriptClass,
     &Script::g_LevelScriptClass,
     &Script::g_GameObjectScriptClass,
+    &Script::g_GameScriptClass,
     &Script::g_SoundScriptClass,
     &Script::g_JukeBoxScriptClass,
     &Script::g_SpriteAnimationScriptClass,

@@ -55,6 +55,13 @@ MyGame::MyGame(Lumora::LevelFactory* factory, const Engine::ApplicationSettings&
     SetIcon(GetDirectory() + "\\Resources\\GameIcon\\GameIcon.ico");
 }
 
+void MyGame::PushToScript(lua_State* state)
+{
+    // The userdata holds the framework game's address, on which the "Game"
+    // table's operations run.
+    Lumora::Game::PushToScript(state);
+}
+
 void MyGame::Save(Core::File* file)
 {
     Lumora::Game::Save(file);

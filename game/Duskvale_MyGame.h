@@ -13,8 +13,8 @@ public:
     MyGame(Lumora::LevelFactory* factory, const Engine::ApplicationSettings& settings,
            std::uint32_t startingLevelIndex);
 
-    // GAP: PushToScript (a userdata with the "Game" table's metatable) is not
-    // overridden yet; it comes with the game's script table.
+    // Scripts reach the game through the framework's "Game" table.
+    void PushToScript(lua_State* state) override;
 
     // The players and gravity bodies of the level being left are forgotten
     // before a saved game is read: the load starts no level.

@@ -20,6 +20,7 @@
 #include "FakeInputSource.h"
 #include "GameTestSupport.h"
 #include "Lumora_Camera.h"
+#include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "PAL_FileSystem.h"
@@ -83,9 +84,9 @@ Poses PosesOf(Lumora::Game& game)
     return poses;
 }
 
-// A level of falling and resting boxes on a static one, two objects named
-// "man", a listener camera, and an object added by the game in the frame of
-// the save (still pending then).
+// A level of falling and resting boxes on a static one, a falling box that
+// carries a rider, two objects named "man", a listener camera, a jukebox, and
+// an object added by the game in the frame of the save (still pending then).
 class SaveFixture : public ::testing::Test
 {
 protected:
@@ -104,11 +105,29 @@ protected:
                 Lumora::Sprite* sprite = LUMORA_NEW Lumora::Sprite;
                 sprite->SetCollisionActorIndex(asset);
                 GameTest::AddBox(layer, sprite, actor, place, mass);
+                return sprite;
             };
             box(Vector2D(0.0f, 0.0f), 0.0f);
             const Vector2D places[] = {Vector2D(0.0f, 33.0f), Vector2D(5.0f, 80.0f), Vector2D(300.0f, 50.0f)};
+            Lumora::Sprite* carrier = nullptr;
             for (const Vector2D& place : places)
-                box(place, 1.0f);
+                carrier = box(place, 1.0f);
+            // A mounted pair: the last box, falling, carries a rider.
+            carrier->SetName("carrier");
+            Lumora::GameObject* rider = LUMORA_NEW Lumora::GameObject;
+            rider->SetName("rider");
+            rider->SetPosition(Vector2D(300.0f, 70.0f));
+            layer.AddGameObject(rider);
+            carrier->Mount(rider);
+            // The level's jukebox with its playlists (no music files: only
+            // its "Default" playlist, which every jukebox has).
+            Lumora::JukeBox* jukebox = LUMORA_NEW Lumora::JukeBox(Core::StringVector());
+            jukebox->AddPlaylist("calm");
+            jukebox->AddPlaylist("boss");
+            jukebox->SetCurrentPlaylist("boss");
+            jukebox->SetRepeat(true);
+            jukebox->SetFadeTime(2.0f);
+            level.CreateJukeBox(jukebox);
             for (int i = 0; i < 2; ++i)
             {
                 Lumora::GameObject* man = LUMORA_NEW Lumora::GameObject;
@@ -228,6 +247,33 @@ TEST_F(SaveFixture, ALoadRestoresTheSavedGameAndEveryBodyMovesItsOwnObject)
         EXPECT_EQ(body->GetPosition().y, object->GetPosition().y);
     }
     EXPECT_EQ(4, bodies) << "three boxes and the object that was pending";
+
+    // The mounted pair is linked again, and the rider still follows.
+    Lumora::GameObjectList found;
+    game->GetCurrentLevel()->GetGameObjectsByName("carrier", found);
+    ASSERT_EQ(1u, found.size());
+    Lumora::GameObject* carrier = found[0];
+    game->GetCurrentLevel()->GetGameObjectsByName("rider", found);
+    ASSERT_EQ(1u, found.size());
+    Lumora::GameObject* rider = found[0];
+    ASSERT_EQ(1u, carrier->GetMountedObjects().size());
+    EXPECT_EQ(rider, carrier->GetMountedObjects()[0]);
+    EXPECT_EQ(carrier, rider->GetMountParent());
+    const float gap = carrier->GetPosition().y - rider->GetPosition().y;
+    Step(5);
+    EXPECT_NEAR(gap, carrier->GetPosition().y - rider->GetPosition().y, 1e-3f) << "the rider follows its carrier";
+
+    // The level's jukebox with its playlists and settings.
+    Lumora::JukeBox* jukebox = game->GetCurrentLevel()->GetJukeBox();
+    ASSERT_NE(nullptr, jukebox);
+    std::vector<std::string> playlists;
+    for (const auto& playlist : jukebox->GetPlaylists())
+        playlists.push_back(playlist->GetName().c_str());
+    EXPECT_EQ((std::vector<std::string>{"Default", "calm", "boss"}), playlists);
+    ASSERT_NE(nullptr, jukebox->GetCurrentPlaylist());
+    EXPECT_EQ("boss", jukebox->GetCurrentPlaylist()->GetName());
+    EXPECT_TRUE(jukebox->GetRepeat());
+    EXPECT_FLOAT_EQ(2.0f, jukebox->GetFadeTime());
 
     // The next object takes the saved counter.
     const std::uint32_t counter = Lumora::GameObject::GetIdCounter();
@@ -534,6 +580,75 @@ TEST_F(SaveFixture, APlaybackRepeatsEveryPoseOfTheRecordingBitForBit)
         game->onUpdate = nullptr;
         EXPECT_EQ(before, restored) << "playback " << playback;
     }
+}
+
+// Bytes of a replay data file, little-endian.
+struct ReplayBytes
+{
+    std::vector<std::uint8_t> bytes;
+
+    template <class T>
+    ReplayBytes& Put(T value)
+    {
+        std::uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &value, sizeof(T));
+        bytes.insert(bytes.end(), raw, raw + sizeof(T));
+        return *this;
+    }
+    // One device's lists: the codes, then `records` key records (which need
+    // not match the codes in number).
+    ReplayBytes& Changes(std::initializer_list<std::uint8_t> codes, std::uint32_t records)
+    {
+        Put<std::uint8_t>(1).Put(std::uint32_t(codes.size()));
+        for (std::uint8_t code : codes)
+            Put(code);
+        Put(records);
+        for (std::uint32_t i = 0; i < records; ++i)
+            Put<std::uint8_t>(1).Put<std::uint8_t>(1).Put<std::uint8_t>(0).Put<std::uint8_t>(1).Put<std::uint8_t>(0);
+        return *this;
+    }
+    ReplayBytes& Absent() { return Put<std::uint8_t>(0); }
+    ReplayBytes& Tail(std::int32_t x, std::int32_t y, float dt) { return Put(x).Put(y).Put(dt); }
+};
+
+TEST_F(SaveFixture, HostileReplayFilesLeaveAGameThatRunsOn)
+{
+    Step(3);
+    game->ReplayRecordingStart("hostile");
+    SavePath("hostile_gameSaved");
+    const std::string replayPath = SavePath("hostile_replayData");
+    SavePath("gameSaved_OnReplayStart");
+    Step(3);
+    game->ReplayRecordingStop();
+    Step(1);
+
+    // More codes than records, more records than codes, mouse buttons far
+    // beyond the three a mouse has, cursor positions off the window.
+    ReplayBytes hostile;
+    hostile.Put(std::uint32_t(4));
+    hostile.Changes({0x41, 0x42, 0x43}, 1).Changes({7}, 1).Tail(-5000, 90000, 0.016f);
+    hostile.Changes({}, 2).Changes({7, 200, 255}, 3).Tail(10, 10, 0.016f);
+    hostile.Changes({0x1B, 0x1B}, 0).Absent().Tail(0, 0, 0.0f);
+    hostile.Absent().Changes({3, 4, 5, 6, 7}, 2).Tail(1, 2, 0.02f);
+
+    std::vector<std::vector<std::uint8_t>> files{hostile.bytes};
+    for (std::size_t cut = 0; cut < hostile.bytes.size(); cut += 5)
+        files.emplace_back(hostile.bytes.begin(), hostile.bytes.begin() + std::ptrdiff_t(cut));
+
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        WriteBytes(replayPath, files[i]);
+        game->ReplayStart("hostile");
+        Step(8);
+        EXPECT_FALSE(game->IsPlayingBack()) << "file " << i;
+        ASSERT_NE(nullptr, game->GetCurrentLevel()) << "file " << i;
+        ASSERT_NE(nullptr, game->GetPhysicsEngine()) << "file " << i;
+    }
+    // Frames still step, on the level the replays returned to.
+    const std::size_t before = game->steps.size();
+    Step(5);
+    EXPECT_EQ(before + 5, game->steps.size());
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
 }
 
 TEST_F(SaveFixture, EscapeEndsAPlaybackAtOnceAndRestoresTheStateBeforeIt)

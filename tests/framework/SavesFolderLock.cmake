@@ -11,4 +11,6 @@ set_tests_properties(
   SaveFixture.AReplayFileHoldsEveryFrameButTheLast
   SaveFixture.APlaybackRepeatsEveryPoseOfTheRecordingBitForBit
   SaveFixture.EscapeEndsAPlaybackAtOnceAndRestoresTheStateBeforeIt
+  SaveFixture.HostileReplayFilesLeaveAGameThatRunsOn
+  GameScriptFixture.ListingsGiveNoValueForAnEmptyFolder
   PROPERTIES RESOURCE_LOCK lumora_saves_folder)
