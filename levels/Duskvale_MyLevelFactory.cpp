@@ -52,15 +52,34 @@ void MyLevelFactory::Reset()
     Duskvale::ForgetLevelBodies();
 }
 
-void MyLevelFactory::CreateCollisionActors()
+namespace
 {
-    Duskvale::CreateCollisionActors(collisionActors, [](Collision2D::CollisionActor* actor) {
-        if (Lumora::Game* game = Lumora::GetGame())
-            game->AddCollisionAssets(actor);
-        else
-            Collision2D::DeleteActorTree(actor); // no game to own it
-    });
+// Every finished actor goes to the running game, which owns it from then on;
+// without a game nothing would own it, so it goes at once.
+void HandToGame(Collision2D::CollisionActor* actor)
+{
+    if (Lumora::Game* game = Lumora::GetGame())
+        game->AddCollisionAssets(actor);
+    else
+        Collision2D::DeleteActorTree(actor);
 }
+} // namespace
+
+void MyLevelFactory::CreateCollisionActors() { Duskvale::CreateCollisionActors(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors0() { Duskvale::CreateCollisionActors0(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors1() { Duskvale::CreateCollisionActors1(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors2() { Duskvale::CreateCollisionActors2(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors3() { Duskvale::CreateCollisionActors3(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors4() { Duskvale::CreateCollisionActors4(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors5() { Duskvale::CreateCollisionActors5(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors6() { Duskvale::CreateCollisionActors6(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors7() { Duskvale::CreateCollisionActors7(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors8() { Duskvale::CreateCollisionActors8(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors9() { Duskvale::CreateCollisionActors9(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActor100() { Duskvale::CreateCollisionActor100(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActor101() { Duskvale::CreateCollisionActor101(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActor102() { Duskvale::CreateCollisionActor102(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActor103() { Duskvale::CreateCollisionActor103(collisionActors, HandToGame); }
 
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, std::int32_t* index)
 {

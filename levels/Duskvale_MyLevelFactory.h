@@ -50,6 +50,22 @@ public:
     // Builds all 104 collision actors again: slot k gets the new actor k,
     // and the running game takes each into its collision assets.
     void CreateCollisionActors();
+    // Parts of that set, each built the same way: group n makes actors 10n
+    // to 10n+9 in index order; the last four actors have a builder each.
+    void CreateCollisionActors0();
+    void CreateCollisionActors1();
+    void CreateCollisionActors2();
+    void CreateCollisionActors3();
+    void CreateCollisionActors4();
+    void CreateCollisionActors5();
+    void CreateCollisionActors6();
+    void CreateCollisionActors7();
+    void CreateCollisionActors8();
+    void CreateCollisionActors9();
+    void CreateCollisionActor100();
+    void CreateCollisionActor101();
+    void CreateCollisionActor102();
+    void CreateCollisionActor103();
 
     // Slot k holds the actor of index k; the game owns the actors, and Reset
     // leaves the slots alone.

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "Collision_Utilities.h"
+#include "Duskvale_CollisionActorTable.h"
 #include "Duskvale_ContentPointer.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MyLevelFactory.h"
@@ -157,6 +160,46 @@ TEST_F(FactoryFixture, CollisionActorsGoToTheGameAndIntoTheirSlots)
     const Duskvale::CollisionActorTable kept = factory->collisionActors;
     factory->Reset();
     EXPECT_EQ(kept, factory->collisionActors);
+}
+
+TEST_F(FactoryFixture, EachPartOfTheSetBuildsExactlyItsActors)
+{
+    using Builder = void (MyLevelFactory::*)();
+    const struct
+    {
+        Builder build;
+        int first;
+        int count;
+    } parts[] = {{&MyLevelFactory::CreateCollisionActors0, 0, 10},   {&MyLevelFactory::CreateCollisionActors1, 10, 10},
+                 {&MyLevelFactory::CreateCollisionActors2, 20, 10},  {&MyLevelFactory::CreateCollisionActors3, 30, 10},
+                 {&MyLevelFactory::CreateCollisionActors4, 40, 10},  {&MyLevelFactory::CreateCollisionActors5, 50, 10},
+                 {&MyLevelFactory::CreateCollisionActors6, 60, 10},  {&MyLevelFactory::CreateCollisionActors7, 70, 10},
+                 {&MyLevelFactory::CreateCollisionActors8, 80, 10},  {&MyLevelFactory::CreateCollisionActors9, 90, 10},
+                 {&MyLevelFactory::CreateCollisionActor100, 100, 1}, {&MyLevelFactory::CreateCollisionActor101, 101, 1},
+                 {&MyLevelFactory::CreateCollisionActor102, 102, 1}, {&MyLevelFactory::CreateCollisionActor103, 103, 1}};
+    // Marks a slot no builder wrote.
+    Collision2D::CollisionActor* const untouched = reinterpret_cast<Collision2D::CollisionActor*>(std::uintptr_t(0x10));
+    for (const auto& part : parts)
+    {
+        game->ClearCollisionAssets();
+        factory->collisionActors.fill(untouched);
+        (factory.Get()->*part.build)();
+        // The game received exactly the part's actors, in index order, each
+        // the one in its slot and of its own rows; no other slot changed.
+        const auto assets = game->GetCollisionAssets();
+        ASSERT_EQ(std::size_t(part.count), assets.size()) << "from " << part.first;
+        for (int k = 0; k < Duskvale::CollisionActorCount; ++k)
+        {
+            Collision2D::CollisionActor* const slot = factory->collisionActors[std::size_t(k)];
+            if (k < part.first || k >= part.first + part.count)
+            {
+                EXPECT_EQ(untouched, slot) << k << " by the part from " << part.first;
+                continue;
+            }
+            ASSERT_EQ(assets[std::size_t(k - part.first)], slot) << k;
+            EXPECT_EQ(std::size_t(Duskvale::FindCollisionActorRows(k).count), slot->collisionAnimations.size()) << k;
+        }
+    }
 }
 
 TEST(ContentPointer, ASlotGoneLeavesTheOthersReset)
