@@ -132,6 +132,34 @@ TEST_F(PlayerContacts, ObjectContactsDecideSupportCarryingAndCrushing)
     }
 }
 
+TEST_F(PlayerContacts, AnObjectUnderfootIsGroundForTheUpdate)
+{
+    const struct
+    {
+        const char* what;
+        const char* other; // null: no contact
+        bool notOnObject;
+        const char* state; // after one update from FALL
+    } rows[] = {
+        {"spikes underfoot", "spikes", false, "IDLE"},
+        {"a block", "block", false, "IDLE"},
+        {"an unknown object", "crate", true, "FALL"},
+        {"nothing", nullptr, true, "FALL"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Enter("FALL");
+        ClearContacts(*man);
+        if (row.other != nullptr)
+            StageObjectContact(*man, Other(row.other), {{30, Up}});
+        man->noFloorFrames = 0;
+        man->Update(FrameTime);
+        EXPECT_EQ(row.notOnObject, man->notOnObject);
+        EXPECT_EQ(row.state, State());
+    }
+}
+
 TEST_F(PlayerContacts, AContactWhoseObjectIsGoneDecidesNothing)
 {
     Lumora::GameObject& spikes = Other("spikes");
