@@ -15,7 +15,11 @@
 #include "Duskvale_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Duskvale_BGMTrigger.h"
+#include "Duskvale_CheckPointTrigger.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_ITrigger.h"
+#include "Duskvale_SoundTrigger.h"
 
 // --- BaseLevel ---------------------------------------------------------------
 
@@ -23,11 +27,17 @@ CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Ve
 
 // --- BGMTrigger ... PhysicsBody ------------------------------------------------
 
+LUMORA_IMPLEMENT_CLASS(BGMTrigger, "BGMTrigger")
+LUMORA_IMPLEMENT_CLASS(CheckPointTrigger, "CheckPointTrigger")
+LUMORA_IMPLEMENT_CLASS(ITrigger, "ITrigger")
+
 PhysicsBodyList GravityBodyList;
 Math::Vector2D GravityDirection(0.0f, 0.0f);
 PhysicsBodyList PlayerList;
 
 // --- PlayerBehavior ... TitleLevel ---------------------------------------------
+
+LUMORA_IMPLEMENT_CLASS(SoundTrigger, "SoundTrigger")
 
 // Need no code: they start false.
 bool GamePaused = false;
@@ -36,7 +46,12 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 0> GameClassRegistrations = {};
+const std::array<const Core::ClassRegistration*, 4> GameClassRegistrations = {
+    &BGMTrigger::s_ClassRegistration,
+    &CheckPointTrigger::s_ClassRegistration,
+    &ITrigger::s_ClassRegistration,
+    &SoundTrigger::s_ClassRegistration,
+};
 
 std::size_t KeepGameClassesLinked()
 {
