@@ -1,15 +1,30 @@
 #include "Duskvale_BGMTrigger.h"
 
 #include "Duskvale_GameState.h"
+#include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Sound.h"
+
+// The record is made in the game's registration unit, in the game's order.
+Core::Object* BGMTrigger::Create()
+{
+    return LUMORA_NEW BGMTrigger;
+}
+const char* BGMTrigger::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+std::size_t BGMTrigger::GetSize() const
+{
+    return sizeof(BGMTrigger);
+}
 
 namespace
 {
-// Whether the player "man" is in his dying state.
-// PENDING: reads PlayerBehavior's "PlayerSM" once that class is merged.
+// Whether the player "man" is in his dying state; false without a player.
 bool IsPlayerDying()
 {
-    return false;
+    const PlayerBehavior* player = FindObject<PlayerBehavior>("man");
+    return player != nullptr && player->playerSM && player->playerSM->GetCurrentStateName() == "DIE";
 }
 
 // The music object as a sound, at each use; null when it is none.

@@ -2,6 +2,20 @@
 
 #include "Duskvale_GameState.h"
 
+// The record is made in the game's registration unit, in the game's order.
+Core::Object* CheckPointTrigger::Create()
+{
+    return LUMORA_NEW CheckPointTrigger;
+}
+const char* CheckPointTrigger::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+std::size_t CheckPointTrigger::GetSize() const
+{
+    return sizeof(CheckPointTrigger);
+}
+
 namespace
 {
 // How far behind the player, against his facing, the camera is put back.

@@ -16,9 +16,16 @@
 
 #include "Core_ClassRegistry.h"
 #include "Duskvale_BGMTrigger.h"
+#include "Duskvale_Blocks.h"
 #include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_FallingSpikeTrigger.h"
+#include "Duskvale_GUICaptionTrigger.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_ITrigger.h"
+#include "Duskvale_MovingPlatform.h"
+#include "Duskvale_PhysicsBody.h"
+#include "Duskvale_PlayerBehavior.h"
 #include "Duskvale_SoundTrigger.h"
 
 // --- BaseLevel ---------------------------------------------------------------
@@ -27,9 +34,19 @@ CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Ve
 
 // --- BGMTrigger ... PhysicsBody ------------------------------------------------
 
-LUMORA_IMPLEMENT_CLASS(BGMTrigger, "BGMTrigger")
-LUMORA_IMPLEMENT_CLASS(CheckPointTrigger, "CheckPointTrigger")
-LUMORA_IMPLEMENT_CLASS(ITrigger, "ITrigger")
+const Core::ClassRegistration BGMTrigger::s_ClassRegistration("BGMTrigger", &BGMTrigger::Create);
+const Core::ClassRegistration CheckPointTrigger::s_ClassRegistration("CheckPointTrigger", &CheckPointTrigger::Create);
+const Core::ClassRegistration FallingSpike::s_ClassRegistration("FallingSpike", &FallingSpike::Create);
+const Core::ClassRegistration FallingSpikeTrigger::s_ClassRegistration("FallingSpikeTrigger",
+                                                                      &FallingSpikeTrigger::Create);
+const Core::ClassRegistration FloatBlock::s_ClassRegistration("FloatBlock", &FloatBlock::Create);
+const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
+const Core::ClassRegistration GUICaptionTrigger::s_ClassRegistration("GUICaptionTrigger", &GUICaptionTrigger::Create);
+const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
+const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
+const Core::ClassRegistration ITrigger::s_ClassRegistration("ITrigger", &ITrigger::Create);
+const Core::ClassRegistration MovingPlatform::s_ClassRegistration("MovingPlatform", &MovingPlatform::Create);
+const Core::ClassRegistration PhysicsBody::s_ClassRegistration("PhysicsBody", &PhysicsBody::Create);
 
 PhysicsBodyList GravityBodyList;
 Math::Vector2D GravityDirection(0.0f, 0.0f);
@@ -37,7 +54,9 @@ PhysicsBodyList PlayerList;
 
 // --- PlayerBehavior ... TitleLevel ---------------------------------------------
 
-LUMORA_IMPLEMENT_CLASS(SoundTrigger, "SoundTrigger")
+const Core::ClassRegistration PlayerBehavior::s_ClassRegistration("PlayerBehavior", &PlayerBehavior::Create);
+const Core::ClassRegistration ShiftingSpikes::s_ClassRegistration("ShiftingSpikes", &ShiftingSpikes::Create);
+const Core::ClassRegistration SoundTrigger::s_ClassRegistration("SoundTrigger", &SoundTrigger::Create);
 
 // Need no code: they start false.
 bool GamePaused = false;
@@ -46,12 +65,22 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 4> GameClassRegistrations = {
+const std::array<const Core::ClassRegistration*, 15> GameClassRegistrations = {
     &BGMTrigger::s_ClassRegistration,
     &CheckPointTrigger::s_ClassRegistration,
+    &FallingSpike::s_ClassRegistration,
+    &FallingSpikeTrigger::s_ClassRegistration,
+    &FloatBlock::s_ClassRegistration,
+    &GUICaption::s_ClassRegistration,
+    &GUICaptionTrigger::s_ClassRegistration,
+    &GUIText::s_ClassRegistration,
+    &HeavyBlock::s_ClassRegistration,
     &ITrigger::s_ClassRegistration,
-    &SoundTrigger::s_ClassRegistration,
-};
+    &MovingPlatform::s_ClassRegistration,
+    &PhysicsBody::s_ClassRegistration,
+    &PlayerBehavior::s_ClassRegistration,
+    &ShiftingSpikes::s_ClassRegistration,
+    &SoundTrigger::s_ClassRegistration};
 
 std::size_t KeepGameClassesLinked()
 {

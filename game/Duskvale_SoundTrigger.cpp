@@ -3,6 +3,20 @@
 #include "Duskvale_GameState.h"
 #include "Lumora_Sound.h"
 
+// The record is made in the game's registration unit, in the game's order.
+Core::Object* SoundTrigger::Create()
+{
+    return LUMORA_NEW SoundTrigger;
+}
+const char* SoundTrigger::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+std::size_t SoundTrigger::GetSize() const
+{
+    return sizeof(SoundTrigger);
+}
+
 SoundTrigger::SoundTrigger() : sound(nullptr)
 {
 }

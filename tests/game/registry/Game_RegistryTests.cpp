@@ -32,13 +32,12 @@ const std::vector<std::string> kGameClasses = {
 // The classes not built yet; each comes off this list when its record is
 // added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
-    "BaseLevel",               "CreditsScreen",     "Cutscene",
-    "FallingSpike",   "FallingSpikeTrigger", "FloatBlock",      "GameCamera",        "GameCameraTrigger",
-    "GameTimer",      "GUICaption",        "GUICaptionTrigger", "GUIElement",        "GUIMainMenu",
-    "GUIOptionsMenu", "GUIPauseMenu",      "GUIText",           "HeavyBlock",
+    "BaseLevel",                                               "CreditsScreen",     "Cutscene",
+                                                                "GameCamera",        "GameCameraTrigger",
+    "GameTimer",                                                "GUIElement",        "GUIMainMenu",
+    "GUIOptionsMenu", "GUIPauseMenu",
     "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
     "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal",
-    "MovingPlatform", "PhysicsBody",       "PlayerBehavior",    "ShiftingSpikes",
     "SplashScreen",   "TitleLevel"};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
