@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Duskvale_BGMTrigger.h"
+#include "Duskvale_PlayerBehavior.h"
 // The game's header first: once Lumora::Sound is declared, its unqualified
 // Sound:: names would find the class instead of the sound namespace.
 #include "TriggerTestSupport.h"
@@ -21,9 +22,14 @@ using TriggerTest::GameFixture;
 class MusicZone : public GameFixture
 {
 protected:
-    MusicZone()
+    // "man" is a plain sprite, or the player (without a body: he stays where
+    // the test puts him).
+    explicit MusicZone(bool player = false)
     {
-        man = PlaceMan(Vector2D(1000.0f, 1000.0f));
+        if (player)
+            man = Place(LUMORA_NEW PlayerBehavior(TriggerTest::OneFrameSheet()), "man", Vector2D(1000.0f, 1000.0f));
+        else
+            man = PlaceMan(Vector2D(1000.0f, 1000.0f));
         music = Place(LUMORA_NEW Lumora::Sound(Core::String(TriggerTest::WriteTone("music", 1.0)), 0, 1.0f, false,
                                                0.0f, false),
                       "music", Vector2D(0.0f, 0.0f));
@@ -182,6 +188,52 @@ TEST_F(MusicZone, AnObjectThatIsNoSoundIsLeftAlone)
     EXPECT_EQ(nullptr, zone->GetSound());
     Run(10, Always);
     EXPECT_FALSE(music->IsPlaying());
+}
+
+class MusicZoneWithPlayer : public MusicZone
+{
+protected:
+    MusicZoneWithPlayer() : MusicZone(true), player(static_cast<PlayerBehavior*>(man)) {}
+    PlayerBehavior* player;
+};
+
+TEST_F(MusicZoneWithPlayer, AnEntryWhileDyingStartsNothingAndOnlyALeaveReArmsTheZone)
+{
+    player->Die();
+    Frame();
+    ASSERT_EQ("DIE", player->playerSM->GetCurrentStateName());
+    Run(30, Always);
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_FALSE(zone->IsFadingIn());
+    EXPECT_TRUE(zone->IsFired());
+
+    // Alive again but still inside: the zone stays fired, nothing starts.
+    player->playerSM->SetState("IDLE");
+    Run(30, Always);
+    EXPECT_NE("DIE", player->playerSM->GetCurrentStateName());
+    EXPECT_FALSE(zone->IsFadingIn());
+    EXPECT_FALSE(music->IsPlaying());
+    // Leaving re-arms it; the entry after a leave only calls off the hold
+    // that leave began, so this zone's music stays silent in this level.
+    Run(1, [](int) { return false; });
+    EXPECT_FALSE(zone->IsFired());
+    EXPECT_TRUE(zone->HasLeftZone());
+    Run(1, Always);
+    EXPECT_TRUE(zone->IsFired());
+    EXPECT_FALSE(zone->HasLeftZone());
+    EXPECT_FALSE(zone->IsFadingIn());
+    EXPECT_FALSE(music->IsPlaying());
+}
+
+TEST_F(MusicZoneWithPlayer, AnEntryWhileDyingDoesNotCallOffAPendingFadeOut)
+{
+    std::vector<float> v = Run(150, FirstFrameOnly);
+    ASSERT_TRUE(zone->IsHolding());
+    player->Die();
+    // Back in while dying, and staying: the hold still runs out.
+    v = Run(250, Always);
+    EXPECT_LT(v.back(), 1.0f);
+    EXPECT_TRUE(zone->IsFadingOut());
 }
 
 } // namespace

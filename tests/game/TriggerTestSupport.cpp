@@ -3,9 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
+#include "Collision_DynamicObject.h"
+#include "Collision_Utilities.h"
 #include "Lumora_Game.h"
+#include "Physics_Force.h"
+#include "Physics_MassProperties.h"
 #include "Math_Scratch.h"
 #include "PAL_FileSystem.h"
 
@@ -199,6 +204,39 @@ Lumora::Layer& GameFixture::World()
 Lumora::Sprite* GameFixture::PlaceMan(const Math::Vector2D& position)
 {
     return Place(LUMORA_NEW Lumora::Sprite(OneFrameSheet()), "man", position);
+}
+
+Collision2D::CollisionActor* MakeBoxActor(float half)
+{
+    using Math::Vector2D;
+    auto* actor = LUMORA_NEW Collision2D::CollisionActor();
+    auto* animation = LUMORA_NEW Collision2D::CollisionAnimation();
+    auto* frame = LUMORA_NEW Collision2D::CollisionFrame();
+    frame->SetBoundingRectangle(Collision2D::LumRect(half, -half, half, -half), true);
+    frame->AddCollisionLineSegment(Vector2D(half, -half), Vector2D(-half, -half), 1, true);
+    frame->AddCollisionLineSegment(Vector2D(-half, -half), Vector2D(-half, half), 2, true);
+    frame->AddCollisionLineSegment(Vector2D(-half, half), Vector2D(half, half), 3, true);
+    frame->AddCollisionLineSegment(Vector2D(half, half), Vector2D(half, -half), 4, true);
+    animation->AddCollisionFrame(frame);
+    actor->AddCollisionAnimation(animation);
+    return actor;
+}
+
+void AddBody(Lumora::Layer& layer, Lumora::GameObject& object, Collision2D::CollisionActor* actor, float mass,
+             bool gravity, std::uint8_t collisionType)
+{
+    auto* moving = LUMORA_NEW Collision2D::DynamicObject();
+    moving->SetZCollision(0);
+    moving->SetCanCollid(0, true);
+    moving->SetUpdateOnIdle(true);
+    moving->SetCollisionType(collisionType);
+    moving->SetCollisionThickness(4.0f);
+    moving->AddCollisionData(actor, 0, 0);
+    object.AddCollision(moving, layer.GetCollisionId());
+    if (mass > 0.0f)
+        object.AddPhysicalProperties(Physics2D::MassProperties(mass, 0.0f, Math::Vector2D()), 0);
+    if (gravity)
+        object.AddForce(LUMORA_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
 }
 
 } // namespace TriggerTest

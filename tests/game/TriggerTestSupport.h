@@ -17,8 +17,16 @@
 #include "Lumora_SpriteAnimation.h"
 #include "Math_Vector2D.h"
 
+namespace Collision2D
+{
+class CollisionActor;
+}
+
 namespace TriggerTest
 {
+
+void AddBody(Lumora::Layer& layer, Lumora::GameObject& object, Collision2D::CollisionActor* actor, float mass,
+             bool gravity, std::uint8_t collisionType = 1);
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -75,11 +83,44 @@ protected:
         World().AddGameObject(object);
         return object;
     }
+    // The object, named, at the position, with a body (AddBody), added to
+    // the world layer.
+    template <class T>
+    T* PlaceBody(T* object, const std::string& name, const Math::Vector2D& position,
+                 Collision2D::CollisionActor* actor, float mass, bool gravity, std::uint8_t collisionType = 1)
+    {
+        object->SetName(name);
+        object->SetPosition(position);
+        AddBody(World(), *object, actor, mass, gravity, collisionType);
+        World().AddGameObject(object);
+        return object;
+    }
     // A plain sprite "man" over a one-frame sheet.
     Lumora::Sprite* PlaceMan(const Math::Vector2D& position);
 
     Core::SmartPointer<MyLevelFactory> factory;
     Core::SmartPointer<SteppedGame> game;
 };
+
+} // namespace TriggerTest
+
+namespace Collision2D
+{
+class CollisionActor;
+}
+
+namespace TriggerTest
+{
+
+// A square actor of half side `half`: its bounding rectangle and its four
+// outline segments; the game owns it once added to its assets.
+Collision2D::CollisionActor* MakeBoxActor(float half);
+// Gives the object a moving collision object of that actor in the layer
+// (tested when idle; collision type 0 gives bounding-rectangle contacts
+// only, 1 shape contacts); a mass above 0 adds a rigid body, `gravity` a force of
+// 9.8 down, as the level builders give the player. Before the object joins
+// the layer.
+void AddBody(Lumora::Layer& layer, Lumora::GameObject& object, Collision2D::CollisionActor* actor, float mass,
+             bool gravity, std::uint8_t collisionType);
 
 } // namespace TriggerTest
