@@ -15,19 +15,32 @@
 #include "Duskvale_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Duskvale_BaseLevel.h"
+#include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_GameTimer.h"
+#include "Duskvale_SplashScreen.h"
+#include "Duskvale_TitleLevel.h"
 
 // --- BaseLevel ---------------------------------------------------------------
+
+static const Core::ClassRegistration BaseLevelRecord("BaseLevel", &BaseLevel::Create);
 
 CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Vector2D(0.0f, 0.0f)};
 
 // --- BGMTrigger ... PhysicsBody ------------------------------------------------
+
+static const Core::ClassRegistration GameCameraRecord("GameCamera", &GameCamera::Create);
+static const Core::ClassRegistration GameTimerRecord("GameTimer", &GameTimer::Create);
 
 PhysicsBodyList GravityBodyList;
 Math::Vector2D GravityDirection(0.0f, 0.0f);
 PhysicsBodyList PlayerList;
 
 // --- PlayerBehavior ... TitleLevel ---------------------------------------------
+
+static const Core::ClassRegistration SplashScreenRecord("SplashScreen", &SplashScreen::Create);
+static const Core::ClassRegistration TitleLevelRecord("TitleLevel", &TitleLevel::Create);
 
 // Need no code: they start false.
 bool GamePaused = false;
@@ -36,7 +49,13 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 0> GameClassRegistrations = {};
+const std::array<const Core::ClassRegistration*, 5> GameClassRegistrations = {
+    &BaseLevelRecord,
+    &GameCameraRecord,
+    &GameTimerRecord,
+    &SplashScreenRecord,
+    &TitleLevelRecord,
+};
 
 std::size_t KeepGameClassesLinked()
 {
