@@ -3,7 +3,9 @@
 #include "Core_Memory.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_MyGame.h"
+#include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_Sound.h"
 #include "Lumora_Sprite.h"
@@ -23,19 +25,16 @@ void FadeMusicOut(Lumora::Level& level)
         jukebox->SetMusicVolume(0.0f, 1.0f);
 }
 
-// PENDING(player): the player's operations, until its class is merged.
-void SetPlayerFrozen(PlayerBehavior* /*player*/, bool /*frozen*/) {}
-void KillPlayer(PlayerBehavior* /*player*/) {}
-bool IsPlayerDying(PlayerBehavior* /*player*/)
-{
-    return false;
-}
-void RestorePlayer(PlayerBehavior* /*player*/, const CheckpointRecord& /*record*/) {}
 PlayerBehavior* FindPlayer()
 {
-    return nullptr;
+    return FindObject<PlayerBehavior>("man");
 }
-void HideCaption() {}
+
+void FreezePlayer(bool frozen)
+{
+    if (PlayerBehavior* player = FindPlayer())
+        player->SetFrozen(frozen);
+}
 } // namespace
 
 BaseLevel::BaseLevel()
@@ -57,7 +56,7 @@ Core::Object* BaseLevel::Create()
 
 const char* BaseLevel::GetClassName() const
 {
-    return "BaseLevel";
+    return s_ClassRegistration.GetClassName();
 }
 
 std::size_t BaseLevel::GetSize() const
@@ -99,7 +98,7 @@ void BaseLevel::Update(float dt)
     }
     else
     {
-        SetPlayerFrozen(FindPlayer(), true);
+        FreezePlayer(true);
     }
 }
 
@@ -118,7 +117,8 @@ void BaseLevel::CheckPlayerDeath()
     }
     if (!hit)
         return;
-    KillPlayer(FindPlayer());
+    if (PlayerBehavior* dying = FindPlayer())
+        dying->Die();
     FadeMusicOut(*this);
     OnLevelEnd();
     levelEnded = false;
@@ -131,7 +131,8 @@ void BaseLevel::CheckLevelExit()
     Lumora::Sprite* man = FindObject<Lumora::Sprite>("man");
     if (man == nullptr || !man->GetCollisionInfo().IsCollidedWithSprite("door", false))
         return;
-    if (IsPlayerDying(FindPlayer()))
+    const PlayerBehavior* leaving = FindPlayer();
+    if (leaving != nullptr && leaving->playerSM->GetCurrentStateName() == "DIE")
         return;
     if (Lumora::Sound* sound = FindObject<Lumora::Sound>("door_opening"))
         sound->Play(true);
@@ -144,7 +145,7 @@ void BaseLevel::HandleLevelEnded()
 {
     if (!levelEnded)
         return;
-    SetPlayerFrozen(FindPlayer(), true);
+    FreezePlayer(true);
     Checkpoint.valid = false;
 }
 
@@ -167,7 +168,12 @@ void BaseLevel::StartLevel()
         jukebox->SetMusicVolume(0.0f, 0.0f);
         jukebox->SetMusicVolume(1.0f, 4.0f);
     }
-    HideCaption();
+    // The caption starts hidden.
+    if (GUICaption* caption = FindObject<GUICaption>("caption"))
+    {
+        caption->SetOpacity(0.0f);
+        caption->SetFadeOut(true);
+    }
     camera = FindObject<GameCamera>("camera0");
     if (camera != nullptr)
     {
@@ -179,7 +185,12 @@ void BaseLevel::StartLevel()
         flicker->SetOpacity(0.2f);
     if (player != nullptr && camera != nullptr && Checkpoint.valid)
     {
-        RestorePlayer(player, Checkpoint);
+        // The old position first, so that the collision object sees no
+        // sweep from where the level put the player.
+        player->SetOldPosition(Checkpoint.playerPosition);
+        player->SetPosition(Checkpoint.playerPosition);
+        player->SetFacing(Checkpoint.facing);
+        player->gravitySM->SetState(Checkpoint.gravity == -1 ? "UP" : "DOWN");
         camera->SetPosition(Checkpoint.cameraPosition);
     }
     SetupCaptionTriggers();
@@ -205,7 +216,7 @@ void BaseLevel::OnEnterDone(float /*dt*/)
 
 void BaseLevel::OnEnterInit(float /*dt*/)
 {
-    SetPlayerFrozen(FindPlayer(), false);
+    FreezePlayer(false);
     StartLevel();
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 
+#include "Core_ClassRegistry.h"
 #include "Core_SmartPointer.h"
 #include "Duskvale_GameTimer.h"
 #include "Lumora_Level.h"
@@ -32,6 +33,10 @@ class Sprite;
 
 class BaseLevel : public Lumora::Level
 {
+    // Create (what the class registry makes), GetClassName ("BaseLevel") and
+    // GetSize; the record is in the game's registration unit.
+    LUMORA_DECLARE_CLASS(BaseLevel)
+
 public:
     typedef Lumora::StateMachine<BaseLevel> Machine;
 
@@ -42,13 +47,9 @@ public:
     BaseLevel& operator=(const BaseLevel&) = delete;
     ~BaseLevel() override;
 
-    // What the class registry makes.
-    static Core::Object* Create();
     // The level, then "ScreenTransitionSM", then "InitSM".
     void Save(Core::File* file) override;
     void Load(Core::File* file) override;
-    const char* GetClassName() const override; // "BaseLevel"
-    std::size_t GetSize() const override;
 
     // The start of the level, run once after it is built: not ended, no
     // players or gravity bodies listed (the new level's objects list

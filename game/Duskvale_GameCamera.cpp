@@ -57,7 +57,7 @@ Core::Object* GameCamera::Clone() const
 
 const char* GameCamera::GetClassName() const
 {
-    return "GameCamera";
+    return s_ClassRegistration.GetClassName();
 }
 
 std::size_t GameCamera::GetSize() const

@@ -14,11 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Core_ClassRegistry.h"
 #include "Lumora_Camera.h"
 #include "Math_Vector2D.h"
 
 class GameCamera : public Lumora::Camera
 {
+    // Create (what the class registry makes), GetClassName ("GameCamera") and
+    // GetSize; the record is in the game's registration unit.
+    LUMORA_DECLARE_CLASS(GameCamera)
+
 public:
     // Field of view 45 degrees.
     GameCamera();
@@ -28,11 +33,7 @@ public:
     GameCamera& operator=(const GameCamera&) = delete;
     ~GameCamera() override;
 
-    // What the class registry makes.
-    static Core::Object* Create();
     Core::Object* Clone() const override;
-    const char* GetClassName() const override; // "GameCamera"
-    std::size_t GetSize() const override;
 
     // The object to follow (not owned); null stops following.
     void Follow(Lumora::GameObject* object) { target = object; }

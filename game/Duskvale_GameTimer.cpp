@@ -18,7 +18,7 @@ Core::Object* GameTimer::Clone() const
 
 const char* GameTimer::GetClassName() const
 {
-    return "GameTimer";
+    return s_ClassRegistration.GetClassName();
 }
 
 std::size_t GameTimer::GetSize() const

@@ -7,21 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Core_ClassRegistry.h"
 #include "Core_Object.h"
 
 class GameTimer : public Core::Object
 {
+    // Create (what the class registry makes), GetClassName ("GameTimer") and
+    // GetSize; the record is in the game's registration unit.
+    LUMORA_DECLARE_CLASS(GameTimer)
+
 public:
     // Nothing started: both times 0.
     GameTimer();
     ~GameTimer() override;
 
-    // What the class registry makes.
-    static Core::Object* Create();
     // A new timer with both times 0 (the countdown itself is not copied).
     Core::Object* Clone() const override;
-    const char* GetClassName() const override; // "GameTimer"
-    std::size_t GetSize() const override;
 
     // Both the full and the remaining time become `seconds`.
     void Start(std::int32_t seconds);

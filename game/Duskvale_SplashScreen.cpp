@@ -1,6 +1,7 @@
 #include "Duskvale_SplashScreen.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MyGame.h"
 #include "Input_Keyboard.h"
@@ -31,9 +32,6 @@ const SkipForm kSkips[] = {
     {"CAPTION_IN", "TO_TITLE"},
 };
 
-// PENDING(captions): the caption's operations, until its class is merged.
-void TypeCaption() {}
-void FadeCaptionOut() {}
 } // namespace
 
 SplashScreen::SplashScreen()
@@ -50,7 +48,7 @@ Core::Object* SplashScreen::Create()
 
 const char* SplashScreen::GetClassName() const
 {
-    return "SplashScreen";
+    return s_ClassRegistration.GetClassName();
 }
 
 std::size_t SplashScreen::GetSize() const
@@ -143,12 +141,17 @@ void SplashScreen::OnUpdateCorvantisIn(float /*dt*/)
 
 void SplashScreen::OnEnterCaptionIn(float /*dt*/)
 {
-    TypeCaption();
+    if (GUICaption* caption = FindObject<GUICaption>("caption"))
+    {
+        caption->SetVisible(true);
+        caption->SetCaption("Wake up... please wake up....!");
+    }
 }
 
 void SplashScreen::OnEnterCaptionOut(float /*dt*/)
 {
-    FadeCaptionOut();
+    if (GUIText* caption = FindObject<GUIText>("caption"))
+        caption->SetFadeOut(true);
 }
 
 void SplashScreen::OnUpdateCorvantisOut(float /*dt*/)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Core_ClassRegistry.h"
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Lumora_Level.h"
@@ -18,6 +19,10 @@
 
 class SplashScreen : public Lumora::Level
 {
+    // Create (what the class registry makes), GetClassName ("SplashScreen") and
+    // GetSize; the record is in the game's registration unit.
+    LUMORA_DECLARE_CLASS(SplashScreen)
+
 public:
     typedef Lumora::StateMachine<SplashScreen> Machine;
 
@@ -27,13 +32,9 @@ public:
     SplashScreen& operator=(const SplashScreen&) = delete;
     ~SplashScreen() override;
 
-    // What the class registry makes.
-    static Core::Object* Create();
     // The level, then "movementSM".
     void Save(Core::File* file) override;
     void Load(Core::File* file) override;
-    const char* GetClassName() const override; // "SplashScreen"
-    std::size_t GetSize() const override;
 
     // Nothing: the level script's start is not run either.
     void OnStart() override;

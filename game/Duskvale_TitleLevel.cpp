@@ -1,7 +1,9 @@
 #include "Duskvale_TitleLevel.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Jukebox.h"
 
 namespace
@@ -10,17 +12,6 @@ namespace
 const float kRightEdge = 450.0f;
 const float kLeftEdge = -450.0f;
 
-// PENDING(player): the player's operations, until its class is merged.
-PlayerBehavior* FindPlayer()
-{
-    return nullptr;
-}
-void LockGravityFlip(PlayerBehavior* /*player*/) {}
-bool GetPlayerX(PlayerBehavior* /*player*/, float& /*x*/)
-{
-    return false;
-}
-void TypeHint() {}
 } // namespace
 
 TitleLevel::TitleLevel() = default;
@@ -34,7 +25,7 @@ Core::Object* TitleLevel::Create()
 
 const char* TitleLevel::GetClassName() const
 {
-    return "TitleLevel";
+    return s_ClassRegistration.GetClassName();
 }
 
 std::size_t TitleLevel::GetSize() const
@@ -44,9 +35,11 @@ std::size_t TitleLevel::GetSize() const
 
 void TitleLevel::OnStart()
 {
-    player = FindPlayer();
-    LockGravityFlip(player);
-    TypeHint();
+    player = FindObject<PlayerBehavior>("man");
+    if (player != nullptr)
+        player->SetGravityFlipLocked(true);
+    if (GUICaption* caption = FindObject<GUICaption>("caption"))
+        caption->SetCaption("PRESS LEFT/RIGHT ARROW TO MOVE");
     levelEnded = false;
     GravityBodyList.clear();
     PlayerList.clear();
@@ -57,10 +50,12 @@ void TitleLevel::OnStart()
 void TitleLevel::Update(float dt)
 {
     screenTransitionSM->Run(dt);
-    LockGravityFlip(player);
-    float x = 0.0f;
-    if (!GetPlayerX(player, x))
+    // The title's content always has its player; without one there is no
+    // edge to cross.
+    if (player == nullptr)
         return;
+    player->SetGravityFlipLocked(true);
+    const float x = player->GetPositionX();
     if (x > kRightEdge || x < kLeftEdge)
     {
         if (Lumora::JukeBox* jukebox = GetJukeBox())

@@ -7,18 +7,19 @@
 
 #include <cstddef>
 
+#include "Core_ClassRegistry.h"
 #include "Duskvale_BaseLevel.h"
 
 class TitleLevel : public BaseLevel
 {
+    // Create (what the class registry makes), GetClassName ("TitleLevel") and
+    // GetSize; the record is in the game's registration unit.
+    LUMORA_DECLARE_CLASS(TitleLevel)
+
 public:
     TitleLevel();
     ~TitleLevel() override;
 
-    // What the class registry makes.
-    static Core::Object* Create();
-    const char* GetClassName() const override; // "TitleLevel"
-    std::size_t GetSize() const override;
 
     // In place of the base's start: the player found and kept from flipping
     // gravity, the caption typing the hint, not ended, no players or gravity
