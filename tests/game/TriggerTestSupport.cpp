@@ -8,6 +8,7 @@
 
 #include "Collision_DynamicObject.h"
 #include "Collision_Utilities.h"
+#include "Duskvale_GameState.h"
 #include "Lumora_Game.h"
 #include "Physics_Force.h"
 #include "Physics_MassProperties.h"
@@ -189,6 +190,11 @@ GameFixture::~GameFixture()
     game = nullptr;
     factory = nullptr;
     Math::ShutdownScratch();
+    // The game-wide values outlive the game: the next test in this process
+    // starts from the values the game starts with.
+    Checkpoint = CheckpointRecord{false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Vector2D(0.0f, 0.0f)};
+    GravityDirection = Math::Vector2D(0.0f, 0.0f);
+    Duskvale::ForgetLevelBodies();
 }
 
 void GameFixture::Frame(float dt)

@@ -102,7 +102,6 @@ protected:
             EXPECT_TRUE(zone->IsOnce());
         }
     }
-    ~Checkpoints() override { Checkpoint = CheckpointRecord{false, 1, 1, Vector2D(), Vector2D()}; }
 
     CheckPointTrigger* a = nullptr;
     CheckPointTrigger* b = nullptr;
