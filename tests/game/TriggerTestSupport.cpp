@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 #include "Collision_DynamicObject.h"
@@ -104,14 +106,25 @@ Bytes PathBytes(const std::vector<Math::Vector2D>& points)
 
 std::string TemporaryFolder()
 {
-    static std::string folder;
-    if (folder.empty())
+    // Made on first use, removed with its files when the program ends.
+    struct Folder
     {
-        char pattern[] = "/tmp/duskvale-triggers-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made != nullptr ? made : "/tmp";
-    }
-    return folder;
+        Folder()
+        {
+            char pattern[] = "/tmp/duskvale-triggers-XXXXXX";
+            const char* made = mkdtemp(pattern);
+            path = made != nullptr ? made : "";
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static Folder folder;
+    return folder.path;
 }
 
 Core::SmartPointer<Lumora::SpriteAnimation> Sheet(int width, int height)
