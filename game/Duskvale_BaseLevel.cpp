@@ -164,8 +164,13 @@ void BaseLevel::StartLevel()
     player = FindPlayer();
     if (Lumora::JukeBox* jukebox = GetJukeBox())
     {
-        // From silence up to full volume over four seconds.
+        // From silence up to full volume over four seconds. The jukebox
+        // applies a volume set "at once" only at its next step, and the rise
+        // takes its rate from the gain the music has then: without the step
+        // between them the rise would start from the full gain, so the
+        // music would neither drop nor rise.
         jukebox->SetMusicVolume(0.0f, 0.0f);
+        jukebox->Update(0.0f);
         jukebox->SetMusicVolume(1.0f, 4.0f);
     }
     // The caption starts hidden.
