@@ -18,13 +18,6 @@ namespace
 const char* const kFallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
                                       "falling_spikes4", "falling_spikes5", "falling_spikes6"};
 
-// The music fades out over a second when the level ends or the player dies.
-void FadeMusicOut(Lumora::Level& level)
-{
-    if (Lumora::JukeBox* jukebox = level.GetJukeBox())
-        jukebox->SetMusicVolume(0.0f, 1.0f);
-}
-
 PlayerBehavior* FindPlayer()
 {
     return FindObject<PlayerBehavior>("man");
@@ -119,7 +112,7 @@ void BaseLevel::CheckPlayerDeath()
         return;
     if (PlayerBehavior* dying = FindPlayer())
         dying->Die();
-    FadeMusicOut(*this);
+    FadeMusicOut();
     OnLevelEnd();
     levelEnded = false;
 }
@@ -136,7 +129,7 @@ void BaseLevel::CheckLevelExit()
         return;
     if (Lumora::Sound* sound = FindObject<Lumora::Sound>("door_opening"))
         sound->Play(true);
-    FadeMusicOut(*this);
+    FadeMusicOut();
     OnLevelEnd();
     levelEnded = true;
 }
@@ -202,6 +195,12 @@ void BaseLevel::StartLevel()
     SetupCameraTriggers();
     SetupSoundTriggers();
     SetupCheckpointTriggers();
+}
+
+void BaseLevel::FadeMusicOut()
+{
+    if (Lumora::JukeBox* jukebox = GetJukeBox())
+        jukebox->SetMusicVolume(0.0f, 1.0f);
 }
 
 void BaseLevel::UpdateFlicker()

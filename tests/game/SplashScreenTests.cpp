@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core_MemoryFile.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_SplashScreen.h"
@@ -197,6 +198,23 @@ TEST_F(SplashTest, ASkippedLogoFadesOutFromWhereItWas)
     }
     EXPECT_EQ("LUMORA_IN", State());
     EXPECT_NEAR(60, frames, 1);
+}
+
+TEST_F(SplashTest, SavesAndLoadsTheLevelWithItsMachine)
+{
+    Steps(200);
+    ASSERT_EQ("LUMORA_IN", State());
+    Core::MemoryFile file;
+    splash->Save(&file);
+    ASSERT_FALSE(file.HasError());
+    Core::SmartPointer<SplashScreen> loaded(LUMORA_NEW SplashScreen);
+    Core::MemoryFile in(file.GetData(), file.GetSize());
+    loaded->Load(&in);
+    EXPECT_FALSE(in.HasError());
+    EXPECT_EQ("splash", std::string(loaded->GetName().c_str()));
+    EXPECT_EQ("LUMORA_IN", std::string(loaded->movementSM->GetCurrentStateName().c_str()));
+    EXPECT_FLOAT_EQ(splash->movementSM->GetTimeInState(), loaded->movementSM->GetTimeInState());
+    loaded->Unload();
 }
 
 } // namespace
