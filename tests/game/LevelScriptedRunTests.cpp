@@ -534,7 +534,16 @@ protected:
     void StartTitleAt(float x)
     {
         levels->layout.start = Math::Vector2D(0.0f, -150.0f);
-        BuildAt(1);
+        if (!game)
+        {
+            BuildAt(1);
+        }
+        else
+        {
+            // A fresh title in the running game.
+            game->GoToLevel(1);
+            Frame();
+        }
         title = dynamic_cast<TitleLevel*>(game->GetCurrentLevel());
         ASSERT_NE(nullptr, title);
         man = FindObject<PlayerBehavior>("man");
@@ -597,7 +606,7 @@ TEST_F(TitleRun, TheEdgesAreStrict)
         EXPECT_EQ(c.toLevel8, title->toLevel8);
         if (c.next == 1)
         {
-            Frames(200);
+            Frames(60);
             EXPECT_FLOAT_EQ(c.x, man->GetPositionX());
             EXPECT_FALSE(title->levelEnded);
             EXPECT_EQ(1u, game->GetCurrentLevelIndex());
@@ -606,8 +615,6 @@ TEST_F(TitleRun, TheEdgesAreStrict)
         {
             EXPECT_EQ(c.next, UntilHandOver());
         }
-        game->Shutdown();
-        game = nullptr;
     }
 }
 

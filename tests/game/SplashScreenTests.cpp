@@ -149,9 +149,11 @@ TEST_F(SplashTest, KeysAndButtonsLeaveOrSkipByTheCurrentState)
     for (const InputCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.input[0]));
-        game->Shutdown();
-        game = nullptr;
-        SetUp();
+        // A fresh splash screen for each case.
+        game->GoToLevel(0);
+        Step();
+        splash = Current<SplashScreen>();
+        ASSERT_NE(nullptr, splash);
         Enter(c.state);
         Step(c.input);
         if (c.leaves)
