@@ -239,9 +239,13 @@ TEST_F(BaseLevelTest, TheNextLevelFollowsTheFlagsThenTheName)
         {false, false, 9, 10},  // the final level: the cutscene
         {false, false, 12, 1},  // level eight (the last index): the title
     };
+    Start(3);
     for (const HandOverCase& c : cases)
     {
-        Start(c.from);
+        game->GoToLevel(c.from);
+        Step();
+        level = Current<TracingLevel>();
+        ASSERT_NE(nullptr, level);
         level->toCredits = c.toCredits;
         level->toLevel8 = c.toLevel8;
         level->RequestNextLevel();
@@ -249,8 +253,6 @@ TEST_F(BaseLevelTest, TheNextLevelFollowsTheFlagsThenTheName)
         EXPECT_EQ(c.from, game->GetCurrentLevelIndex());
         Step();
         EXPECT_EQ(c.to, game->GetCurrentLevelIndex()) << c.toCredits << c.toLevel8 << " from " << c.from;
-        game->Shutdown();
-        game = nullptr;
     }
 }
 
