@@ -81,7 +81,8 @@ TEST_F(PlayerContacts, ObjectContactsDecideSupportCarryingAndCrushing)
         {"block at 10: support", {"block"}, 10.0f, {{30, Side}}, true, "IDLE", true, false, false},
         {"heavyblock at 12 on the floor: crushed", {"heavyblock"}, 12.0f, {{30, Side}}, true, "IDLE", true,
          false, true},
-        {"floatblock at 12 against a platform: crushed", {"floatblock", "platform"}, 12.0f, {{30, Side}}, false, "IDLE", true, false, true},
+        {"floatblock at 12 against a platform: crushed", {"floatblock", "platform"}, 12.0f, {{30, Side}}, false,
+         "IDLE", true, false, true},
         {"block at 12 in the air: support only", {"block"}, 12.0f, {{30, Side}}, false, "FALL", true, false,
          false},
         {"platform underfoot in IDLE: carried", {"platform"}, 5.0f, {{30, Up}}, false, "IDLE", true, true,
@@ -90,7 +91,8 @@ TEST_F(PlayerContacts, ObjectContactsDecideSupportCarryingAndCrushing)
          false},
         {"platform from the side: skipped", {"platform"}, 5.0f, {{30, Side}}, false, "IDLE", false, false,
          false},
-        {"platform with one record underfoot, one not: skipped", {"platform"}, 5.0f, {{30, Up}, {30, Side}}, false, "IDLE", false, false, false},
+        {"platform with one record underfoot, one not: skipped", {"platform"}, 5.0f, {{30, Up}, {30, Side}}, false,
+         "IDLE", false, false, false},
         {"spikes with no segment records: support", {"spikes"}, 0.0f, {}, false, "IDLE", true, false, false},
         {"an unknown object, then spikes: support", {"crate", "spikes"}, 0.0f, {{30, Up}}, false, "IDLE",
          true, false, false},
@@ -129,6 +131,34 @@ TEST_F(PlayerContacts, ObjectContactsDecideSupportCarryingAndCrushing)
         EXPECT_EQ(c.carried ? carried : Vector2D(1.0f, 2.0f), man->velocity);
         man->SetGravitySign(1);
         man->playerSM->SetState("IDLE");
+    }
+}
+
+TEST_F(PlayerContacts, AnObjectUnderfootIsGroundForTheUpdate)
+{
+    const struct
+    {
+        const char* what;
+        const char* other; // null: no contact
+        bool notOnObject;
+        const char* state; // after one update from FALL
+    } rows[] = {
+        {"spikes underfoot", "spikes", false, "IDLE"},
+        {"a block", "block", false, "IDLE"},
+        {"an unknown object", "crate", true, "FALL"},
+        {"nothing", nullptr, true, "FALL"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Enter("FALL");
+        ClearContacts(*man);
+        if (row.other != nullptr)
+            StageObjectContact(*man, Other(row.other), {{30, Up}});
+        man->noFloorFrames = 0;
+        man->Update(FrameTime);
+        EXPECT_EQ(row.notOnObject, man->notOnObject);
+        EXPECT_EQ(row.state, State());
     }
 }
 

@@ -127,7 +127,7 @@ Collision2D::CollisionActor* MakeBoxActor(float halfWidth, float halfHeight, std
 }
 
 void PlaceMoving(Lumora::Layer& layer, Lumora::GameObject* object, const char* name, const Math::Vector2D& position,
-                 Collision2D::CollisionActor* actor)
+                 Collision2D::CollisionActor* actor, float mass)
 {
     object->SetName(name);
     object->SetPosition(position);
@@ -139,7 +139,7 @@ void PlaceMoving(Lumora::Layer& layer, Lumora::GameObject* object, const char* n
     moving->SetCollisionThickness(4.0f);
     moving->AddCollisionData(actor, 0, 0);
     object->AddCollision(moving, layer.GetCollisionId());
-    object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 0.0f, Math::Vector2D()), 0);
+    object->AddPhysicalProperties(Physics2D::MassProperties(mass, 0.0f, Math::Vector2D()), 0);
     layer.AddGameObject(object);
 }
 

@@ -164,9 +164,10 @@ protected:
 
 // Names the object, places it, gives it a moving collision object over the
 // actor (plane 0, collision type 1, update on idle, thickness 4) and a body
-// (mass 1, inertia 0, Euler) without forces, and adds it to the layer.
+// (of that mass, inertia 0, Euler; mass 0 never moves) without forces, and
+// adds it to the layer.
 void PlaceMoving(Lumora::Layer& layer, Lumora::GameObject* object, const char* name,
-                 const Math::Vector2D& position, Collision2D::CollisionActor* actor);
+                 const Math::Vector2D& position, Collision2D::CollisionActor* actor, float mass = 1.0f);
 
 // --- staged contacts ------------------------------------------------------------------
 
