@@ -96,11 +96,11 @@ TEST_F(SplashTest, TheCaptionTypesItsLineAndThenFades)
 {
     GUICaption* caption = FindObject<GUICaption>("caption");
     ASSERT_NE(nullptr, caption);
-    Enter("CAPTION_IN");
+    ASSERT_NO_FATAL_FAILURE(Enter("CAPTION_IN"));
     EXPECT_TRUE(caption->GetVisible());
     EXPECT_EQ(std::string("Wake up... please wake up....!"), caption->fullText.c_str());
     EXPECT_FALSE(caption->fadeOut);
-    Enter("CAPTION_OUT");
+    ASSERT_NO_FATAL_FAILURE(Enter("CAPTION_OUT"));
     EXPECT_TRUE(caption->fadeOut);
 }
 
@@ -154,7 +154,7 @@ TEST_F(SplashTest, KeysAndButtonsLeaveOrSkipByTheCurrentState)
         Step();
         splash = Current<SplashScreen>();
         ASSERT_NE(nullptr, splash);
-        Enter(c.state);
+        ASSERT_NO_FATAL_FAILURE(Enter(c.state));
         Step(c.input);
         if (c.leaves)
         {
