@@ -154,7 +154,7 @@ public:
     // --- engines and level -----------------------------------------------------
     Collision2D::CollisionEngine* GetCollisionEngine() const { return m_CollisionEngine; }
     Physics2D::PhysicsEngine* GetPhysicsEngine() const { return m_PhysicsEngine; }
-    Sound::SoundEngine* GetSoundEngine() const { return m_SoundEngine; }
+    ::Sound::SoundEngine* GetSoundEngine() const { return m_SoundEngine; }
     LumNet* GetNetworkEngine() const { return m_NetworkEngine; }
     Engine::SceneGraph* GetSceneGraph() const { return m_SceneGraph.Get(); }
     GUI::HUD* GetHUD() const { return m_HUD; }
@@ -325,7 +325,7 @@ private:
     Core::SmartPointer<Engine::SceneGraph> m_SceneGraph;
     Collision2D::CollisionEngine* m_CollisionEngine;
     Physics2D::PhysicsEngine* m_PhysicsEngine;
-    Sound::SoundEngine* m_SoundEngine;
+    ::Sound::SoundEngine* m_SoundEngine;
     LumNet* m_NetworkEngine;
     Core::SmartPointer<Level> m_CurrentLevel;
     double m_LastTickTime;
