@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Collision_Engine.h"
@@ -343,6 +344,92 @@ TEST_F(DropFixture, APushedBoxMovesWithThePusher)
         previous = x;
     }
     EXPECT_GT(previous - start, 50.0f) << "pushed along";
+}
+
+// A box resting under gravity on a body of mass 0 is reported as the same
+// box resting on the static floor is: the restitution of the velocity step
+// lifts a resting box off its support by r g dt^2 / (1 + r) every other step
+// (no record in that step: it moves away), and with restitution 0 it stays
+// in touch and is reported on every step.
+TEST_F(DropFixture, ABoxRestingOnABodyOfMassZeroIsReportedAsOnTheFloor)
+{
+    // g: 9.8 scaled by 15, in world units per second squared.
+    const float lift = 9.8f * 15.0f / (60.0f * 60.0f);
+    struct Case
+    {
+        float restitution;
+        bool everyStep;
+        float highest; // above the support, after settling
+    };
+    const Case cases[] = {
+        {0.3f, false, lift * 0.3f / 1.3f},
+        {0.01f, false, lift * 0.01f / 1.01f},
+        {0.0f, true, 0.0f},
+    };
+    // Tops of the supports, at heights no float holds exactly.
+    const float platformTop = 100.3f;
+    const float floorTop = 0.3f;
+    for (const Case& c : cases)
+    {
+        Lumora::GameObject* onPlatform = nullptr;
+        Lumora::GameObject* onFloor = nullptr;
+        Lumora::GameObject* platform = nullptr;
+        game = nullptr;
+        factory->build = [&](Lumora::Level& level, std::uint32_t) {
+            Lumora::Layer& layer = *level.GetLayer(1);
+            layer.ReadStaticCollision(
+                folder.Write("level0_layer1.txt", "LineSegments 1\n-900,0.3,900,0.3,0,1\nCircles 0\n").c_str());
+            Collision2D::CollisionActor* box = GameTest::MakeBoxActor(HalfBox, HalfBox);
+            Collision2D::CollisionActor* wide = GameTest::MakeBoxActor(40.0f, HalfBox);
+            Lumora::GetGame()->AddCollisionAssets(box);
+            Lumora::GetGame()->AddCollisionAssets(wide);
+            platform = GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, wide,
+                                        Vector2D(0.0f, platformTop - HalfBox), 0.0f);
+            platform->AddPhysicalProperties(Physics2D::MassProperties(0.0f, 0.0f, Vector2D()), 0);
+            // Both dropped from one unit above their supports.
+            onPlatform = GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, box,
+                                          Vector2D(0.0f, platformTop + HalfBox + 1.0f), 1.0f);
+            onFloor = GameTest::AddBox(layer, LUMORA_NEW Lumora::GameObject, box,
+                                       Vector2D(300.0f, floorTop + HalfBox + 1.0f), 1.0f);
+        };
+        game = LUMORA_NEW TestGame(factory.Get(), trace);
+        game->traceContacts = false;
+        game->restitution = c.restitution;
+        Frames(2 + 60);
+
+        const auto touchesPlatform = [&] {
+            const Collision2D::CollisionResults* results =
+                game->GetCollisionEngine()->GetCollisionResults(onPlatform->GetAttachedCollisionId());
+            for (std::int32_t g = 0; g < results->dgeoCount; ++g)
+                if (results->dgeoContacts[std::size_t(g)].otherUserData == platform)
+                    return true;
+            return false;
+        };
+        const auto touchesFloor = [&] {
+            return game->GetCollisionEngine()->GetCollisionResults(onFloor->GetAttachedCollisionId())->lineSegmentCount >
+                   0;
+        };
+        std::string platformSteps;
+        std::string floorSteps;
+        float highest = 0.0f;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            Frames(1);
+            platformSteps += touchesPlatform() ? 'x' : '.';
+            floorSteps += touchesFloor() ? 'x' : '.';
+            const float abovePlatform = onPlatform->GetPositionY() - HalfBox - platformTop;
+            const float aboveFloor = onFloor->GetPositionY() - HalfBox - floorTop;
+            ASSERT_NEAR(abovePlatform, aboveFloor, 1e-4f) << c.restitution << " frame " << frame;
+            ASSERT_GE(abovePlatform, -1e-4f) << c.restitution << " frame " << frame << ": sank into the platform";
+            highest = std::max(highest, abovePlatform);
+        }
+        EXPECT_EQ(floorSteps, platformSteps) << c.restitution;
+        if (c.everyStep)
+            EXPECT_EQ(std::string(60, 'x'), platformSteps) << c.restitution;
+        else
+            EXPECT_EQ(std::string::npos, platformSteps.find("..")) << c.restitution << ": " << platformSteps;
+        EXPECT_NEAR(c.highest, highest, 0.05f * c.highest + 1e-4f) << c.restitution;
+    }
 }
 
 } // namespace

@@ -111,6 +111,7 @@ bool TestGame::OnPhysicsContact(Lumora::GameObject* object, Lumora::GameObject* 
     if (traceContacts)
         m_Trace.push_back("game:Contact");
     Lumora::Game::OnPhysicsContact(object, other, coefficient1, coefficient2);
+    *coefficient1 = restitution;
     *coefficient2 = friction;
     return contactRule ? contactRule(object, other) : true;
 }

@@ -89,7 +89,8 @@ public:
                           float* coefficient2) override;
 
     std::function<bool(Lumora::GameObject*, Lumora::GameObject*)> contactRule;
-    // The second coefficient the hook hands back (the default's 0.5).
+    // The coefficients the hook hands back (the default's 0.3 and 0.5).
+    float restitution = 0.3f;
     float friction = 0.5f;
     std::function<void(TestGame&)> onUpdate;
     std::function<void(TestGame&)> onPostUpdate;
