@@ -8,6 +8,7 @@
 
 #include "Collision_DynamicObject.h"
 #include "Collision_Utilities.h"
+#include "Duskvale_GameState.h"
 #include "Lumora_Game.h"
 #include "Physics_Force.h"
 #include "Physics_MassProperties.h"
@@ -189,6 +190,11 @@ GameFixture::~GameFixture()
     game = nullptr;
     factory = nullptr;
     Math::ShutdownScratch();
+    // The game-wide values outlive the game: the next test in this process
+    // starts from the values the game starts with.
+    Checkpoint = CheckpointRecord{false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Vector2D(0.0f, 0.0f)};
+    GravityDirection = Math::Vector2D(0.0f, 0.0f);
+    Duskvale::ForgetLevelBodies();
 }
 
 void GameFixture::Frame(float dt)
@@ -206,17 +212,19 @@ Lumora::Sprite* GameFixture::PlaceMan(const Math::Vector2D& position)
     return Place(LUMORA_NEW Lumora::Sprite(OneFrameSheet()), "man", position);
 }
 
-Collision2D::CollisionActor* MakeBoxActor(float half)
+Collision2D::CollisionActor* MakeBoxActor(float halfWidth, float halfHeight)
 {
     using Math::Vector2D;
+    const float w = halfWidth;
+    const float h = halfHeight;
     auto* actor = LUMORA_NEW Collision2D::CollisionActor();
     auto* animation = LUMORA_NEW Collision2D::CollisionAnimation();
     auto* frame = LUMORA_NEW Collision2D::CollisionFrame();
-    frame->SetBoundingRectangle(Collision2D::LumRect(half, -half, half, -half), true);
-    frame->AddCollisionLineSegment(Vector2D(half, -half), Vector2D(-half, -half), 1, true);
-    frame->AddCollisionLineSegment(Vector2D(-half, -half), Vector2D(-half, half), 2, true);
-    frame->AddCollisionLineSegment(Vector2D(-half, half), Vector2D(half, half), 3, true);
-    frame->AddCollisionLineSegment(Vector2D(half, half), Vector2D(half, -half), 4, true);
+    frame->SetBoundingRectangle(Collision2D::LumRect(h, -w, w, -h), true);
+    frame->AddCollisionLineSegment(Vector2D(w, -h), Vector2D(-w, -h), 1, true);
+    frame->AddCollisionLineSegment(Vector2D(-w, -h), Vector2D(-w, h), 2, true);
+    frame->AddCollisionLineSegment(Vector2D(-w, h), Vector2D(w, h), 3, true);
+    frame->AddCollisionLineSegment(Vector2D(w, h), Vector2D(w, -h), 4, true);
     animation->AddCollisionFrame(frame);
     actor->AddCollisionAnimation(animation);
     return actor;
