@@ -23,7 +23,7 @@ LadyBehavior::LadyBehavior(const Lumora::SpriteAnimationList& animations) : Lumo
     BuildLevel1SM();
 }
 
-LadyBehavior::LadyBehavior(const LadyBehavior& other) : Lumora::Sprite(other), player(other.player)
+LadyBehavior::LadyBehavior(const LadyBehavior& other) : Lumora::Sprite(other), player(nullptr)
 {
     level1SM = LUMORA_NEW Machine(*other.level1SM);
     level1SM->SetOwner(this);
