@@ -32,11 +32,8 @@ const std::vector<std::string> kGameClasses = {
 // The classes not built yet; each comes off this list when its record is
 // added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
-                                                               "CreditsScreen",     "Cutscene",
                                                                                      "GUIElement",        "GUIMainMenu",
-    "GUIOptionsMenu", "GUIPauseMenu",
-    "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
-    "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal"};
+    "GUIOptionsMenu", "GUIPauseMenu"};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
 {
