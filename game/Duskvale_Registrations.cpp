@@ -15,6 +15,7 @@
 #include "Duskvale_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Duskvale_GUIElement.h"
 #include "Duskvale_GameState.h"
 
 // --- BaseLevel ---------------------------------------------------------------
@@ -22,6 +23,8 @@
 CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Vector2D(0.0f, 0.0f)};
 
 // --- BGMTrigger ... PhysicsBody ------------------------------------------------
+
+LUMORA_IMPLEMENT_CLASS(GUIElement, "GUIElement")
 
 PhysicsBodyList GravityBodyList;
 Math::Vector2D GravityDirection(0.0f, 0.0f);
@@ -36,7 +39,9 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 0> GameClassRegistrations = {};
+const std::array<const Core::ClassRegistration*, 1> GameClassRegistrations = {
+    &GUIElement::s_ClassRegistration,
+};
 
 std::size_t KeepGameClassesLinked()
 {

@@ -34,7 +34,7 @@ const std::vector<std::string> kGameClasses = {
 const std::set<std::string> kNotBuiltYet = {
     "BaseLevel",      "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
     "FallingSpike",   "FallingSpikeTrigger", "FloatBlock",      "GameCamera",        "GameCameraTrigger",
-    "GameTimer",      "GUICaption",        "GUICaptionTrigger", "GUIElement",        "GUIMainMenu",
+    "GameTimer",      "GUICaption",        "GUICaptionTrigger", "GUIMainMenu",
     "GUIOptionsMenu", "GUIPauseMenu",      "GUIText",           "HeavyBlock",        "ITrigger",
     "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
     "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal",
