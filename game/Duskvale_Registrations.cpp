@@ -15,8 +15,12 @@
 #include "Duskvale_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Duskvale_Blocks.h"
 #include "Duskvale_GUIElement.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_PhysicsBody.h"
+#include "Duskvale_PlayerBehavior.h"
 
 // --- BaseLevel ---------------------------------------------------------------
 
@@ -24,13 +28,22 @@ CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Ve
 
 // --- BGMTrigger ... PhysicsBody ------------------------------------------------
 
-LUMORA_IMPLEMENT_CLASS(GUIElement, "GUIElement")
+const Core::ClassRegistration FallingSpike::s_ClassRegistration("FallingSpike", &FallingSpike::Create);
+const Core::ClassRegistration FloatBlock::s_ClassRegistration("FloatBlock", &FloatBlock::Create);
+const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
+const Core::ClassRegistration GUIElement::s_ClassRegistration("GUIElement", &GUIElement::Create);
+const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
+const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
+const Core::ClassRegistration PhysicsBody::s_ClassRegistration("PhysicsBody", &PhysicsBody::Create);
 
 PhysicsBodyList GravityBodyList;
 Math::Vector2D GravityDirection(0.0f, 0.0f);
 PhysicsBodyList PlayerList;
 
 // --- PlayerBehavior ... TitleLevel ---------------------------------------------
+
+const Core::ClassRegistration PlayerBehavior::s_ClassRegistration("PlayerBehavior", &PlayerBehavior::Create);
+const Core::ClassRegistration ShiftingSpikes::s_ClassRegistration("ShiftingSpikes", &ShiftingSpikes::Create);
 
 // Need no code: they start false.
 bool GamePaused = false;
@@ -39,9 +52,11 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 1> GameClassRegistrations = {
+const std::array<const Core::ClassRegistration*, 9> GameClassRegistrations = {
+    &FallingSpike::s_ClassRegistration, &FloatBlock::s_ClassRegistration,     &GUICaption::s_ClassRegistration,
     &GUIElement::s_ClassRegistration,
-};
+    &GUIText::s_ClassRegistration,      &HeavyBlock::s_ClassRegistration,     &PhysicsBody::s_ClassRegistration,
+    &PlayerBehavior::s_ClassRegistration, &ShiftingSpikes::s_ClassRegistration};
 
 std::size_t KeepGameClassesLinked()
 {

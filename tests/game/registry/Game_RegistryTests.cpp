@@ -33,12 +33,12 @@ const std::vector<std::string> kGameClasses = {
 // added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
     "BaseLevel",      "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
-    "FallingSpike",   "FallingSpikeTrigger", "FloatBlock",      "GameCamera",        "GameCameraTrigger",
-    "GameTimer",      "GUICaption",        "GUICaptionTrigger", "GUIMainMenu",
-    "GUIOptionsMenu", "GUIPauseMenu",      "GUIText",           "HeavyBlock",        "ITrigger",
+                      "FallingSpikeTrigger",                    "GameCamera",        "GameCameraTrigger",
+    "GameTimer",                           "GUICaptionTrigger",                     "GUIMainMenu",
+    "GUIOptionsMenu", "GUIPauseMenu",                                                "ITrigger",
     "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
     "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal",
-    "MovingPlatform", "PhysicsBody",       "PlayerBehavior",    "ShiftingSpikes",    "SoundTrigger",
+    "MovingPlatform",                                                                "SoundTrigger",
     "SplashScreen",   "TitleLevel"};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
