@@ -18,6 +18,9 @@
 #include "Duskvale_BaseLevel.h"
 #include "Duskvale_Blocks.h"
 #include "Duskvale_GUIElement.h"
+#include "Duskvale_GUIMainMenu.h"
+#include "Duskvale_GUIOptionsMenu.h"
+#include "Duskvale_GUIPauseMenu.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
@@ -41,6 +44,9 @@ const Core::ClassRegistration GameCamera::s_ClassRegistration("GameCamera", &Gam
 const Core::ClassRegistration GameTimer::s_ClassRegistration("GameTimer", &GameTimer::Create);
 const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
 const Core::ClassRegistration GUIElement::s_ClassRegistration("GUIElement", &GUIElement::Create);
+const Core::ClassRegistration GUIMainMenu::s_ClassRegistration("GUIMainMenu", &GUIMainMenu::Create);
+const Core::ClassRegistration GUIOptionsMenu::s_ClassRegistration("GUIOptionsMenu", &GUIOptionsMenu::Create);
+const Core::ClassRegistration GUIPauseMenu::s_ClassRegistration("GUIPauseMenu", &GUIPauseMenu::Create);
 const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
 const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
 const Core::ClassRegistration PhysicsBody::s_ClassRegistration("PhysicsBody", &PhysicsBody::Create);
@@ -63,10 +69,11 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 14> GameClassRegistrations = {
+const std::array<const Core::ClassRegistration*, 17> GameClassRegistrations = {
     &BaseLevel::s_ClassRegistration,      &FallingSpike::s_ClassRegistration, &FloatBlock::s_ClassRegistration,
     &GameCamera::s_ClassRegistration,     &GameTimer::s_ClassRegistration,    &GUICaption::s_ClassRegistration,
-    &GUIElement::s_ClassRegistration,
+    &GUIElement::s_ClassRegistration,     &GUIMainMenu::s_ClassRegistration,  &GUIOptionsMenu::s_ClassRegistration,
+    &GUIPauseMenu::s_ClassRegistration,
     &GUIText::s_ClassRegistration,        &HeavyBlock::s_ClassRegistration,   &PhysicsBody::s_ClassRegistration,
     &PlayerBehavior::s_ClassRegistration, &ShiftingSpikes::s_ClassRegistration,
     &SplashScreen::s_ClassRegistration,   &TitleLevel::s_ClassRegistration};

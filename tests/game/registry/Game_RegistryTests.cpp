@@ -34,8 +34,8 @@ const std::vector<std::string> kGameClasses = {
 const std::set<std::string> kNotBuiltYet = {
                       "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
                       "FallingSpikeTrigger",                                         "GameCameraTrigger",
-                                           "GUICaptionTrigger",                     "GUIMainMenu",
-    "GUIOptionsMenu", "GUIPauseMenu",                                                "ITrigger",
+                                           "GUICaptionTrigger", 
+                                                                                     "ITrigger",
     "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
     "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal",
     "MovingPlatform",                                                                "SoundTrigger"};
