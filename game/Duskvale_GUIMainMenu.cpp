@@ -118,13 +118,7 @@ void GUIMainMenu::ShowItems(bool show)
 
 void GUIMainMenu::UpdateSelection()
 {
-    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
-    if (selection != kQuit)
-    {
-        // Moving off "quit" withdraws its question.
-        confirmQuit = false;
-        Duskvale::WithdrawMenuQuestion();
-    }
+    Duskvale::UpdateQuittingMenuSelection(selection, kItems, kItemCount, kQuit, confirmQuit);
 }
 
 void GUIMainMenu::Update(float dt)

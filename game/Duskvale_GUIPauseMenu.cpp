@@ -125,13 +125,7 @@ void GUIPauseMenu::ShowItems(bool show)
 
 void GUIPauseMenu::UpdateSelection()
 {
-    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
-    if (selection != kQuit)
-    {
-        // Moving off "quit" withdraws its question.
-        confirmQuit = false;
-        Duskvale::WithdrawMenuQuestion();
-    }
+    Duskvale::UpdateQuittingMenuSelection(selection, kItems, kItemCount, kQuit, confirmQuit);
 }
 
 void GUIPauseMenu::Update(float dt)
