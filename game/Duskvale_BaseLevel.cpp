@@ -18,13 +18,6 @@ namespace
 const char* const kFallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
                                       "falling_spikes4", "falling_spikes5", "falling_spikes6"};
 
-// The music fades out over a second when the level ends or the player dies.
-void FadeMusicOut(Lumora::Level& level)
-{
-    if (Lumora::JukeBox* jukebox = level.GetJukeBox())
-        jukebox->SetMusicVolume(0.0f, 1.0f);
-}
-
 PlayerBehavior* FindPlayer()
 {
     return FindObject<PlayerBehavior>("man");
@@ -119,7 +112,7 @@ void BaseLevel::CheckPlayerDeath()
         return;
     if (PlayerBehavior* dying = FindPlayer())
         dying->Die();
-    FadeMusicOut(*this);
+    FadeMusicOut();
     OnLevelEnd();
     levelEnded = false;
 }
@@ -136,7 +129,7 @@ void BaseLevel::CheckLevelExit()
         return;
     if (Lumora::Sound* sound = FindObject<Lumora::Sound>("door_opening"))
         sound->Play(true);
-    FadeMusicOut(*this);
+    FadeMusicOut();
     OnLevelEnd();
     levelEnded = true;
 }
@@ -164,8 +157,13 @@ void BaseLevel::StartLevel()
     player = FindPlayer();
     if (Lumora::JukeBox* jukebox = GetJukeBox())
     {
-        // From silence up to full volume over four seconds.
+        // From silence up to full volume over four seconds. The jukebox
+        // applies a volume set "at once" only at its next step, and the rise
+        // takes its rate from the gain the music has then: without the step
+        // between them the rise would start from the full gain, so the
+        // music would neither drop nor rise.
         jukebox->SetMusicVolume(0.0f, 0.0f);
+        jukebox->Update(0.0f);
         jukebox->SetMusicVolume(1.0f, 4.0f);
     }
     // The caption starts hidden.
@@ -197,6 +195,12 @@ void BaseLevel::StartLevel()
     SetupCameraTriggers();
     SetupSoundTriggers();
     SetupCheckpointTriggers();
+}
+
+void BaseLevel::FadeMusicOut()
+{
+    if (Lumora::JukeBox* jukebox = GetJukeBox())
+        jukebox->SetMusicVolume(0.0f, 1.0f);
 }
 
 void BaseLevel::UpdateFlicker()

@@ -4,14 +4,12 @@
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
-#include "Lumora_Jukebox.h"
 
 namespace
 {
 // The edges of the room, both strict.
 const float kRightEdge = 450.0f;
 const float kLeftEdge = -450.0f;
-
 } // namespace
 
 TitleLevel::TitleLevel() = default;
@@ -58,8 +56,7 @@ void TitleLevel::Update(float dt)
     const float x = player->GetPositionX();
     if (x > kRightEdge || x < kLeftEdge)
     {
-        if (Lumora::JukeBox* jukebox = GetJukeBox())
-            jukebox->SetMusicVolume(0.0f, 1.0f);
+        FadeMusicOut();
         if (x < kLeftEdge)
             toLevel8 = true;
         levelEnded = true;
