@@ -1,6 +1,7 @@
 #include "Duskvale_BaseLevel.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_GUIText.h"
@@ -30,6 +31,8 @@ void FreezePlayer(bool frozen)
 }
 } // namespace
 
+DUSKVALE_CLASS_FUNCTIONS(BaseLevel)
+
 BaseLevel::BaseLevel()
     : flickerTimer(), levelEnded(false), toCredits(false), toLevel8(false), camera(nullptr), flicker(nullptr),
       player(nullptr), initialised(false)
@@ -41,21 +44,6 @@ BaseLevel::BaseLevel()
 // Members go in reverse order of declaration: both machines are released
 // before the timer, and the timer before the level part.
 BaseLevel::~BaseLevel() = default;
-
-Core::Object* BaseLevel::Create()
-{
-    return LUMORA_NEW BaseLevel;
-}
-
-const char* BaseLevel::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t BaseLevel::GetSize() const
-{
-    return sizeof(BaseLevel);
-}
 
 void BaseLevel::Save(Core::File* file)
 {

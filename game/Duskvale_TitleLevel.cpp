@@ -1,6 +1,7 @@
 #include "Duskvale_TitleLevel.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
@@ -12,24 +13,11 @@ const float kRightEdge = 450.0f;
 const float kLeftEdge = -450.0f;
 } // namespace
 
+DUSKVALE_CLASS_FUNCTIONS(TitleLevel)
+
 TitleLevel::TitleLevel() = default;
 
 TitleLevel::~TitleLevel() = default;
-
-Core::Object* TitleLevel::Create()
-{
-    return LUMORA_NEW TitleLevel;
-}
-
-const char* TitleLevel::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t TitleLevel::GetSize() const
-{
-    return sizeof(TitleLevel);
-}
 
 void TitleLevel::OnStart()
 {

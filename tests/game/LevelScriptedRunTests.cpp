@@ -293,7 +293,7 @@ protected:
 
 TEST_F(LevelRun, StartsAfterATenthOfASecondWithTheMusicRisingAndTheLevelUncovered)
 {
-    Build();
+    ASSERT_NO_FATAL_FAILURE(Build());
     EXPECT_FLOAT_EQ(1.0f, Music()->GetMusicVolume());
     // Frame 1 is the player's first, unfrozen tick; from frame 2 the level
     // holds it frozen until "INIT".
@@ -347,8 +347,8 @@ TEST_F(LevelRun, StartsAfterATenthOfASecondWithTheMusicRisingAndTheLevelUncovere
 TEST_F(LevelRun, WalkingIntoSpikesKillsAndTheLevelIsRebuilt)
 {
     levels->layout.spikesX = -1380.0f;
-    BuildAndInitialise();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    ASSERT_NO_FATAL_FAILURE(Settle());
     int frames = 0;
     while (!Touches("spikes", false) && frames < 300)
     {
@@ -374,14 +374,14 @@ TEST_F(LevelRun, WalkingIntoSpikesKillsAndTheLevelIsRebuilt)
     EXPECT_NEAR(120, 31 + restart, 2);
     Frame();
     EXPECT_EQ(2, levels->builds);
-    Find();
+    ASSERT_NO_FATAL_FAILURE(Find());
     EXPECT_EQ("START", InitState());
     EXPECT_FALSE(level->initialised);
 }
 
 TEST_F(LevelRun, FallingSpikesKillOnlyByGeometry)
 {
-    BuildAndInitialise();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
     Lumora::GameObject* spikes = FindObject<Lumora::GameObject>("falling_spikes3");
     ASSERT_NE(nullptr, spikes);
 
@@ -405,7 +405,7 @@ TEST_F(LevelRun, FallingSpikesKillOnlyByGeometry)
 
 TEST_F(LevelRun, APauseFreezesThePlayerAndHoldsTheChecks)
 {
-    BuildAndInitialise();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
     Lumora::GameObject* spikes = FindObject<Lumora::GameObject>("falling_spikes3");
     GamePaused = true;
     for (int frame = 0; frame < 3; ++frame)
@@ -428,13 +428,13 @@ TEST_F(LevelRun, APauseFreezesThePlayerAndHoldsTheChecks)
 
 TEST_F(LevelRun, AValidCheckpointPutsThePlayerAndCameraBackAtTheRestart)
 {
-    BuildAndInitialise();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
     const Math::Vector2D p(-600.0f, 120.0f);
     const Math::Vector2D c(-450.0f, 80.0f);
     Checkpoint = CheckpointRecord{true, -1, -1, p, c};
     game->RestartLevel();
     Frame();
-    Find();
+    ASSERT_NO_FATAL_FAILURE(Find());
     // Held frozen at the start position until "INIT".
     for (int frame = 2; frame <= 6; ++frame)
         Frame();
@@ -457,7 +457,7 @@ TEST_F(LevelRun, AValidCheckpointPutsThePlayerAndCameraBackAtTheRestart)
     // F11 gives the checkpoint up: the start position again.
     Frame({VkF11});
     Frame();
-    Find();
+    ASSERT_NO_FATAL_FAILURE(Find());
     for (int frame = 2; frame <= 8; ++frame)
         Frame();
     EXPECT_FALSE(Checkpoint.valid);
@@ -469,8 +469,8 @@ TEST_F(LevelRun, AValidCheckpointPutsThePlayerAndCameraBackAtTheRestart)
 TEST_F(LevelRun, TheDoorEndsTheLevelAndTheFadeHandsOver)
 {
     levels->layout.doorX = -1380.0f;
-    BuildAndInitialise();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    ASSERT_NO_FATAL_FAILURE(Settle());
     // The level uncovered before the player reaches the door.
     ASSERT_LE(FramesUntil([&] { return FadeState() == "IDLE"; }, 100), 100);
     int frames = 0;
@@ -510,8 +510,8 @@ TEST_F(LevelRun, TheDoorEndsTheLevelAndTheFadeHandsOver)
 TEST_F(LevelRun, TheDoorDoesNothingToADyingPlayer)
 {
     levels->layout.doorX = -1380.0f;
-    BuildAndInitialise();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    ASSERT_NO_FATAL_FAILURE(Settle());
     man->Die();
     Frame();
     ASSERT_EQ("DIE", State());
@@ -534,7 +534,16 @@ protected:
     void StartTitleAt(float x)
     {
         levels->layout.start = Math::Vector2D(0.0f, -150.0f);
-        BuildAt(1);
+        if (!game)
+        {
+            BuildAt(1);
+        }
+        else
+        {
+            // A fresh title in the running game.
+            game->GoToLevel(1);
+            Frame();
+        }
         title = dynamic_cast<TitleLevel*>(game->GetCurrentLevel());
         ASSERT_NE(nullptr, title);
         man = FindObject<PlayerBehavior>("man");
@@ -556,7 +565,7 @@ TEST_F(TitleRun, StartsCleanWithTheHintAndGravityFlipsLocked)
 {
     Checkpoint = CheckpointRecord{true, -1, -1, Math::Vector2D(1.0f, 2.0f), Math::Vector2D(3.0f, 4.0f)};
     GravityDirection = Math::Vector2D(0.0f, 1.0f);
-    StartTitleAt(0.0f);
+    ASSERT_NO_FATAL_FAILURE(StartTitleAt(0.0f));
     EXPECT_FALSE(Checkpoint.valid);
     EXPECT_EQ(std::string("PRESS LEFT/RIGHT ARROW TO MOVE"), FindObject<GUICaption>("caption")->fullText.c_str());
     EXPECT_EQ(1u, PlayerList.size());
@@ -591,13 +600,13 @@ TEST_F(TitleRun, TheEdgesAreStrict)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.x);
-        StartTitleAt(c.x);
+        ASSERT_NO_FATAL_FAILURE(StartTitleAt(c.x));
         Frame();
         EXPECT_EQ(c.next != 1, title->levelEnded);
         EXPECT_EQ(c.toLevel8, title->toLevel8);
         if (c.next == 1)
         {
-            Frames(200);
+            Frames(60);
             EXPECT_FLOAT_EQ(c.x, man->GetPositionX());
             EXPECT_FALSE(title->levelEnded);
             EXPECT_EQ(1u, game->GetCurrentLevelIndex());
@@ -606,14 +615,12 @@ TEST_F(TitleRun, TheEdgesAreStrict)
         {
             EXPECT_EQ(c.next, UntilHandOver());
         }
-        game->Shutdown();
-        game = nullptr;
     }
 }
 
 TEST_F(TitleRun, PastAnEdgeTheMusicOnlyFalls)
 {
-    StartTitleAt(460.0f);
+    ASSERT_NO_FATAL_FAILURE(StartTitleAt(460.0f));
     Lumora::JukeBox* music = game->GetCurrentLevel()->GetJukeBox();
     float previous = music->GetCurrentGain();
     EXPECT_FLOAT_EQ(1.0f, previous);

@@ -96,11 +96,11 @@ TEST_F(SplashTest, TheCaptionTypesItsLineAndThenFades)
 {
     GUICaption* caption = FindObject<GUICaption>("caption");
     ASSERT_NE(nullptr, caption);
-    Enter("CAPTION_IN");
+    ASSERT_NO_FATAL_FAILURE(Enter("CAPTION_IN"));
     EXPECT_TRUE(caption->GetVisible());
     EXPECT_EQ(std::string("Wake up... please wake up....!"), caption->fullText.c_str());
     EXPECT_FALSE(caption->fadeOut);
-    Enter("CAPTION_OUT");
+    ASSERT_NO_FATAL_FAILURE(Enter("CAPTION_OUT"));
     EXPECT_TRUE(caption->fadeOut);
 }
 
@@ -149,10 +149,12 @@ TEST_F(SplashTest, KeysAndButtonsLeaveOrSkipByTheCurrentState)
     for (const InputCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.input[0]));
-        game->Shutdown();
-        game = nullptr;
-        SetUp();
-        Enter(c.state);
+        // A fresh splash screen for each case.
+        game->GoToLevel(0);
+        Step();
+        splash = Current<SplashScreen>();
+        ASSERT_NE(nullptr, splash);
+        ASSERT_NO_FATAL_FAILURE(Enter(c.state));
         Step(c.input);
         if (c.leaves)
         {
