@@ -23,6 +23,10 @@
 #include "Duskvale_Cutscene.h"
 #include "Duskvale_FallingSpikeTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
+#include "Duskvale_GUIElement.h"
+#include "Duskvale_GUIMainMenu.h"
+#include "Duskvale_GUIOptionsMenu.h"
+#include "Duskvale_GUIPauseMenu.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
@@ -67,6 +71,10 @@ const Core::ClassRegistration GameCameraTrigger::s_ClassRegistration("GameCamera
 const Core::ClassRegistration GameTimer::s_ClassRegistration("GameTimer", &GameTimer::Create);
 const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
 const Core::ClassRegistration GUICaptionTrigger::s_ClassRegistration("GUICaptionTrigger", &GUICaptionTrigger::Create);
+const Core::ClassRegistration GUIElement::s_ClassRegistration("GUIElement", &GUIElement::Create);
+const Core::ClassRegistration GUIMainMenu::s_ClassRegistration("GUIMainMenu", &GUIMainMenu::Create);
+const Core::ClassRegistration GUIOptionsMenu::s_ClassRegistration("GUIOptionsMenu", &GUIOptionsMenu::Create);
+const Core::ClassRegistration GUIPauseMenu::s_ClassRegistration("GUIPauseMenu", &GUIPauseMenu::Create);
 const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
 const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
 const Core::ClassRegistration ITrigger::s_ClassRegistration("ITrigger", &ITrigger::Create);
@@ -102,7 +110,7 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 33> GameClassRegistrations = {
+const std::array<const Core::ClassRegistration*, 37> GameClassRegistrations = {
     &BaseLevel::s_ClassRegistration,
     &BGMTrigger::s_ClassRegistration,
     &CheckPointTrigger::s_ClassRegistration,
@@ -116,6 +124,10 @@ const std::array<const Core::ClassRegistration*, 33> GameClassRegistrations = {
     &GameTimer::s_ClassRegistration,
     &GUICaption::s_ClassRegistration,
     &GUICaptionTrigger::s_ClassRegistration,
+    &GUIElement::s_ClassRegistration,
+    &GUIMainMenu::s_ClassRegistration,
+    &GUIOptionsMenu::s_ClassRegistration,
+    &GUIPauseMenu::s_ClassRegistration,
     &GUIText::s_ClassRegistration,
     &HeavyBlock::s_ClassRegistration,
     &ITrigger::s_ClassRegistration,

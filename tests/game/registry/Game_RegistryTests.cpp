@@ -31,9 +31,7 @@ const std::vector<std::string> kGameClasses = {
 
 // The classes not built yet; each comes off this list when its record is
 // added to the registration unit.
-const std::set<std::string> kNotBuiltYet = {
-                                                                                     "GUIElement",        "GUIMainMenu",
-    "GUIOptionsMenu", "GUIPauseMenu"};
+const std::set<std::string> kNotBuiltYet = {};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
 {
