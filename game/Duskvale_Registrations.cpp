@@ -15,13 +15,20 @@
 #include "Duskvale_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Duskvale_BaseLevel.h"
 #include "Duskvale_Blocks.h"
 #include "Duskvale_GUIText.h"
+#include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_GameTimer.h"
 #include "Duskvale_PhysicsBody.h"
 #include "Duskvale_PlayerBehavior.h"
+#include "Duskvale_SplashScreen.h"
+#include "Duskvale_TitleLevel.h"
 
 // --- BaseLevel ---------------------------------------------------------------
+
+const Core::ClassRegistration BaseLevel::s_ClassRegistration("BaseLevel", &BaseLevel::Create);
 
 CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Vector2D(0.0f, 0.0f)};
 
@@ -29,6 +36,8 @@ CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Ve
 
 const Core::ClassRegistration FallingSpike::s_ClassRegistration("FallingSpike", &FallingSpike::Create);
 const Core::ClassRegistration FloatBlock::s_ClassRegistration("FloatBlock", &FloatBlock::Create);
+const Core::ClassRegistration GameCamera::s_ClassRegistration("GameCamera", &GameCamera::Create);
+const Core::ClassRegistration GameTimer::s_ClassRegistration("GameTimer", &GameTimer::Create);
 const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
 const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
 const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
@@ -42,6 +51,8 @@ PhysicsBodyList PlayerList;
 
 const Core::ClassRegistration PlayerBehavior::s_ClassRegistration("PlayerBehavior", &PlayerBehavior::Create);
 const Core::ClassRegistration ShiftingSpikes::s_ClassRegistration("ShiftingSpikes", &ShiftingSpikes::Create);
+const Core::ClassRegistration SplashScreen::s_ClassRegistration("SplashScreen", &SplashScreen::Create);
+const Core::ClassRegistration TitleLevel::s_ClassRegistration("TitleLevel", &TitleLevel::Create);
 
 // Need no code: they start false.
 bool GamePaused = false;
@@ -50,10 +61,12 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 8> GameClassRegistrations = {
-    &FallingSpike::s_ClassRegistration, &FloatBlock::s_ClassRegistration,     &GUICaption::s_ClassRegistration,
-    &GUIText::s_ClassRegistration,      &HeavyBlock::s_ClassRegistration,     &PhysicsBody::s_ClassRegistration,
-    &PlayerBehavior::s_ClassRegistration, &ShiftingSpikes::s_ClassRegistration};
+const std::array<const Core::ClassRegistration*, 13> GameClassRegistrations = {
+    &BaseLevel::s_ClassRegistration,      &FallingSpike::s_ClassRegistration, &FloatBlock::s_ClassRegistration,
+    &GameCamera::s_ClassRegistration,     &GameTimer::s_ClassRegistration,    &GUICaption::s_ClassRegistration,
+    &GUIText::s_ClassRegistration,        &HeavyBlock::s_ClassRegistration,   &PhysicsBody::s_ClassRegistration,
+    &PlayerBehavior::s_ClassRegistration, &ShiftingSpikes::s_ClassRegistration,
+    &SplashScreen::s_ClassRegistration,   &TitleLevel::s_ClassRegistration};
 
 std::size_t KeepGameClassesLinked()
 {

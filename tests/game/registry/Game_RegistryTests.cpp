@@ -32,14 +32,13 @@ const std::vector<std::string> kGameClasses = {
 // The classes not built yet; each comes off this list when its record is
 // added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
-    "BaseLevel",      "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
-                      "FallingSpikeTrigger",                    "GameCamera",        "GameCameraTrigger",
-    "GameTimer",                           "GUICaptionTrigger", "GUIElement",        "GUIMainMenu",
+                      "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
+                      "FallingSpikeTrigger",                                         "GameCameraTrigger",
+                                           "GUICaptionTrigger", "GUIElement",        "GUIMainMenu",
     "GUIOptionsMenu", "GUIPauseMenu",                                                "ITrigger",
     "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
     "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal",
-    "MovingPlatform",                                                                "SoundTrigger",
-    "SplashScreen",   "TitleLevel"};
+    "MovingPlatform",                                                                "SoundTrigger"};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
 {

@@ -1,0 +1,67 @@
+#include "Duskvale_TitleLevel.h"
+
+#include "Core_Memory.h"
+#include "Duskvale_GUIText.h"
+#include "Duskvale_GameState.h"
+#include "Duskvale_PlayerBehavior.h"
+#include "Lumora_Jukebox.h"
+
+namespace
+{
+// The edges of the room, both strict.
+const float kRightEdge = 450.0f;
+const float kLeftEdge = -450.0f;
+
+} // namespace
+
+TitleLevel::TitleLevel() = default;
+
+TitleLevel::~TitleLevel() = default;
+
+Core::Object* TitleLevel::Create()
+{
+    return LUMORA_NEW TitleLevel;
+}
+
+const char* TitleLevel::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+
+std::size_t TitleLevel::GetSize() const
+{
+    return sizeof(TitleLevel);
+}
+
+void TitleLevel::OnStart()
+{
+    player = FindObject<PlayerBehavior>("man");
+    if (player != nullptr)
+        player->SetGravityFlipLocked(true);
+    if (GUICaption* caption = FindObject<GUICaption>("caption"))
+        caption->SetCaption("PRESS LEFT/RIGHT ARROW TO MOVE");
+    levelEnded = false;
+    GravityBodyList.clear();
+    PlayerList.clear();
+    GravityDirection = Math::Vector2D(0.0f, 0.0f);
+    Checkpoint.valid = false;
+}
+
+void TitleLevel::Update(float dt)
+{
+    screenTransitionSM->Run(dt);
+    // The title's content always has its player; without one there is no
+    // edge to cross.
+    if (player == nullptr)
+        return;
+    player->SetGravityFlipLocked(true);
+    const float x = player->GetPositionX();
+    if (x > kRightEdge || x < kLeftEdge)
+    {
+        if (Lumora::JukeBox* jukebox = GetJukeBox())
+            jukebox->SetMusicVolume(0.0f, 1.0f);
+        if (x < kLeftEdge)
+            toLevel8 = true;
+        levelEnded = true;
+    }
+}
