@@ -15,14 +15,22 @@
 #include "Duskvale_Registrations.h"
 
 #include "Core_ClassRegistry.h"
+#include "Duskvale_BGMTrigger.h"
 #include "Duskvale_BaseLevel.h"
 #include "Duskvale_Blocks.h"
+#include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_FallingSpikeTrigger.h"
+#include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_GameCameraTrigger.h"
 #include "Duskvale_GameTimer.h"
+#include "Duskvale_ITrigger.h"
+#include "Duskvale_MovingPlatform.h"
 #include "Duskvale_PhysicsBody.h"
 #include "Duskvale_PlayerBehavior.h"
+#include "Duskvale_SoundTrigger.h"
 #include "Duskvale_SplashScreen.h"
 #include "Duskvale_TitleLevel.h"
 
@@ -34,13 +42,21 @@ CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Ve
 
 // --- BGMTrigger ... PhysicsBody ------------------------------------------------
 
+const Core::ClassRegistration BGMTrigger::s_ClassRegistration("BGMTrigger", &BGMTrigger::Create);
+const Core::ClassRegistration CheckPointTrigger::s_ClassRegistration("CheckPointTrigger", &CheckPointTrigger::Create);
 const Core::ClassRegistration FallingSpike::s_ClassRegistration("FallingSpike", &FallingSpike::Create);
+const Core::ClassRegistration FallingSpikeTrigger::s_ClassRegistration("FallingSpikeTrigger",
+                                                                      &FallingSpikeTrigger::Create);
 const Core::ClassRegistration FloatBlock::s_ClassRegistration("FloatBlock", &FloatBlock::Create);
 const Core::ClassRegistration GameCamera::s_ClassRegistration("GameCamera", &GameCamera::Create);
+const Core::ClassRegistration GameCameraTrigger::s_ClassRegistration("GameCameraTrigger", &GameCameraTrigger::Create);
 const Core::ClassRegistration GameTimer::s_ClassRegistration("GameTimer", &GameTimer::Create);
 const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
+const Core::ClassRegistration GUICaptionTrigger::s_ClassRegistration("GUICaptionTrigger", &GUICaptionTrigger::Create);
 const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
 const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
+const Core::ClassRegistration ITrigger::s_ClassRegistration("ITrigger", &ITrigger::Create);
+const Core::ClassRegistration MovingPlatform::s_ClassRegistration("MovingPlatform", &MovingPlatform::Create);
 const Core::ClassRegistration PhysicsBody::s_ClassRegistration("PhysicsBody", &PhysicsBody::Create);
 
 PhysicsBodyList GravityBodyList;
@@ -51,6 +67,7 @@ PhysicsBodyList PlayerList;
 
 const Core::ClassRegistration PlayerBehavior::s_ClassRegistration("PlayerBehavior", &PlayerBehavior::Create);
 const Core::ClassRegistration ShiftingSpikes::s_ClassRegistration("ShiftingSpikes", &ShiftingSpikes::Create);
+const Core::ClassRegistration SoundTrigger::s_ClassRegistration("SoundTrigger", &SoundTrigger::Create);
 const Core::ClassRegistration SplashScreen::s_ClassRegistration("SplashScreen", &SplashScreen::Create);
 const Core::ClassRegistration TitleLevel::s_ClassRegistration("TitleLevel", &TitleLevel::Create);
 
@@ -61,12 +78,28 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 13> GameClassRegistrations = {
-    &BaseLevel::s_ClassRegistration,      &FallingSpike::s_ClassRegistration, &FloatBlock::s_ClassRegistration,
-    &GameCamera::s_ClassRegistration,     &GameTimer::s_ClassRegistration,    &GUICaption::s_ClassRegistration,
-    &GUIText::s_ClassRegistration,        &HeavyBlock::s_ClassRegistration,   &PhysicsBody::s_ClassRegistration,
-    &PlayerBehavior::s_ClassRegistration, &ShiftingSpikes::s_ClassRegistration,
-    &SplashScreen::s_ClassRegistration,   &TitleLevel::s_ClassRegistration};
+const std::array<const Core::ClassRegistration*, 21> GameClassRegistrations = {
+    &BaseLevel::s_ClassRegistration,
+    &BGMTrigger::s_ClassRegistration,
+    &CheckPointTrigger::s_ClassRegistration,
+    &FallingSpike::s_ClassRegistration,
+    &FallingSpikeTrigger::s_ClassRegistration,
+    &FloatBlock::s_ClassRegistration,
+    &GameCamera::s_ClassRegistration,
+    &GameCameraTrigger::s_ClassRegistration,
+    &GameTimer::s_ClassRegistration,
+    &GUICaption::s_ClassRegistration,
+    &GUICaptionTrigger::s_ClassRegistration,
+    &GUIText::s_ClassRegistration,
+    &HeavyBlock::s_ClassRegistration,
+    &ITrigger::s_ClassRegistration,
+    &MovingPlatform::s_ClassRegistration,
+    &PhysicsBody::s_ClassRegistration,
+    &PlayerBehavior::s_ClassRegistration,
+    &ShiftingSpikes::s_ClassRegistration,
+    &SoundTrigger::s_ClassRegistration,
+    &SplashScreen::s_ClassRegistration,
+    &TitleLevel::s_ClassRegistration};
 
 std::size_t KeepGameClassesLinked()
 {

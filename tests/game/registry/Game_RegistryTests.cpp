@@ -32,13 +32,11 @@ const std::vector<std::string> kGameClasses = {
 // The classes not built yet; each comes off this list when its record is
 // added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
-                      "BGMTrigger",        "CheckPointTrigger", "CreditsScreen",     "Cutscene",
-                      "FallingSpikeTrigger",                                         "GameCameraTrigger",
-                                           "GUICaptionTrigger", "GUIElement",        "GUIMainMenu",
-    "GUIOptionsMenu", "GUIPauseMenu",                                                "ITrigger",
+                                                               "CreditsScreen",     "Cutscene",
+                                                                                     "GUIElement",        "GUIMainMenu",
+    "GUIOptionsMenu", "GUIPauseMenu",
     "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
-    "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal",
-    "MovingPlatform",                                                                "SoundTrigger"};
+    "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal"};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
 {

@@ -1,0 +1,65 @@
+#include "Duskvale_CheckPointTrigger.h"
+
+#include "Duskvale_GameState.h"
+
+// The record is made in the game's registration unit, in the game's order.
+Core::Object* CheckPointTrigger::Create()
+{
+    return LUMORA_NEW CheckPointTrigger;
+}
+const char* CheckPointTrigger::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+std::size_t CheckPointTrigger::GetSize() const
+{
+    return sizeof(CheckPointTrigger);
+}
+
+namespace
+{
+// How far behind the player, against his facing, the camera is put back.
+constexpr float kCameraLead = 350.0f;
+} // namespace
+
+CheckPointTrigger::CheckPointTrigger() : facing(1), gravity(1)
+{
+}
+
+CheckPointTrigger::CheckPointTrigger(const Lumora::SpriteAnimationList& animations)
+    : ITrigger(animations), facing(1), gravity(1)
+{
+}
+
+CheckPointTrigger::CheckPointTrigger(const CheckPointTrigger& other) : ITrigger(other), facing(1), gravity(1)
+{
+}
+
+Core::Object* CheckPointTrigger::Clone() const
+{
+    return LUMORA_NEW CheckPointTrigger(*this);
+}
+
+void CheckPointTrigger::OnStart()
+{
+    ITrigger::OnStart();
+    once = true;
+    facing = 1;
+    gravity = 1;
+}
+
+void CheckPointTrigger::Setup(const std::string& /*name*/, bool /*once*/)
+{
+    once = true;
+}
+
+void CheckPointTrigger::OnEnter()
+{
+    const Math::Vector2D& position = GetPosition();
+    Checkpoint.valid = true;
+    Checkpoint.facing = facing;
+    Checkpoint.gravity = gravity;
+    Checkpoint.playerPosition = position;
+    Checkpoint.cameraPosition = Math::Vector2D(position.x - float(facing) * kCameraLead, position.y);
+    fired = true;
+}

@@ -1,0 +1,48 @@
+#include "Duskvale_SoundTrigger.h"
+
+#include "Duskvale_GameState.h"
+#include "Lumora_Sound.h"
+
+// The record is made in the game's registration unit, in the game's order.
+Core::Object* SoundTrigger::Create()
+{
+    return LUMORA_NEW SoundTrigger;
+}
+const char* SoundTrigger::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+std::size_t SoundTrigger::GetSize() const
+{
+    return sizeof(SoundTrigger);
+}
+
+SoundTrigger::SoundTrigger() : sound(nullptr)
+{
+}
+
+SoundTrigger::SoundTrigger(const Lumora::SpriteAnimationList& animations) : ITrigger(animations), sound(nullptr)
+{
+}
+
+SoundTrigger::SoundTrigger(const SoundTrigger& other) : ITrigger(other), sound(nullptr)
+{
+}
+
+Core::Object* SoundTrigger::Clone() const
+{
+    return LUMORA_NEW SoundTrigger(*this);
+}
+
+void SoundTrigger::Setup(const std::string& name, bool onceFlag)
+{
+    sound = FindObject<Lumora::GameObject>(name);
+    once = onceFlag;
+}
+
+void SoundTrigger::OnEnter()
+{
+    if (Lumora::Sound* effect = dynamic_cast<Lumora::Sound*>(sound))
+        effect->Play(false);
+    fired = true;
+}
