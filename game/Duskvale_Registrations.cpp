@@ -21,6 +21,10 @@
 #include "Duskvale_CheckPointTrigger.h"
 #include "Duskvale_FallingSpikeTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
+#include "Duskvale_GUIElement.h"
+#include "Duskvale_GUIMainMenu.h"
+#include "Duskvale_GUIOptionsMenu.h"
+#include "Duskvale_GUIPauseMenu.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
@@ -53,6 +57,10 @@ const Core::ClassRegistration GameCameraTrigger::s_ClassRegistration("GameCamera
 const Core::ClassRegistration GameTimer::s_ClassRegistration("GameTimer", &GameTimer::Create);
 const Core::ClassRegistration GUICaption::s_ClassRegistration("GUICaption", &GUICaption::Create);
 const Core::ClassRegistration GUICaptionTrigger::s_ClassRegistration("GUICaptionTrigger", &GUICaptionTrigger::Create);
+const Core::ClassRegistration GUIElement::s_ClassRegistration("GUIElement", &GUIElement::Create);
+const Core::ClassRegistration GUIMainMenu::s_ClassRegistration("GUIMainMenu", &GUIMainMenu::Create);
+const Core::ClassRegistration GUIOptionsMenu::s_ClassRegistration("GUIOptionsMenu", &GUIOptionsMenu::Create);
+const Core::ClassRegistration GUIPauseMenu::s_ClassRegistration("GUIPauseMenu", &GUIPauseMenu::Create);
 const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
 const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
 const Core::ClassRegistration ITrigger::s_ClassRegistration("ITrigger", &ITrigger::Create);
@@ -78,7 +86,7 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 21> GameClassRegistrations = {
+const std::array<const Core::ClassRegistration*, 25> GameClassRegistrations = {
     &BaseLevel::s_ClassRegistration,
     &BGMTrigger::s_ClassRegistration,
     &CheckPointTrigger::s_ClassRegistration,
@@ -90,6 +98,10 @@ const std::array<const Core::ClassRegistration*, 21> GameClassRegistrations = {
     &GameTimer::s_ClassRegistration,
     &GUICaption::s_ClassRegistration,
     &GUICaptionTrigger::s_ClassRegistration,
+    &GUIElement::s_ClassRegistration,
+    &GUIMainMenu::s_ClassRegistration,
+    &GUIOptionsMenu::s_ClassRegistration,
+    &GUIPauseMenu::s_ClassRegistration,
     &GUIText::s_ClassRegistration,
     &HeavyBlock::s_ClassRegistration,
     &ITrigger::s_ClassRegistration,

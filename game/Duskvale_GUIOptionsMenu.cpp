@@ -1,0 +1,183 @@
+#include "Duskvale_GUIOptionsMenu.h"
+
+#include <algorithm>
+
+#include "Duskvale_GameState.h"
+#include "Duskvale_MenuControls.h"
+
+// The class record is made in the game's registration unit, in the game's
+// order; these are the functions it names.
+Core::Object* GUIOptionsMenu::Create()
+{
+    return LUMORA_NEW GUIOptionsMenu;
+}
+
+const char* GUIOptionsMenu::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+
+std::size_t GUIOptionsMenu::GetSize() const
+{
+    return sizeof(GUIOptionsMenu);
+}
+
+namespace
+{
+// "resume2" wears the pause menu's "RESUME" pictures.
+const Duskvale::MenuItem kItems[] = {{"resume2", "RESUME"}, {"fullscreen", "FULLSCREEN"}, {"mute", "MUTE"}};
+constexpr std::size_t kItemCount = sizeof(kItems) / sizeof(kItems[0]);
+constexpr std::int16_t kResume = 0;
+constexpr std::int16_t kFullScreen = 1;
+constexpr std::int16_t kMute = 2;
+} // namespace
+
+GUIOptionsMenu::GUIOptionsMenu() : selection(0)
+{
+    BuildOptionsSM();
+}
+
+GUIOptionsMenu::GUIOptionsMenu(const Lumora::SpriteAnimationList& animations)
+    : GUIElement(animations), selection(0)
+{
+    BuildOptionsSM();
+}
+
+GUIOptionsMenu::GUIOptionsMenu(const GUIOptionsMenu& other)
+    : GUIElement(other), selection(other.selection), optionsSM(LUMORA_NEW MachineType(*other.optionsSM))
+{
+    optionsSM->SetOwner(this);
+}
+
+GUIOptionsMenu::~GUIOptionsMenu() = default;
+
+Core::Object* GUIOptionsMenu::Clone() const
+{
+    return LUMORA_NEW GUIOptionsMenu(*this);
+}
+
+void GUIOptionsMenu::Save(Core::File* file)
+{
+    GUIElement::Save(file);
+    optionsSM->Save(file);
+}
+
+void GUIOptionsMenu::Load(Core::File* file)
+{
+    GUIElement::Load(file);
+    optionsSM->Load(file);
+}
+
+void GUIOptionsMenu::BuildOptionsSM()
+{
+    typedef Lumora::State<GUIOptionsMenu> OptionsState;
+    MachineType::StateList states;
+
+    // No way out of "OFF" of its own: the pause menu asks for "ON".
+    OptionsState* off = LUMORA_NEW OptionsState(0.0f);
+    off->name = "OFF";
+    off->SetOnEnter(&GUIOptionsMenu::EnterOff);
+    states.push_back(off);
+
+    OptionsState* on = LUMORA_NEW OptionsState(0.0f);
+    on->name = "ON";
+    on->SetOnEnter(&GUIOptionsMenu::EnterOn);
+    on->SetOnUpdate(&GUIOptionsMenu::UpdateOn);
+    on->transitions.push_back({0, &GUIOptionsMenu::IsCloseRequested, 0.0f, 0.0f});
+    states.push_back(on);
+
+    optionsSM = LUMORA_NEW MachineType(states, 0, 0.0f, this);
+    optionsSM->name = "OptionsSM";
+}
+
+void GUIOptionsMenu::OnStart()
+{
+    popScaleX = 0.0f;
+    popScaleY = 0.0f;
+    shownFrames = 0;
+    selection = 0;
+}
+
+void GUIOptionsMenu::Hide()
+{
+    GUIElement::Hide();
+    if (Lumora::Sprite* fadeBox = FindObject<Lumora::Sprite>("fadebox"))
+    {
+        fadeBox->SetOpacity(0.0f);
+        fadeBox->SetVisible(false);
+    }
+}
+
+void GUIOptionsMenu::ShowItems(bool show)
+{
+    Duskvale::ShowMenuItems(kItems, kItemCount, show);
+    Lumora::Sprite* fadeBox = FindObject<Lumora::Sprite>("fadebox");
+    if (fadeBox == nullptr)
+        return;
+    SetVisible(show);
+    fadeBox->SetVisible(show);
+    fadeBox->SetOpacity(show ? 0.5f : 0.0f);
+}
+
+void GUIOptionsMenu::Update(float dt)
+{
+    if (!GetVisible())
+        return;
+    // The first two frames after the box became visible are skipped, so that
+    // the Enter that opened it from the pause menu does not act here too.
+    const std::int32_t before = shownFrames++;
+    if (before < 2)
+        return;
+    optionsSM->Run(dt);
+    if (Duskvale::IsNewlyPressed(Duskvale::KeyEnter))
+    {
+        Act();
+        return;
+    }
+    Grow();
+    FadeIn();
+    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
+}
+
+void GUIOptionsMenu::Act()
+{
+    switch (selection)
+    {
+    case kResume:
+        optionsSM->SetState("OFF");
+        break;
+    case kFullScreen:
+        Duskvale::ToggleFullScreen();
+        break;
+    case kMute:
+        // Unmuted from here the game plays at 0.2, not at full volume.
+        SoundMuted = !SoundMuted;
+        Duskvale::SetMasterVolume(SoundMuted ? 0.0f : 0.2f);
+        break;
+    default:
+        break;
+    }
+}
+
+void GUIOptionsMenu::EnterOn(float /*dt*/)
+{
+    SetVisible(true);
+    ShowItems(true);
+}
+
+void GUIOptionsMenu::UpdateOn(float /*dt*/)
+{
+    shownFrames = std::min(shownFrames + 1, 20);
+}
+
+void GUIOptionsMenu::EnterOff(float /*dt*/)
+{
+    Hide();
+    ShowItems(false);
+    shownFrames = 0;
+}
+
+bool GUIOptionsMenu::IsCloseRequested(float /*dt*/)
+{
+    return shownFrames > 15 && Duskvale::IsNewlyPressed(Duskvale::KeyEscape);
+}

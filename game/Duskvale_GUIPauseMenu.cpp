@@ -1,0 +1,240 @@
+#include "Duskvale_GUIPauseMenu.h"
+
+#include <algorithm>
+
+#include "Duskvale_GUIOptionsMenu.h"
+#include "Duskvale_GameState.h"
+#include "Duskvale_MenuControls.h"
+
+// The class record is made in the game's registration unit, in the game's
+// order; these are the functions it names.
+Core::Object* GUIPauseMenu::Create()
+{
+    return LUMORA_NEW GUIPauseMenu;
+}
+
+const char* GUIPauseMenu::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+
+std::size_t GUIPauseMenu::GetSize() const
+{
+    return sizeof(GUIPauseMenu);
+}
+
+namespace
+{
+const Duskvale::MenuItem kItems[] = {
+    {"resume", "RESUME"}, {"quit", "QUIT"}, {"restart", "RESTART"}, {"options", "OPTIONS"}};
+constexpr std::size_t kItemCount = sizeof(kItems) / sizeof(kItems[0]);
+constexpr std::int16_t kResume = 0;
+constexpr std::int16_t kQuit = 1;
+constexpr std::int16_t kRestart = 2;
+constexpr std::int16_t kOptions = 3;
+constexpr std::uint32_t kInputDelay = 60;
+// The volume steps per frame and where the dip while paused stops.
+constexpr float kVolumeStep = 0.01f;
+constexpr float kPausedVolume = 0.1f;
+
+// Leaving the level at full volume, unless the player muted the game.
+void RestoreFullVolume()
+{
+    if (!SoundMuted)
+        Duskvale::SetMasterVolume(1.0f);
+}
+} // namespace
+
+GUIPauseMenu::GUIPauseMenu() : selection(0), inputDelay(0), confirmQuit(false)
+{
+    BuildPauseMenuSM();
+}
+
+GUIPauseMenu::GUIPauseMenu(const Lumora::SpriteAnimationList& animations)
+    : GUIElement(animations), selection(0), inputDelay(0), confirmQuit(false)
+{
+    BuildPauseMenuSM();
+}
+
+GUIPauseMenu::GUIPauseMenu(const GUIPauseMenu& other)
+    : GUIElement(other), selection(other.selection), inputDelay(other.inputDelay), confirmQuit(other.confirmQuit),
+      pauseMenuSM(LUMORA_NEW MachineType(*other.pauseMenuSM))
+{
+    pauseMenuSM->SetOwner(this);
+}
+
+GUIPauseMenu::~GUIPauseMenu() = default;
+
+Core::Object* GUIPauseMenu::Clone() const
+{
+    return LUMORA_NEW GUIPauseMenu(*this);
+}
+
+void GUIPauseMenu::Save(Core::File* file)
+{
+    GUIElement::Save(file);
+    pauseMenuSM->Save(file);
+}
+
+void GUIPauseMenu::Load(Core::File* file)
+{
+    GUIElement::Load(file);
+    pauseMenuSM->Load(file);
+}
+
+void GUIPauseMenu::BuildPauseMenuSM()
+{
+    typedef Lumora::State<GUIPauseMenu> PauseState;
+    MachineType::StateList states;
+
+    PauseState* off = LUMORA_NEW PauseState(0.0f);
+    off->name = "OFF";
+    off->SetOnEnter(&GUIPauseMenu::EnterOff);
+    off->transitions.push_back({1, &GUIPauseMenu::IsOpenRequested, 0.0f, 0.0f});
+    states.push_back(off);
+
+    PauseState* on = LUMORA_NEW PauseState(0.0f);
+    on->name = "ON";
+    on->SetOnEnter(&GUIPauseMenu::EnterOn);
+    on->SetOnUpdate(&GUIPauseMenu::UpdateOn);
+    on->transitions.push_back({0, &GUIPauseMenu::IsCloseRequested, 0.0f, 0.0f});
+    states.push_back(on);
+
+    pauseMenuSM = LUMORA_NEW MachineType(states, 0, 0.0f, this);
+    pauseMenuSM->name = "PauseMenuSM";
+}
+
+void GUIPauseMenu::OnStart()
+{
+    selection = 0;
+    inputDelay = 0;
+    confirmQuit = false;
+}
+
+void GUIPauseMenu::Hide()
+{
+    GUIElement::Hide();
+    confirmQuit = false;
+    Duskvale::WithdrawMenuQuestion();
+}
+
+void GUIPauseMenu::ShowItems(bool show)
+{
+    Duskvale::ShowMenuItems(kItems, kItemCount, show);
+}
+
+void GUIPauseMenu::UpdateSelection()
+{
+    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
+    if (selection != kQuit)
+    {
+        // Moving off "quit" withdraws its question.
+        confirmQuit = false;
+        Duskvale::WithdrawMenuQuestion();
+    }
+}
+
+void GUIPauseMenu::Update(float dt)
+{
+    if (inputDelay < kInputDelay)
+    {
+        ++inputDelay;
+        return;
+    }
+    // While the menu is closed the volume climbs back to full by itself.
+    if (!SoundMuted && pauseMenuSM->GetCurrentStateName() == "OFF")
+        Duskvale::SetMasterVolume(std::min(Duskvale::GetMasterVolume() + kVolumeStep, 1.0f));
+    // The options box open on top takes the keys.
+    const GUIOptionsMenu* optionsBox = FindObject<GUIOptionsMenu>("optionsbox");
+    if (optionsBox != nullptr && optionsBox->GetOptionsSM()->GetCurrentStateName() == "ON")
+        return;
+    pauseMenuSM->Run(dt);
+    if (!GetVisible())
+        return;
+    if (!Duskvale::IsNewlyPressed(Duskvale::KeyEnter))
+    {
+        Grow();
+        FadeIn();
+        UpdateSelection();
+        return;
+    }
+    Act();
+}
+
+void GUIPauseMenu::Act()
+{
+    switch (selection)
+    {
+    case kResume:
+        pauseMenuSM->SetState("OFF");
+        break;
+    case kQuit:
+        if (confirmQuit)
+        {
+            GamePaused = false;
+            RestoreFullVolume();
+            if (Lumora::Game* game = Lumora::GetGame())
+                game->GoToLevelByName("title");
+        }
+        else
+        {
+            // Set even when there is no caption to ask in: a second Enter
+            // still quits.
+            confirmQuit = true;
+            Duskvale::AskMenuQuestion("Exit current game? \nPress <Enter> again to confirm.");
+        }
+        break;
+    case kRestart:
+        GamePaused = false;
+        // From the level's beginning, not from the last checkpoint.
+        Checkpoint.valid = false;
+        RestoreFullVolume();
+        if (Lumora::Game* game = Lumora::GetGame())
+            game->RestartLevel();
+        break;
+    case kOptions:
+        if (GUIOptionsMenu* optionsBox = FindObject<GUIOptionsMenu>("optionsbox"))
+        {
+            optionsBox->SetVisible(true);
+            optionsBox->GetOptionsSM()->SetState("ON");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void GUIPauseMenu::EnterOff(float /*dt*/)
+{
+    Hide();
+    ShowItems(false);
+    GamePaused = false;
+    shownFrames = 0;
+    Duskvale::FreezePlayer(false);
+}
+
+void GUIPauseMenu::EnterOn(float /*dt*/)
+{
+    SetVisible(true);
+    ShowItems(true);
+    GamePaused = true;
+    Duskvale::FreezePlayer(true);
+}
+
+void GUIPauseMenu::UpdateOn(float /*dt*/)
+{
+    shownFrames = std::min(shownFrames + 1, 20);
+    // The music dips slowly while the game is paused.
+    if (!SoundMuted)
+        Duskvale::SetMasterVolume(std::max(Duskvale::GetMasterVolume() - kVolumeStep, kPausedVolume));
+}
+
+bool GUIPauseMenu::IsOpenRequested(float /*dt*/)
+{
+    return Duskvale::IsMenuOpenRequested();
+}
+
+bool GUIPauseMenu::IsCloseRequested(float /*dt*/)
+{
+    return Duskvale::IsMenuCloseRequested(shownFrames);
+}
