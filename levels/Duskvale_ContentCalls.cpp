@@ -78,11 +78,25 @@ Lumora::Sound* ContentCalls::ConstructSound(const Core::String& path, std::int32
     return LUMORA_NEW Lumora::Sound(path, mode, intensity, looping, loopPoint, forceStatic);
 }
 
-bool ContentCalls::IsNetworkClient()
+namespace
+{
+Lumora::LumNet* NetworkEngine()
 {
     Lumora::Game* game = Lumora::GetGame();
-    Lumora::LumNet* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
-    return network != nullptr && network->IsNetworkGame() && !network->IsServer();
+    return game != nullptr ? game->GetNetworkEngine() : nullptr;
+}
+} // namespace
+
+bool ContentCalls::IsNetworkGame()
+{
+    Lumora::LumNet* network = NetworkEngine();
+    return network != nullptr && network->IsNetworkGame();
+}
+
+bool ContentCalls::IsServer()
+{
+    Lumora::LumNet* network = NetworkEngine();
+    return network != nullptr && network->IsServer();
 }
 
 Collision2D::DynamicObject* ContentCalls::CreateDynamicObject()

@@ -46,9 +46,11 @@ public:
     virtual Lumora::Sound* ConstructSound(const Core::String& path, std::int32_t mode, float intensity, bool looping,
                                           float loopPoint, bool forceStatic);
 
-    // The network guard: true on a network client (a network game that this
-    // peer does not host).
-    virtual bool IsNetworkClient();
+    // The network role, asked of the game's network engine: the collision
+    // and physics blocks are skipped on a network client (a network game
+    // that this peer does not host). Both false without a game.
+    virtual bool IsNetworkGame();
+    virtual bool IsServer();
 
     // Collision block.
     virtual Collision2D::DynamicObject* CreateDynamicObject();

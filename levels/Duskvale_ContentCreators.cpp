@@ -61,7 +61,7 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
 
     Lumora::Sprite* sprite = calls.ConstructSprite(row.objectClass, animations);
     slot = sprite;
-    const bool client = calls.IsNetworkClient();
+    const bool client = calls.IsNetworkGame() && !calls.IsServer();
     if (row.hasCollision && !client)
         AddCollisionBlock(row, build, sprite);
 

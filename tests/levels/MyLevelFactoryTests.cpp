@@ -179,7 +179,9 @@ TEST_F(FactoryFixture, EachKindGetsItsFrameAndUnknownKindsNothing)
             // The volume is kept only once a track plays (with the music
             // files beside the program).
             if (jukebox->GetCurrentSource() != nullptr)
+            {
                 EXPECT_FLOAT_EQ(expected.volume, jukebox->GetMusicVolume());
+            }
         }
 
         // What the build cached is what it made.
