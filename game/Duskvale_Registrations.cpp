@@ -19,6 +19,8 @@
 #include "Duskvale_BaseLevel.h"
 #include "Duskvale_Blocks.h"
 #include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_CreditsScreen.h"
+#include "Duskvale_Cutscene.h"
 #include "Duskvale_FallingSpikeTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GUIElement.h"
@@ -31,6 +33,16 @@
 #include "Duskvale_GameCameraTrigger.h"
 #include "Duskvale_GameTimer.h"
 #include "Duskvale_ITrigger.h"
+#include "Duskvale_LadyBehavior.h"
+#include "Duskvale_Level1.h"
+#include "Duskvale_Level2.h"
+#include "Duskvale_Level3.h"
+#include "Duskvale_Level4.h"
+#include "Duskvale_Level5.h"
+#include "Duskvale_Level6.h"
+#include "Duskvale_Level7.h"
+#include "Duskvale_Level8.h"
+#include "Duskvale_LevelFinal.h"
 #include "Duskvale_MovingPlatform.h"
 #include "Duskvale_PhysicsBody.h"
 #include "Duskvale_PlayerBehavior.h"
@@ -48,6 +60,8 @@ CheckpointRecord Checkpoint = {false, 1, 1, Math::Vector2D(0.0f, 0.0f), Math::Ve
 
 const Core::ClassRegistration BGMTrigger::s_ClassRegistration("BGMTrigger", &BGMTrigger::Create);
 const Core::ClassRegistration CheckPointTrigger::s_ClassRegistration("CheckPointTrigger", &CheckPointTrigger::Create);
+const Core::ClassRegistration CreditsScreen::s_ClassRegistration("CreditsScreen", &CreditsScreen::Create);
+const Core::ClassRegistration Cutscene::s_ClassRegistration("Cutscene", &Cutscene::Create);
 const Core::ClassRegistration FallingSpike::s_ClassRegistration("FallingSpike", &FallingSpike::Create);
 const Core::ClassRegistration FallingSpikeTrigger::s_ClassRegistration("FallingSpikeTrigger",
                                                                       &FallingSpikeTrigger::Create);
@@ -64,6 +78,16 @@ const Core::ClassRegistration GUIPauseMenu::s_ClassRegistration("GUIPauseMenu", 
 const Core::ClassRegistration GUIText::s_ClassRegistration("GUIText", &GUIText::Create);
 const Core::ClassRegistration HeavyBlock::s_ClassRegistration("HeavyBlock", &HeavyBlock::Create);
 const Core::ClassRegistration ITrigger::s_ClassRegistration("ITrigger", &ITrigger::Create);
+const Core::ClassRegistration LadyBehavior::s_ClassRegistration("LadyBehavior", &LadyBehavior::Create);
+const Core::ClassRegistration Level1::s_ClassRegistration("Level1", &Level1::Create);
+const Core::ClassRegistration Level2::s_ClassRegistration("Level2", &Level2::Create);
+const Core::ClassRegistration Level3::s_ClassRegistration("Level3", &Level3::Create);
+const Core::ClassRegistration Level4::s_ClassRegistration("Level4", &Level4::Create);
+const Core::ClassRegistration Level5::s_ClassRegistration("Level5", &Level5::Create);
+const Core::ClassRegistration Level6::s_ClassRegistration("Level6", &Level6::Create);
+const Core::ClassRegistration Level7::s_ClassRegistration("Level7", &Level7::Create);
+const Core::ClassRegistration Level8::s_ClassRegistration("Level8", &Level8::Create);
+const Core::ClassRegistration LevelFinal::s_ClassRegistration("LevelFinal", &LevelFinal::Create);
 const Core::ClassRegistration MovingPlatform::s_ClassRegistration("MovingPlatform", &MovingPlatform::Create);
 const Core::ClassRegistration PhysicsBody::s_ClassRegistration("PhysicsBody", &PhysicsBody::Create);
 
@@ -86,10 +110,12 @@ bool SoundMuted = false;
 namespace Duskvale
 {
 
-const std::array<const Core::ClassRegistration*, 25> GameClassRegistrations = {
+const std::array<const Core::ClassRegistration*, 37> GameClassRegistrations = {
     &BaseLevel::s_ClassRegistration,
     &BGMTrigger::s_ClassRegistration,
     &CheckPointTrigger::s_ClassRegistration,
+    &CreditsScreen::s_ClassRegistration,
+    &Cutscene::s_ClassRegistration,
     &FallingSpike::s_ClassRegistration,
     &FallingSpikeTrigger::s_ClassRegistration,
     &FloatBlock::s_ClassRegistration,
@@ -105,6 +131,16 @@ const std::array<const Core::ClassRegistration*, 25> GameClassRegistrations = {
     &GUIText::s_ClassRegistration,
     &HeavyBlock::s_ClassRegistration,
     &ITrigger::s_ClassRegistration,
+    &LadyBehavior::s_ClassRegistration,
+    &Level1::s_ClassRegistration,
+    &Level2::s_ClassRegistration,
+    &Level3::s_ClassRegistration,
+    &Level4::s_ClassRegistration,
+    &Level5::s_ClassRegistration,
+    &Level6::s_ClassRegistration,
+    &Level7::s_ClassRegistration,
+    &Level8::s_ClassRegistration,
+    &LevelFinal::s_ClassRegistration,
     &MovingPlatform::s_ClassRegistration,
     &PhysicsBody::s_ClassRegistration,
     &PlayerBehavior::s_ClassRegistration,

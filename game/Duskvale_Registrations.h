@@ -18,7 +18,7 @@ namespace Duskvale
 {
 
 // The classes registered so far, in registration order.
-extern const std::array<const Core::ClassRegistration*, 25> GameClassRegistrations;
+extern const std::array<const Core::ClassRegistration*, 37> GameClassRegistrations;
 
 // Keeps every game class registration and game-wide value in the link;
 // returns the number of registrations.

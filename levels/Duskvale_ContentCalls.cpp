@@ -9,6 +9,7 @@
 #include "Duskvale_GUIPauseMenu.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCameraTrigger.h"
+#include "Duskvale_LadyBehavior.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
@@ -57,8 +58,7 @@ Lumora::Sprite* ContentCalls::ConstructSprite(SpriteClass objectClass, const Lum
     case SpriteClass::BGMTrigger:
         return LUMORA_NEW BGMTrigger(animations);
     case SpriteClass::LadyBehavior:
-        // TEMPORARY: the lady's class is not built yet; until it is, level
-        // one's "lady" is a plain sprite with all of its row's values.
+        return LUMORA_NEW LadyBehavior(animations);
     case SpriteClass::Sprite:
         break;
     }

@@ -4,9 +4,19 @@
 
 #include "Duskvale_MyLevelFactory.h"
 
-#include "Core_ClassRegistry.h"
 #include "Duskvale_ContentUnits.h"
+#include "Duskvale_CreditsScreen.h"
+#include "Duskvale_Cutscene.h"
 #include "Duskvale_GameCamera.h"
+#include "Duskvale_Level1.h"
+#include "Duskvale_Level2.h"
+#include "Duskvale_Level3.h"
+#include "Duskvale_Level4.h"
+#include "Duskvale_Level5.h"
+#include "Duskvale_Level6.h"
+#include "Duskvale_Level7.h"
+#include "Duskvale_Level8.h"
+#include "Duskvale_LevelFinal.h"
 #include "Duskvale_SplashScreen.h"
 #include "Duskvale_TitleLevel.h"
 #include "Lumora_Camera.h"
@@ -48,8 +58,6 @@ typedef void (MyLevelFactory::*LayerDriver)();
 
 struct KindFrame
 {
-    // The class registered under this name, for the kinds built by name.
-    const char* levelClass;
     LayerGrid grids[3];
     bool followCamera;
     float cameraX;
@@ -62,36 +70,36 @@ struct KindFrame
 };
 
 const KindFrame KindFrames[Duskvale::LevelKindCount] = {
-    {"SplashScreen", {DefaultGrid, DefaultGrid, DefaultGrid}, false, 0, 0, false, NoMusic, 0, nullptr,
+    {{DefaultGrid, DefaultGrid, DefaultGrid}, false, 0, 0, false, NoMusic, 0, nullptr,
      {&MyLevelFactory::BuildKind0Layer0, &MyLevelFactory::BuildKind0Layer1, &MyLevelFactory::BuildKind0Layer2}},
-    {"TitleLevel", {DefaultGrid, {-600, -300, 1202, 600}, DefaultGrid}, false, 0, 0, false, 0, 1, nullptr,
+    {{DefaultGrid, {-600, -300, 1202, 600}, DefaultGrid}, false, 0, 0, false, 0, 1, nullptr,
      {&MyLevelFactory::BuildKind1Layer0, &MyLevelFactory::BuildKind1Layer1, &MyLevelFactory::BuildKind1Layer2}},
-    {"Level1", {{-416, -304, 832, 608}, {-3088, -336, 4087, 661}, {-4072, -300, 4472, 600}}, true, -4056, -4, true, 1,
+    {{{-416, -304, 832, 608}, {-3088, -336, 4087, 661}, {-4072, -300, 4472, 600}}, true, -4056, -4, true, 1,
      0, nullptr,
      {&MyLevelFactory::BuildKind2Layer0, &MyLevelFactory::BuildKind2Layer1, &MyLevelFactory::BuildKind2Layer2}},
-    {"Level2", {{-416, -304, 1534, 608}, {-593, -520, 1669, 1040}, DefaultGrid}, true, 0, 0, false, 2, 0, nullptr,
+    {{{-416, -304, 1534, 608}, {-593, -520, 1669, 1040}, DefaultGrid}, true, 0, 0, false, 2, 0, nullptr,
      {&MyLevelFactory::BuildKind3Layer0, &MyLevelFactory::BuildKind3Layer1, &MyLevelFactory::BuildKind3Layer2}},
-    {"Level3", {{-416, -304, 832, 608}, {-1000, -417, 2011, 913}, DefaultGrid}, true, 0, 0, false, 3, 0,
+    {{{-416, -304, 832, 608}, {-1000, -417, 2011, 913}, DefaultGrid}, true, 0, 0, false, 3, 0,
      &Duskvale::Kind4Whitebox,
      {&MyLevelFactory::BuildKind4Layer0, &MyLevelFactory::BuildKind4Layer1, &MyLevelFactory::BuildKind4Layer2}},
-    {"Level4", {{-416, -304, 832, 608}, {-1007, -500, 4006, 1394}, DefaultGrid}, true, 0, 0, false, 4, 0,
+    {{{-416, -304, 832, 608}, {-1007, -500, 4006, 1394}, DefaultGrid}, true, 0, 0, false, 4, 0,
      &Duskvale::Kind5Whitebox,
      {&MyLevelFactory::BuildKind5Layer0, &MyLevelFactory::BuildKind5Layer1, &MyLevelFactory::BuildKind5Layer2}},
-    {"Level5", {DefaultGrid, {-1000, -823, 3526, 1323}, DefaultGrid}, true, 0, 0, false, 4, 0, &Duskvale::Kind6Whitebox,
+    {{DefaultGrid, {-1000, -823, 3526, 1323}, DefaultGrid}, true, 0, 0, false, 4, 0, &Duskvale::Kind6Whitebox,
      {&MyLevelFactory::BuildKind6Layer0, &MyLevelFactory::BuildKind6Layer1, &MyLevelFactory::BuildKind6Layer2}},
-    {"Level6", {DefaultGrid, {-894, -1062, 1785, 2356}, DefaultGrid}, true, 0, 0, false, 1, 0, &Duskvale::Kind7Whitebox,
+    {{DefaultGrid, {-894, -1062, 1785, 2356}, DefaultGrid}, true, 0, 0, false, 1, 0, &Duskvale::Kind7Whitebox,
      {&MyLevelFactory::BuildKind7Layer0, &MyLevelFactory::BuildKind7Layer1, &MyLevelFactory::BuildKind7Layer2}},
-    {"Level7", {DefaultGrid, {-1683, -2593, 6323, 4530}, {-1283, -2062, 1683, 2362}}, true, -1267, -2046, false, 4, 0,
+    {{DefaultGrid, {-1683, -2593, 6323, 4530}, {-1283, -2062, 1683, 2362}}, true, -1267, -2046, false, 4, 0,
      &Duskvale::Kind8Whitebox,
      {&MyLevelFactory::BuildKind8Layer0, &MyLevelFactory::BuildKind8Layer1, &MyLevelFactory::BuildKind8Layer2}},
-    {"LevelFinal", {DefaultGrid, {-3090, -671, 4691, 1252}, {-4072, -300, 4472, 600}}, true, -4056, -4, true, 1, 0,
+    {{DefaultGrid, {-3090, -671, 4691, 1252}, {-4072, -300, 4472, 600}}, true, -4056, -4, true, 1, 0,
      nullptr,
      {&MyLevelFactory::BuildKind9Layer0, &MyLevelFactory::BuildKind9Layer1, &MyLevelFactory::BuildKind9Layer2}},
-    {"Cutscene", {DefaultGrid, DefaultGrid, DefaultGrid}, false, 0, 0, false, 5, 1, nullptr,
+    {{DefaultGrid, DefaultGrid, DefaultGrid}, false, 0, 0, false, 5, 1, nullptr,
      {&MyLevelFactory::BuildKind10Layer0, &MyLevelFactory::BuildKind10Layer1, &MyLevelFactory::BuildKind10Layer2}},
-    {"CreditsScreen", {DefaultGrid, {-400, -2287, 800, 2587}, DefaultGrid}, false, 0, 0, false, 0, 1, nullptr,
+    {{DefaultGrid, {-400, -2287, 800, 2587}, DefaultGrid}, false, 0, 0, false, 0, 1, nullptr,
      {&MyLevelFactory::BuildKind11Layer0, &MyLevelFactory::BuildKind11Layer1, &MyLevelFactory::BuildKind11Layer2}},
-    {"Level8", {DefaultGrid, {-906, -893, 2918, 1780}, DefaultGrid}, true, 0, 0, false, 2, 0, &Duskvale::Kind12Whitebox,
+    {{DefaultGrid, {-906, -893, 2918, 1780}, DefaultGrid}, true, 0, 0, false, 2, 0, &Duskvale::Kind12Whitebox,
      {&MyLevelFactory::BuildKind12Layer0, &MyLevelFactory::BuildKind12Layer1, &MyLevelFactory::BuildKind12Layer2}},
 };
 
@@ -104,16 +112,29 @@ Lumora::Level* CreateLevelObject(std::uint32_t kind)
         return LUMORA_NEW SplashScreen;
     case 1:
         return LUMORA_NEW TitleLevel;
+    case 2:
+        return LUMORA_NEW Level1;
+    case 3:
+        return LUMORA_NEW Level2;
+    case 4:
+        return LUMORA_NEW Level3;
+    case 5:
+        return LUMORA_NEW Level4;
+    case 6:
+        return LUMORA_NEW Level5;
+    case 7:
+        return LUMORA_NEW Level6;
+    case 8:
+        return LUMORA_NEW Level7;
+    case 9:
+        return LUMORA_NEW LevelFinal;
+    case 10:
+        return LUMORA_NEW Cutscene;
+    case 11:
+        return LUMORA_NEW CreditsScreen;
     default:
-        break;
+        return LUMORA_NEW Level8;
     }
-    // TEMPORARY: the classes of the other kinds come with the levels' own
-    // logic; until they are registered, a plain level stands in.
-    Core::Object* made = Core::CreateObject(KindFrames[kind].levelClass);
-    if (Lumora::Level* level = dynamic_cast<Lumora::Level*>(made))
-        return level;
-    delete made;
-    return LUMORA_NEW Lumora::Level;
 }
 
 void SetGrid(Lumora::Layer* layer, const LayerGrid& grid)

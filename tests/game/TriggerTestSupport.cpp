@@ -212,17 +212,19 @@ Lumora::Sprite* GameFixture::PlaceMan(const Math::Vector2D& position)
     return Place(LUMORA_NEW Lumora::Sprite(OneFrameSheet()), "man", position);
 }
 
-Collision2D::CollisionActor* MakeBoxActor(float half)
+Collision2D::CollisionActor* MakeBoxActor(float halfWidth, float halfHeight)
 {
     using Math::Vector2D;
+    const float w = halfWidth;
+    const float h = halfHeight;
     auto* actor = LUMORA_NEW Collision2D::CollisionActor();
     auto* animation = LUMORA_NEW Collision2D::CollisionAnimation();
     auto* frame = LUMORA_NEW Collision2D::CollisionFrame();
-    frame->SetBoundingRectangle(Collision2D::LumRect(half, -half, half, -half), true);
-    frame->AddCollisionLineSegment(Vector2D(half, -half), Vector2D(-half, -half), 1, true);
-    frame->AddCollisionLineSegment(Vector2D(-half, -half), Vector2D(-half, half), 2, true);
-    frame->AddCollisionLineSegment(Vector2D(-half, half), Vector2D(half, half), 3, true);
-    frame->AddCollisionLineSegment(Vector2D(half, half), Vector2D(half, -half), 4, true);
+    frame->SetBoundingRectangle(Collision2D::LumRect(h, -w, w, -h), true);
+    frame->AddCollisionLineSegment(Vector2D(w, -h), Vector2D(-w, -h), 1, true);
+    frame->AddCollisionLineSegment(Vector2D(-w, -h), Vector2D(-w, h), 2, true);
+    frame->AddCollisionLineSegment(Vector2D(-w, h), Vector2D(w, h), 3, true);
+    frame->AddCollisionLineSegment(Vector2D(w, h), Vector2D(w, -h), 4, true);
     animation->AddCollisionFrame(frame);
     actor->AddCollisionAnimation(animation);
     return actor;

@@ -112,9 +112,13 @@ class CollisionActor;
 namespace TriggerTest
 {
 
-// A square actor of half side `half`: its bounding rectangle and its four
+// A box actor of those half sides: its bounding rectangle and its four
 // outline segments; the game owns it once added to its assets.
-Collision2D::CollisionActor* MakeBoxActor(float half);
+Collision2D::CollisionActor* MakeBoxActor(float halfWidth, float halfHeight);
+inline Collision2D::CollisionActor* MakeBoxActor(float half)
+{
+    return MakeBoxActor(half, half);
+}
 // Gives the object a moving collision object of that actor in the layer
 // (tested when idle; collision type 0 gives bounding-rectangle contacts
 // only, 1 shape contacts); a mass above 0 adds a rigid body, `gravity` a force of

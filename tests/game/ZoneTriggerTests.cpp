@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_GameCamera.h"
+#include "Duskvale_GameCameraTrigger.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_SoundTrigger.h"
 // The game's header first: once Lumora::Sound is declared, its unqualified
@@ -141,6 +143,73 @@ TEST_F(Checkpoints, FacingAndGravityWrittenByTheLevelAfterStartReachTheRecord)
     // 350 behind a player who faces left: to his right.
     EXPECT_FLOAT_EQ(1350.0f, Checkpoint.cameraPosition.x);
     EXPECT_FLOAT_EQ(200.0f, Checkpoint.cameraPosition.y);
+}
+
+class CameraZone : public Zones
+{
+protected:
+    CameraZone()
+    {
+        camera = Place(LUMORA_NEW GameCamera(45.0f), "followcam", Vector2D(0.0f, 0.0f));
+        zone = Place(LUMORA_NEW GameCameraTrigger(TriggerTest::OneFrameSheet()), "cam_trigger1", Vector2D(0.0f, 0.0f));
+        Frame();
+        camera->SetOffset(Vector2D(100.0f, 100.0f));
+        zone->SetOffsetX(100.0f);
+        zone->SetOffsetY(-100.0f);
+    }
+    void ExpectOffset(float x, float y)
+    {
+        EXPECT_FLOAT_EQ(x, camera->GetOffsetX());
+        EXPECT_FLOAT_EQ(y, camera->GetOffsetY());
+    }
+    GameCamera* camera = nullptr;
+    GameCameraTrigger* zone = nullptr;
+};
+
+TEST_F(CameraZone, EnteringSetsTheZonesOffsetAndLeavingGivesTheOldOneBackOnEveryVisit)
+{
+    EXPECT_TRUE(zone->restoreOnLeave);
+    // Once is not kept: camera zones always re-arm.
+    zone->Setup("followcam", true);
+    zone->SetTarget("man");
+    EXPECT_EQ(camera, zone->GetCamera());
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        SCOPED_TRACE(visit);
+        ManAt(Vector2D(0.0f, 0.0f));
+        ExpectOffset(100.0f, -100.0f);
+        EXPECT_TRUE(zone->IsFired());
+        ManAt(Vector2D(5000.0f, 5000.0f));
+        ExpectOffset(100.0f, 100.0f);
+        EXPECT_FALSE(zone->IsFired());
+    }
+}
+
+TEST_F(CameraZone, WithoutRestoreTheOffsetStays)
+{
+    zone->Setup("followcam", false);
+    zone->SetTarget("man");
+    zone->restoreOnLeave = false;
+    ManAt(Vector2D(0.0f, 0.0f));
+    ManAt(Vector2D(5000.0f, 5000.0f));
+    ExpectOffset(100.0f, -100.0f);
+}
+
+TEST_F(CameraZone, WithoutAFollowCameraNothingHappensAndTheZoneStaysUnfired)
+{
+    // The level frame's own "camera0" is a plain camera.
+    for (const char* name : {"camera0", "nothing"})
+    {
+        SCOPED_TRACE(name);
+        zone->Setup(name, false);
+        zone->SetTarget("man");
+        EXPECT_EQ(nullptr, zone->GetCamera());
+        ManAt(Vector2D(0.0f, 0.0f));
+        ManAt(Vector2D(0.0f, 0.0f));
+        EXPECT_FALSE(zone->IsFired());
+        ManAt(Vector2D(5000.0f, 5000.0f));
+        ExpectOffset(100.0f, 100.0f);
+    }
 }
 
 } // namespace

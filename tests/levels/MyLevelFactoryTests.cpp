@@ -8,7 +8,6 @@
 #include "Duskvale_ContentPointer.h"
 #include "Duskvale_GameCamera.h"
 #include "FileOpenRecorder.h"
-#include "Core_ClassRegistry.h"
 #include "Lumora_Jukebox.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MyLevelFactory.h"
@@ -114,12 +113,7 @@ TEST_F(FactoryFixture, EachKindGetsItsFrameAndUnknownKindsNothing)
         const std::string name = Duskvale::LevelKindNames[kind];
         SCOPED_TRACE(name);
         EXPECT_EQ(name, level->GetName().ToStdString());
-        // The level classes still to come are made by their registered name.
-        const Core::SmartPointer<Core::Object> registered(Core::CreateObject(expected.levelClass));
-        if (registered || kind <= 1)
-        {
-            EXPECT_EQ(std::string(expected.levelClass), std::string(level->GetClassName()));
-        }
+        EXPECT_EQ(std::string(expected.levelClass), std::string(level->GetClassName()));
         EXPECT_FALSE(level->GetClearBackBuffer());
         ASSERT_EQ(3u, level->GetLayersCount());
         const char* layerNames[3] = {nullptr, "layer1", "layer2"};

@@ -32,9 +32,7 @@ const std::vector<std::string> kGameClasses = {
 // The classes not built yet; each comes off this list when its record is
 // added to the registration unit.
 const std::set<std::string> kNotBuiltYet = {
-    "CreditsScreen", "Cutscene",
-    "LadyBehavior",   "Level1",            "Level2",            "Level3",            "Level4",
-    "Level5",         "Level6",            "Level7",            "Level8",            "LevelFinal"};
+};
 
 TEST(GameRegistry, TheGameRegistersItsClassesInOrderAndNothingElse)
 {

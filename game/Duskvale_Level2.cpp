@@ -1,0 +1,53 @@
+#include "Duskvale_Level2.h"
+
+#include "Core_Memory.h"
+#include "Duskvale_LevelWiring.h"
+
+namespace
+{
+const Duskvale::LevelWiring& Wiring()
+{
+    return *Duskvale::FindLevelWiring("Level2");
+}
+} // namespace
+
+Level2::Level2() = default;
+
+Level2::~Level2() = default;
+
+Core::Object* Level2::Create()
+{
+    return LUMORA_NEW Level2;
+}
+
+const char* Level2::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+
+std::size_t Level2::GetSize() const
+{
+    return sizeof(Level2);
+}
+
+void Level2::OnStart()
+{
+    BaseLevel::OnStart();
+    flickerTimer.Start(60);
+}
+
+void Level2::Update(float dt)
+{
+    BaseLevel::Update(dt);
+    Duskvale::StepFlickerAndTimer(*this, dt);
+}
+
+void Level2::SetupCaptionTriggers()
+{
+    Duskvale::WireCaptions(Wiring().captions);
+}
+
+void Level2::SetupCameraTriggers()
+{
+    Duskvale::WireCameras(Wiring().cameras);
+}

@@ -1,0 +1,70 @@
+#include "Duskvale_Level4.h"
+
+#include "Core_Memory.h"
+#include "Duskvale_GameState.h"
+#include "Duskvale_LevelWiring.h"
+#include "Duskvale_PlayerBehavior.h"
+
+namespace
+{
+const Duskvale::LevelWiring& Wiring()
+{
+    return *Duskvale::FindLevelWiring("Level4");
+}
+} // namespace
+
+Level4::Level4() = default;
+
+Level4::~Level4() = default;
+
+Core::Object* Level4::Create()
+{
+    return LUMORA_NEW Level4;
+}
+
+const char* Level4::GetClassName() const
+{
+    return s_ClassRegistration.GetClassName();
+}
+
+std::size_t Level4::GetSize() const
+{
+    return sizeof(Level4);
+}
+
+void Level4::OnStart()
+{
+    BaseLevel::OnStart();
+    flickerTimer.Start(120);
+}
+
+void Level4::Update(float dt)
+{
+    BaseLevel::Update(dt);
+    Duskvale::StepFlickerAndTimer(*this, dt);
+}
+
+void Level4::SetupCameraTriggers()
+{
+    Duskvale::WireCameras(Wiring().cameras);
+}
+
+void Level4::SetupSoundTriggers()
+{
+    Duskvale::WireSounds(Wiring().sounds);
+}
+
+void Level4::SetupCheckpointTriggers()
+{
+    Duskvale::WireCheckpoints(Wiring().checkpoints);
+}
+
+void Level4::StartLevel()
+{
+    // Upside down from the start; a checkpoint record, restored by the base
+    // start of play, overrides it.
+    if (PlayerBehavior* man = FindObject<PlayerBehavior>("man"))
+        man->gravitySM->SetState("UP");
+    BaseLevel::StartLevel();
+    Duskvale::GivePlatformsTheirPaths(Wiring().platforms);
+}

@@ -1,0 +1,266 @@
+#include "Duskvale_LevelWiring.h"
+
+#include "Duskvale_BGMTrigger.h"
+#include "Duskvale_BaseLevel.h"
+#include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_GUICaptionTrigger.h"
+#include "Duskvale_GameCameraTrigger.h"
+#include "Duskvale_GameState.h"
+#include "Duskvale_MovingPlatform.h"
+#include "Duskvale_SoundTrigger.h"
+
+namespace Duskvale
+{
+namespace
+{
+const char* const kPlayer = "man";
+const char* const kCaption = "caption";
+const char* const kCamera = "camera0";
+
+const float K = kKeepTime;
+const SoundZoneKind Effect = SoundZoneKind::Effect;
+const SoundZoneKind Music = SoundZoneKind::Music;
+const LoopSetting Keep = LoopSetting::Keep;
+
+std::vector<LevelWiring> BuildWirings()
+{
+    std::vector<LevelWiring> levels;
+
+    levels.push_back({"Level1",
+                      {{"gui_trigger1", true, 3.0f, "Wh... where am i ...?", kKeepDelay},
+                       {"gui_trigger2", true, 3.0f, "How did I get here ...?", kKeepDelay},
+                       {"gui_trigger3", false, 10.0f, "<PRESS UP TO GO UP>", 200},
+                       {"gui_trigger4", false, 1.0f, "<HOLD SPACE TO JUMP>", kKeepDelay},
+                       {"gui_trigger5", false, 1.0f, "<TAP SPACE LIGHTLY TO HOP INTO TIGHT GAPS>", kKeepDelay},
+                       {"gui_trigger6", false, 1.0f, "<MOMENTUM IS ESSENTIAL>", kKeepDelay},
+                       {"gui_trigger7", false, 3.0f, "<SPEED IS NEEDED TO CLEAR LARGE GAPS>", kKeepDelay}},
+                      {{"cam_trigger1", 100.0f, -100.0f, true}},
+                      {{"bgm_trigger1", Music, "failure2", true, K, K, K, LoopSetting::Off}},
+                      {},
+                      {}});
+
+    levels.push_back({"Level2",
+                      {{"gui_trigger3", false, 1.0f, "<PRESS UP TO GO UP>", kKeepDelay},
+                       {"gui_trigger1", false, 1.0f, "<PRESS DOWN TO GO DOWN>", kKeepDelay},
+                       {"gui_trigger2", false, 1.0f, "<PRESS UP TO GO UP>", kKeepDelay}},
+                      {{"cam_trigger4", 100.0f, -100.0f, false},
+                       {"cam_trigger1", 100.0f, -100.0f, true},
+                       {"cam_trigger2", -100.0f, 100.0f, true},
+                       {"cam_trigger3", 0.0f, 100.0f, false}},
+                      {},
+                      {},
+                      {}});
+
+    levels.push_back({"Level3",
+                      {{"gui_trigger1", true, 4.0f, "<TAP/HOLD SPACE TO JUMP>", kKeepDelay},
+                       {"gui_trigger2", true, 4.0f, "<YOU CAN INVERT GRAVITY ONCE WHILE FALLING IN MID-AIR>",
+                        kKeepDelay}},
+                      {{"cam_trigger1", 100.0f, -200.0f, true}},
+                      {},
+                      {{"checkpt_trigger1", kKeepGravity}},
+                      {}});
+
+    levels.push_back({"Level4",
+                      {},
+                      {{"cam_trigger3", 50.0f, -125.0f, true},
+                       {"cam_trigger1", 100.0f, -125.0f, false},
+                       {"cam_trigger2", 100.0f, 100.0f, false}},
+                      {{"sound_trigger1", Effect, "failure", true, K, K, K, Keep},
+                       {"sound_trigger3", Effect, "failure", true, K, K, K, Keep},
+                       {"sound_trigger4", Effect, "failure", true, K, K, K, Keep}},
+                      {{"checkpt_trigger1", -1}, {"checkpt_trigger2", 1}},
+                      {{"platform4_1", "path4_1"},
+                       {"platform4_2", "path4_2"},
+                       {"platform4_3", "path4_3"},
+                       {"platform4_4", "path4_4"}}});
+
+    levels.push_back({"Level5",
+                      {{"gui_trigger1", true, 3.0f, "Way up to SPIKY HELL... ? ", kKeepDelay}},
+                      {{"cam_trigger1", 100.0f, 200.0f, true}},
+                      {{"sound_trigger1", Effect, "failure", true, K, K, K, Keep},
+                       {"sound_trigger2", Effect, "failure", false, K, K, K, Keep},
+                       {"bgm_trigger1", Music, "failure2", false, K, 1.5f, 0.5f, LoopSetting::Off},
+                       {"bgm_trigger2", Music, "success0", false, 0.25f, 2.5f, 2.0f, Keep},
+                       {"bgm_trigger3", Music, "success1", false, 1.0f, 2.0f, 2.5f, Keep}},
+                      {{"checkpt_trigger1", kKeepGravity}, {"checkpt_trigger2", kKeepGravity}},
+                      {}});
+
+    levels.push_back({"Level6",
+                      {{"gui_trigger1", true, 2.0f, "hmm... what's a blue box doing here?", kKeepDelay}},
+                      {{"cam_trigger1", 100.0f, -150.0f, true},
+                       {"cam_trigger2", -120.0f, 100.0f, false},
+                       {"cam_trigger3", 100.0f, 100.0f, false},
+                       {"cam_trigger4", 100.0f, -100.0f, true}},
+                      {},
+                      {{"checkpt_trigger1", kKeepGravity}},
+                      {}});
+
+    levels.push_back({"Level7",
+                      {{"gui_trigger1", true, 4.0f, "What in the world....?", kKeepDelay},
+                       {"gui_trigger2", false, 3.0f, ".....?", kKeepDelay}},
+                      {{"cam_trigger1", 100.0f, -100.0f, true},
+                       {"cam_trigger2", 100.0f, 100.0f, false},
+                       {"cam_trigger3", 100.0f, -60.0f, true},
+                       {"cam_trigger4", 100.0f, -150.0f, true},
+                       {"cam_trigger5", -100.0f, 30.0f, false},
+                       {"cam_trigger5_1", -100.0f, 30.0f, false},
+                       {"cam_trigger6", -100.0f, -200.0f, true},
+                       {"cam_trigger7", -100.0f, 150.0f, false},
+                       {"cam_trigger8", -100.0f, -100.0f, true},
+                       {"cam_trigger9", 50.0f, 50.0f, false},
+                       {"cam_trigger10", 50.0f, -125.0f, false}},
+                      {{"sound_trigger2", Effect, "failure", true, K, K, K, Keep},
+                       {"sound_trigger3", Effect, "failure", true, K, K, K, Keep},
+                       {"sound_trigger5", Effect, "failure", true, K, K, K, Keep},
+                       {"bgm_trigger1", Music, "failure2", false, K, 0.25f, 1.0f, Keep},
+                       {"bgm_trigger2", Music, "success0", true, 0.1f, K, K, Keep},
+                       {"bgm_trigger3", Music, "failure2", false, K, K, 4.0f, Keep}},
+                      {{"checkpt_trigger1", kKeepGravity},
+                       {"checkpt_trigger2", kKeepGravity},
+                       {"checkpt_trigger3", kKeepGravity},
+                       {"checkpt_trigger4", kKeepGravity}},
+                      {{"platform2_3_1", "path2_3_1"},
+                       {"platform2_3_2", "path2_3_2"},
+                       {"platform2_3_3", "path2_3_3"},
+                       {"platform2_5_1", "path2_5_1"},
+                       {"platform2_5_2", "path2_5_2"},
+                       {"platform2_6_1", "path2_6_1"},
+                       {"platform2_6_2", "path2_6_2"},
+                       {"platform2_6_3", "path2_6_3"},
+                       {"platform2_6_4", "path2_6_4"},
+                       {"platform2_7_1", "path2_7_1"}}});
+
+    levels.push_back({"Level8",
+                      {},
+                      {{"cam_trigger1", 100.0f, -200.0f, true}},
+                      {{"sound_trigger1", Effect, "failure", true, K, K, K, Keep}},
+                      {},
+                      {{"platform8_1", "path8_1"}}});
+
+    levels.push_back({"LevelFinal",
+                      {},
+                      {},
+                      {{"sound_trigger1", Effect, "failure", true, K, K, K, Keep},
+                       {"bgm_trigger1", Music, "success2", false, 4.0f, 10.0f, 0.5f, Keep}},
+                      {},
+                      {}});
+    return levels;
+}
+} // namespace
+
+const std::vector<LevelWiring>& AllLevelWirings()
+{
+    static const std::vector<LevelWiring> levels = BuildWirings();
+    return levels;
+}
+
+const LevelWiring* FindLevelWiring(const std::string& levelClass)
+{
+    for (const LevelWiring& level : AllLevelWirings())
+        if (levelClass == level.levelClass)
+            return &level;
+    return nullptr;
+}
+
+void WireCaptions(const std::vector<CaptionWiring>& table)
+{
+    for (const CaptionWiring& row : table)
+    {
+        GUICaptionTrigger* zone = FindObject<GUICaptionTrigger>(row.zone);
+        if (zone == nullptr)
+            continue;
+        zone->Setup(kCaption, row.once);
+        zone->SetTarget(kPlayer);
+        zone->SetDuration(row.duration);
+        zone->SetText(row.text);
+        if (row.delayFrames != kKeepDelay)
+            zone->delayFrames = row.delayFrames;
+    }
+}
+
+void WireCameras(const std::vector<CameraWiring>& table)
+{
+    for (const CameraWiring& row : table)
+    {
+        GameCameraTrigger* zone = FindObject<GameCameraTrigger>(row.zone);
+        if (zone == nullptr)
+            continue;
+        zone->Setup(kCamera, false);
+        zone->SetTarget(kPlayer);
+        zone->SetOffsetX(row.offsetX);
+        zone->SetOffsetY(row.offsetY);
+        zone->restoreOnLeave = row.restoreOnLeave;
+    }
+}
+
+void WireSounds(const std::vector<SoundWiring>& table)
+{
+    for (const SoundWiring& row : table)
+    {
+        if (row.kind == SoundZoneKind::Effect)
+        {
+            SoundTrigger* zone = FindObject<SoundTrigger>(row.zone);
+            if (zone == nullptr)
+                continue;
+            zone->Setup(row.sound, row.once);
+            zone->SetTarget(kPlayer);
+            continue;
+        }
+        BGMTrigger* zone = FindObject<BGMTrigger>(row.zone);
+        if (zone == nullptr)
+            continue;
+        zone->Setup(row.sound, row.once);
+        zone->SetTarget(kPlayer);
+        if (row.fadeInTime != kKeepTime)
+            zone->SetFadeInTime(row.fadeInTime);
+        if (row.fadeOutTime != kKeepTime)
+            zone->SetFadeOutTime(row.fadeOutTime);
+        if (row.holdTime != kKeepTime)
+            zone->SetHoldTime(row.holdTime);
+        if (row.loop != LoopSetting::Keep)
+            zone->SetLoop(row.loop == LoopSetting::On);
+    }
+}
+
+void WireCheckpoints(const std::vector<CheckpointWiring>& table)
+{
+    for (const CheckpointWiring& row : table)
+    {
+        CheckPointTrigger* zone = FindObject<CheckPointTrigger>(row.zone);
+        if (zone == nullptr)
+            continue;
+        zone->SetTarget(kPlayer);
+        if (row.gravity != kKeepGravity)
+            zone->gravity = row.gravity;
+    }
+}
+
+void GivePlatformsTheirPaths(const std::vector<PlatformWiring>& table)
+{
+    for (const PlatformWiring& row : table)
+        if (MovingPlatform* platform = FindObject<MovingPlatform>(row.platform))
+            platform->SetPath(row.path);
+}
+
+bool StepFlickerAndTimer(BaseLevel& level, float dt)
+{
+    if (!level.initialised || GamePaused)
+        return false;
+    level.UpdateFlicker();
+    level.flickerTimer.Elapse(dt);
+    return true;
+}
+
+void FadeOutMusicZones(const std::vector<const char*>& zones)
+{
+    for (const char* name : zones)
+        if (BGMTrigger* zone = FindObject<BGMTrigger>(name))
+            zone->FadeOutNow();
+}
+
+void FadeOutThreeMusicZones()
+{
+    FadeOutMusicZones({"bgm_trigger1", "bgm_trigger2", "bgm_trigger3"});
+}
+
+} // namespace Duskvale
