@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "Collision_DynamicObject.h"
+#include "Duskvale_ContentUnits.h"
+#include "PAL_FileSystem.h"
 #include "Duskvale_MyLevelFactory.h"
 #include "FileOpenRecorder.h"
+#include "Lumora_Camera.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
@@ -445,6 +448,47 @@ TEST_F(ContentFixture, RostersHoldWhatTheGameLooksFor)
         EXPECT_FLOAT_EQ(-1304.0f, sheet->GetPosition().y);
         EXPECT_TRUE(HasBody(sheet));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ContentFixture, TheKindsWhiteboxIsMountedOnItsCameraWhenItsContentMadeOne)
+{
+    // The placeholder content of kind 5 makes none: nothing is mounted.
+    ASSERT_TRUE(Build(5));
+    EXPECT_TRUE(factory->cameras[5]->GetMountedObjects().empty());
+
+    level = nullptr;
+    factory->Reset();
+    Core::SmartPointer<Lumora::Sprite> whitebox(LUMORA_NEW Lumora::Sprite);
+    Duskvale::Kind5Whitebox = whitebox.Get();
+    level = factory->CreateLevel(5);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(factory->cameras[5], whitebox->GetMountParent());
+    level = nullptr;
+    factory->Reset();
+}
+
+TEST(FileOpenRecorderTest, SeesEveryOpenStatAndListingWhileItLives)
+{
+    {
+        FileOpenRecorder first;
+    }
+    // A path mapped with no recorder reaches nobody.
+    EXPECT_EQ(nullptr, PAL::OpenFile("\\no such folder\\a.txt", "r"));
+    FileOpenRecorder files;
+    EXPECT_EQ(nullptr, PAL::OpenFile("\\no such folder\\b.txt", "r"));
+    PAL::IsDirectory("\\no such folder");
+    Core::StringVector names;
+    PAL::ListDirectory("\\no such folder\\list", names);
+    const std::vector<std::string> expected = {"\\no such folder\\b.txt", "\\no such folder",
+                                               "\\no such folder\\list"};
+    EXPECT_EQ(expected, files.Paths());
+    EXPECT_EQ(1, files.FindFirstEnding("folder"));
+    EXPECT_EQ(-1, files.FindFirstEnding("a.txt"));
 }
 
 } // namespace
