@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "Duskvale_CollisionActorTable.h"
+#include "Duskvale_ContentMarkdown.h"
 #include "Duskvale_ContentRows.h"
+
+#include <sstream>
 
 namespace
 {
@@ -108,6 +111,23 @@ TEST(ContentRows, RowMakersFillTheirColumns)
     EXPECT_FLOAT_EQ(1.5f, held.delays[0]);
     for (std::size_t i = 1; i < 12; ++i)
         EXPECT_FLOAT_EQ(0.1f, held.delays[i]);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ContentMarkdown, PrintsOneRowPerObjectOfALinkedLayerOnly)
+{
+    std::ostringstream out;
+    ASSERT_TRUE(Duskvale::WriteLayerMarkdown(out, 2, 1));
+    const std::string text = out.str();
+    EXPECT_EQ(std::size_t(2 + 16), std::size_t(std::count(text.begin(), text.end(), '\n')));
+    EXPECT_NE(std::string::npos, text.find("| 4 | \"door\" | `Lumora::Sprite` | `DOOR` 1 x 1"));
+    std::ostringstream none;
+    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 4, 1));
+    EXPECT_TRUE(none.str().empty());
 }
 
 } // namespace
