@@ -3,23 +3,14 @@
 #include <algorithm>
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Lumora_CollisionInfo.h"
-
-// Each class's record is made in the game's registration unit, in the game's
-// order; these are the functions it names.
-#define DUSKVALE_CLASS_FUNCTIONS(ClassType)                                                              \
-    Core::Object* ClassType::Create() { return LUMORA_NEW ClassType; }                                   \
-    const char* ClassType::GetClassName() const { return s_ClassRegistration.GetClassName(); }          \
-    std::size_t ClassType::GetSize() const { return sizeof(ClassType); }                                 \
-    Core::Object* ClassType::Clone() const { return LUMORA_NEW ClassType(*this); }
 
 DUSKVALE_CLASS_FUNCTIONS(HeavyBlock)
 DUSKVALE_CLASS_FUNCTIONS(FloatBlock)
 DUSKVALE_CLASS_FUNCTIONS(FallingSpike)
 DUSKVALE_CLASS_FUNCTIONS(ShiftingSpikes)
-
-#undef DUSKVALE_CLASS_FUNCTIONS
 
 namespace
 {
@@ -40,6 +31,11 @@ HeavyBlock::HeavyBlock(const Lumora::SpriteAnimationList& animations)
 HeavyBlock::HeavyBlock(const HeavyBlock& other) : PhysicsBody(other), gravityForceIndex(0), velocity(0.0f, 0.0f) {}
 
 HeavyBlock::~HeavyBlock() = default;
+
+Core::Object* HeavyBlock::Clone() const
+{
+    return LUMORA_NEW HeavyBlock(*this);
+}
 
 void HeavyBlock::OnStart()
 {
@@ -86,6 +82,11 @@ FloatBlock::FloatBlock(const FloatBlock& other) : PhysicsBody(other), gravityFor
 
 FloatBlock::~FloatBlock() = default;
 
+Core::Object* FloatBlock::Clone() const
+{
+    return LUMORA_NEW FloatBlock(*this);
+}
+
 void FloatBlock::OnStart()
 {
     gravityForceIndex = 0;
@@ -117,6 +118,11 @@ FallingSpike::FallingSpike(const FallingSpike& other)
 }
 
 FallingSpike::~FallingSpike() = default;
+
+Core::Object* FallingSpike::Clone() const
+{
+    return LUMORA_NEW FallingSpike(*this);
+}
 
 void FallingSpike::OnStart()
 {
@@ -192,6 +198,11 @@ ShiftingSpikes::ShiftingSpikes() = default;
 ShiftingSpikes::ShiftingSpikes(const ShiftingSpikes& other) : PhysicsBody(other) {}
 
 ShiftingSpikes::~ShiftingSpikes() = default;
+
+Core::Object* ShiftingSpikes::Clone() const
+{
+    return LUMORA_NEW ShiftingSpikes(*this);
+}
 
 void ShiftingSpikes::OnStart()
 {

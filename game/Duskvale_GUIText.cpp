@@ -1,19 +1,10 @@
 #include "Duskvale_GUIText.h"
 
 #include "Core_Memory.h"
-
-// Each class's record is made in the game's registration unit, in the game's
-// order; these are the functions it names.
-#define DUSKVALE_CLASS_FUNCTIONS(ClassType)                                                     \
-    Core::Object* ClassType::Create() { return LUMORA_NEW ClassType; }                          \
-    const char* ClassType::GetClassName() const { return s_ClassRegistration.GetClassName(); } \
-    std::size_t ClassType::GetSize() const { return sizeof(ClassType); }                        \
-    Core::Object* ClassType::Clone() const { return LUMORA_NEW ClassType(*this); }
+#include "Duskvale_ClassFunctions.h"
 
 DUSKVALE_CLASS_FUNCTIONS(GUIText)
 DUSKVALE_CLASS_FUNCTIONS(GUICaption)
-
-#undef DUSKVALE_CLASS_FUNCTIONS
 
 namespace
 {
@@ -37,6 +28,11 @@ GUIText::GUIText(const Core::String& text, const Core::String& fontPath)
 GUIText::GUIText(const GUIText& other) : Lumora::Text(other), fadeOut(false), elapsed(0.0f), duration(0.0f) {}
 
 GUIText::~GUIText() = default;
+
+Core::Object* GUIText::Clone() const
+{
+    return LUMORA_NEW GUIText(*this);
+}
 
 void GUIText::Update(float dt)
 {
@@ -67,6 +63,11 @@ GUICaption::GUICaption(const Core::String& text, const Core::String& fontPath)
 GUICaption::GUICaption(const GUICaption& other) : GUIText(other), blinkCounter(0), typeCounter(0) {}
 
 GUICaption::~GUICaption() = default;
+
+Core::Object* GUICaption::Clone() const
+{
+    return LUMORA_NEW GUICaption(*this);
+}
 
 void GUICaption::Update(float dt)
 {

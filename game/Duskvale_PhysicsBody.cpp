@@ -3,23 +3,12 @@
 #include <algorithm>
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Core_SmartPointer.h"
 #include "Duskvale_GameState.h"
 #include "Physics_Force.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* PhysicsBody::Create()
-{
-    return LUMORA_NEW PhysicsBody;
-}
-const char* PhysicsBody::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t PhysicsBody::GetSize() const
-{
-    return sizeof(PhysicsBody);
-}
+DUSKVALE_CLASS_FUNCTIONS(PhysicsBody)
 
 PhysicsBody::PhysicsBody() : startPosition(0.0f, 0.0f) {}
 

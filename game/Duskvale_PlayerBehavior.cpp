@@ -4,25 +4,14 @@
 
 #include "Collision_Utilities.h"
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Input_Keyboard.h"
 #include "Lumora_CollisionInfo.h"
 #include "Lumora_Game.h"
 #include "Lumora_Sound.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* PlayerBehavior::Create()
-{
-    return LUMORA_NEW PlayerBehavior;
-}
-const char* PlayerBehavior::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t PlayerBehavior::GetSize() const
-{
-    return sizeof(PlayerBehavior);
-}
+DUSKVALE_CLASS_FUNCTIONS(PlayerBehavior)
 
 namespace
 {

@@ -54,7 +54,8 @@ TEST_F(GravityBodies, BlocksRebuildTheirGravityAlongOrAgainstTheDirection)
     FloatBlock* floating = Place(LUMORA_NEW FloatBlock, "floatblock", 200.0f);
     FloatBlock* unlisted = Place(LUMORA_NEW FloatBlock, "floatblock", 400.0f);
     // The builders' first force, then a second one that must survive.
-    for (Lumora::GameObject* body : {static_cast<Lumora::GameObject*>(heavy), static_cast<Lumora::GameObject*>(floating)})
+    Lumora::GameObject* const listed[] = {heavy, floating};
+    for (Lumora::GameObject* body : listed)
     {
         body->AddForce(LUMORA_NEW Physics2D::GravityForce(Vector2D(0.0f, -1.0f), 9.8f));
         body->AddForce(LUMORA_NEW Physics2D::GravityForce(Vector2D(1.0f, 0.0f), 1.0f));
