@@ -1,6 +1,7 @@
 #include "Duskvale_BaseLevel.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_GUIText.h"
@@ -18,13 +19,6 @@ namespace
 const char* const kFallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
                                       "falling_spikes4", "falling_spikes5", "falling_spikes6"};
 
-// The music fades out over a second when the level ends or the player dies.
-void FadeMusicOut(Lumora::Level& level)
-{
-    if (Lumora::JukeBox* jukebox = level.GetJukeBox())
-        jukebox->SetMusicVolume(0.0f, 1.0f);
-}
-
 PlayerBehavior* FindPlayer()
 {
     return FindObject<PlayerBehavior>("man");
@@ -37,6 +31,8 @@ void FreezePlayer(bool frozen)
 }
 } // namespace
 
+DUSKVALE_CLASS_FUNCTIONS(BaseLevel)
+
 BaseLevel::BaseLevel()
     : flickerTimer(), levelEnded(false), toCredits(false), toLevel8(false), camera(nullptr), flicker(nullptr),
       player(nullptr), initialised(false)
@@ -48,21 +44,6 @@ BaseLevel::BaseLevel()
 // Members go in reverse order of declaration: both machines are released
 // before the timer, and the timer before the level part.
 BaseLevel::~BaseLevel() = default;
-
-Core::Object* BaseLevel::Create()
-{
-    return LUMORA_NEW BaseLevel;
-}
-
-const char* BaseLevel::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t BaseLevel::GetSize() const
-{
-    return sizeof(BaseLevel);
-}
 
 void BaseLevel::Save(Core::File* file)
 {
@@ -119,7 +100,7 @@ void BaseLevel::CheckPlayerDeath()
         return;
     if (PlayerBehavior* dying = FindPlayer())
         dying->Die();
-    FadeMusicOut(*this);
+    FadeMusicOut();
     OnLevelEnd();
     levelEnded = false;
 }
@@ -136,7 +117,7 @@ void BaseLevel::CheckLevelExit()
         return;
     if (Lumora::Sound* sound = FindObject<Lumora::Sound>("door_opening"))
         sound->Play(true);
-    FadeMusicOut(*this);
+    FadeMusicOut();
     OnLevelEnd();
     levelEnded = true;
 }
@@ -202,6 +183,12 @@ void BaseLevel::StartLevel()
     SetupCameraTriggers();
     SetupSoundTriggers();
     SetupCheckpointTriggers();
+}
+
+void BaseLevel::FadeMusicOut()
+{
+    if (Lumora::JukeBox* jukebox = GetJukeBox())
+        jukebox->SetMusicVolume(0.0f, 1.0f);
 }
 
 void BaseLevel::UpdateFlicker()

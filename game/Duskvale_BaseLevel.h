@@ -121,6 +121,10 @@ public:
     PlayerBehavior* player;                  // "man", found at start
     bool initialised;                        // "InitSM" has reached "DONE"
 
+protected:
+    // The music fades out over a second, when the level has a jukebox.
+    void FadeMusicOut();
+
 private:
     // The generated machine builders.
     void BuildScreenTransitionSM();

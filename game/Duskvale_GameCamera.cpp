@@ -1,6 +1,7 @@
 #include "Duskvale_GameCamera.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 
 namespace
 {
@@ -14,6 +15,8 @@ const float kVerticalWindow = 250.0f;
 
 bool GameCamera::followX = false;
 bool GameCamera::followY = false;
+
+DUSKVALE_CLASS_FUNCTIONS(GameCamera)
 
 GameCamera::GameCamera() : Lumora::Camera(45.0f)
 {
@@ -45,24 +48,9 @@ void GameCamera::ResetFollowState()
     deadZoneMax = Math::Vector2D(0.0f, 0.0f);
 }
 
-Core::Object* GameCamera::Create()
-{
-    return LUMORA_NEW GameCamera;
-}
-
 Core::Object* GameCamera::Clone() const
 {
     return LUMORA_NEW GameCamera(*this);
-}
-
-const char* GameCamera::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t GameCamera::GetSize() const
-{
-    return sizeof(GameCamera);
 }
 
 void GameCamera::SetOffset(const Math::Vector2D& value)

@@ -1,29 +1,17 @@
 #include "Duskvale_GameTimer.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
+
+DUSKVALE_CLASS_FUNCTIONS(GameTimer)
 
 GameTimer::GameTimer() : remaining(0.0), total(0.0) {}
 
 GameTimer::~GameTimer() = default;
 
-Core::Object* GameTimer::Create()
-{
-    return LUMORA_NEW GameTimer;
-}
-
 Core::Object* GameTimer::Clone() const
 {
     return LUMORA_NEW GameTimer;
-}
-
-const char* GameTimer::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t GameTimer::GetSize() const
-{
-    return sizeof(GameTimer);
 }
 
 void GameTimer::Start(std::int32_t seconds)

@@ -1,6 +1,7 @@
 #include "Duskvale_SplashScreen.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MyGame.h"
@@ -34,27 +35,14 @@ const SkipForm kSkips[] = {
 
 } // namespace
 
+DUSKVALE_CLASS_FUNCTIONS(SplashScreen)
+
 SplashScreen::SplashScreen()
 {
     BuildMovementSM();
 }
 
 SplashScreen::~SplashScreen() = default;
-
-Core::Object* SplashScreen::Create()
-{
-    return LUMORA_NEW SplashScreen;
-}
-
-const char* SplashScreen::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t SplashScreen::GetSize() const
-{
-    return sizeof(SplashScreen);
-}
 
 void SplashScreen::Save(Core::File* file)
 {

@@ -1,37 +1,23 @@
 #include "Duskvale_TitleLevel.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
-#include "Lumora_Jukebox.h"
 
 namespace
 {
 // The edges of the room, both strict.
 const float kRightEdge = 450.0f;
 const float kLeftEdge = -450.0f;
-
 } // namespace
+
+DUSKVALE_CLASS_FUNCTIONS(TitleLevel)
 
 TitleLevel::TitleLevel() = default;
 
 TitleLevel::~TitleLevel() = default;
-
-Core::Object* TitleLevel::Create()
-{
-    return LUMORA_NEW TitleLevel;
-}
-
-const char* TitleLevel::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t TitleLevel::GetSize() const
-{
-    return sizeof(TitleLevel);
-}
 
 void TitleLevel::OnStart()
 {
@@ -58,8 +44,7 @@ void TitleLevel::Update(float dt)
     const float x = player->GetPositionX();
     if (x > kRightEdge || x < kLeftEdge)
     {
-        if (Lumora::JukeBox* jukebox = GetJukeBox())
-            jukebox->SetMusicVolume(0.0f, 1.0f);
+        FadeMusicOut();
         if (x < kLeftEdge)
             toLevel8 = true;
         levelEnded = true;

@@ -124,7 +124,7 @@ TEST_F(BaseLevelTest, ConstructionBuildsBothMachinesInTheirFirstStates)
 TEST_F(BaseLevelTest, StartClearsTheLevelsOwnState)
 {
     GravityDirection = Math::Vector2D(0.0f, -1.0f);
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     EXPECT_FALSE(level->levelEnded);
     EXPECT_FLOAT_EQ(0.0f, GravityDirection.x);
     EXPECT_FLOAT_EQ(0.0f, GravityDirection.y);
@@ -134,7 +134,7 @@ TEST_F(BaseLevelTest, StartClearsTheLevelsOwnState)
 
 TEST_F(BaseLevelTest, StartsAfterATenthOfASecondThenUncoversTheLevel)
 {
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     int initFrame = -1;
     int doneFrame = -1;
     for (int frame = 1; frame <= 8; ++frame)
@@ -189,7 +189,7 @@ TEST_F(BaseLevelTest, StartsAfterATenthOfASecondThenUncoversTheLevel)
 
 TEST_F(BaseLevelTest, TheEndFadeShowsTheBoxAndHandsOverWhenItIsDark)
 {
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     ASSERT_EQ(8, Initialise());
     Steps(52);
     ASSERT_EQ("IDLE", FadeState());
@@ -239,9 +239,13 @@ TEST_F(BaseLevelTest, TheNextLevelFollowsTheFlagsThenTheName)
         {false, false, 9, 10},  // the final level: the cutscene
         {false, false, 12, 1},  // level eight (the last index): the title
     };
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     for (const HandOverCase& c : cases)
     {
-        Start(c.from);
+        game->GoToLevel(c.from);
+        Step();
+        level = Current<TracingLevel>();
+        ASSERT_NE(nullptr, level);
         level->toCredits = c.toCredits;
         level->toLevel8 = c.toLevel8;
         level->RequestNextLevel();
@@ -249,14 +253,12 @@ TEST_F(BaseLevelTest, TheNextLevelFollowsTheFlagsThenTheName)
         EXPECT_EQ(c.from, game->GetCurrentLevelIndex());
         Step();
         EXPECT_EQ(c.to, game->GetCurrentLevelIndex()) << c.toCredits << c.toLevel8 << " from " << c.from;
-        game->Shutdown();
-        game = nullptr;
     }
 }
 
 TEST_F(BaseLevelTest, ChecksRunBeforeTheFadeAndThePauseHoldsEverything)
 {
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     ASSERT_EQ(8, Initialise());
     Steps(52);
     level->trace.clear();
@@ -292,7 +294,7 @@ TEST_F(BaseLevelTest, ChecksRunBeforeTheFadeAndThePauseHoldsEverything)
 
 TEST_F(BaseLevelTest, APauseDuringTheStartHoldsTheLevelBeforeItsChecks)
 {
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     GamePaused = true;
     Steps(30);
     // "InitSM" still runs: the level is started and initialised ...
@@ -309,7 +311,7 @@ TEST_F(BaseLevelTest, WithoutAFadeBoxTheLevelNeverHandsOver)
 {
     Options options;
     options.fadebox = false;
-    Start(3, options);
+    ASSERT_NO_FATAL_FAILURE(Start(3, options));
     ASSERT_EQ(8, Initialise());
     level->levelEnded = true;
     Steps(120);
@@ -322,7 +324,7 @@ TEST_F(BaseLevelTest, WithoutPlayerOrFlickerTheStartSkipsThem)
     Options options;
     options.flicker = false;
     options.man = false;
-    Start(3, options);
+    ASSERT_NO_FATAL_FAILURE(Start(3, options));
     // A valid record, but no player: nothing is restored.
     Checkpoint.valid = true;
     Checkpoint.cameraPosition = Math::Vector2D(500.0f, 600.0f);
@@ -340,7 +342,7 @@ TEST_F(BaseLevelTest, WithoutPlayerOrFlickerTheStartSkipsThem)
 
 TEST_F(BaseLevelTest, SavesAndLoadsTheLevelWithBothMachines)
 {
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     ASSERT_EQ(8, Initialise());
     Steps(60);
     ASSERT_EQ("IDLE", FadeState());

@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "Duskvale_BaseLevel.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_TitleLevel.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_Sound.h"
 #include "Lumora_SpriteAnimation.h"
@@ -62,6 +62,7 @@ std::string ToneWav(double seconds)
 // Where the level's objects stand, on the floor of the room (y -200).
 struct Layout
 {
+    Math::Vector2D start = StartPosition; // the player's
     float spikesX = 1800.0f;
     float doorX = 1800.0f;
 };
@@ -90,13 +91,26 @@ public:
 
     Lumora::Level* CreateLevel(std::uint32_t index) override
     {
-        if (index != 2)
-            return MyLevelFactory::CreateLevel(index);
-        ++builds;
-        RoomLevel* level = LUMORA_NEW RoomLevel;
-        level->SetName("level1");
+        if (index == 2)
+        {
+            ++builds;
+            return Fill(LUMORA_NEW RoomLevel, "level1");
+        }
+        if (index == 1)
+            return Fill(LUMORA_NEW TitleLevel, "title");
+        return MyLevelFactory::CreateLevel(index);
+    }
+
+    Layout layout;
+    int builds = 0;
+
+private:
+    // The room's frame and content in the level.
+    BaseLevel* Fill(BaseLevel* level, const std::string& name)
+    {
+        level->SetName(name.c_str());
         Lumora::Layer* hud = LUMORA_NEW Lumora::Layer(0.0f);
-        hud->SetName("level1_HUD");
+        hud->SetName((name + "_HUD").c_str());
         Lumora::Layer* room = LUMORA_NEW Lumora::Layer(0.0f);
         room->SetName("layer1");
         room->SetCollisionProperties(Math::Vector2D(-2100.0f, -300.0f), 4200, 600, 100);
@@ -133,7 +147,7 @@ public:
         PlayerBehavior* man = LUMORA_NEW PlayerBehavior(animations);
         man->SetCurrentAnimationName("MAN_IDLE", true);
         man->Play(true);
-        PlaceMoving(*room, man, "man", StartPosition, Actor(12.0f, 35.0f, 5, 5, 2));
+        PlaceMoving(*room, man, "man", layout.start, Actor(12.0f, 35.0f, 5, 5, 2));
         man->AddForce(LUMORA_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
 
         // The spikes and the door are met by bounding rectangles (collision
@@ -149,14 +163,9 @@ public:
         Lumora::JukeBox* jukebox = LUMORA_NEW Lumora::JukeBox(Core::StringVector{(m_Folder + "/music.wav").c_str()});
         level->CreateJukeBox(jukebox);
         jukebox->PlayMusic(0);
-        OnLevelBuilt(2);
         return level;
     }
 
-    Layout layout;
-    int builds = 0;
-
-private:
     Collision2D::CollisionActor* Actor(float halfWidth, float halfHeight, std::int32_t userId, int animations = 1,
                                        int frames = 1)
     {
@@ -223,14 +232,19 @@ protected:
         GameCamera::followY = false;
     }
 
-    // Builds and starts the level (no frame step yet).
-    void Build()
+    // Builds and starts the level of that index (no frame step yet).
+    void BuildAt(std::uint32_t index)
     {
-        game = LUMORA_NEW RoomGame(levels.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 2);
+        game = LUMORA_NEW RoomGame(levels.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, index);
         game->LockFrameRate(false);
         game->BeginFrame();
         game->Tick();
         game->EndFrame();
+    }
+    // The room level.
+    void Build()
+    {
+        BuildAt(2);
         Find();
     }
     // The level's objects after a build or a rebuild.
@@ -278,7 +292,7 @@ protected:
 
 TEST_F(LevelRun, StartsAfterATenthOfASecondWithTheMusicRisingAndTheLevelUncovered)
 {
-    Build();
+    ASSERT_NO_FATAL_FAILURE(Build());
     EXPECT_FLOAT_EQ(1.0f, Music()->GetMusicVolume());
     // Frame 1 is the player's first, unfrozen tick; from frame 2 the level
     // holds it frozen until "INIT".
@@ -332,8 +346,8 @@ TEST_F(LevelRun, StartsAfterATenthOfASecondWithTheMusicRisingAndTheLevelUncovere
 TEST_F(LevelRun, WalkingIntoSpikesKillsAndTheLevelIsRebuilt)
 {
     levels->layout.spikesX = -1380.0f;
-    BuildAndInitialise();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    ASSERT_NO_FATAL_FAILURE(Settle());
     int frames = 0;
     while (!Touches("spikes", false) && frames < 300)
     {
@@ -359,14 +373,14 @@ TEST_F(LevelRun, WalkingIntoSpikesKillsAndTheLevelIsRebuilt)
     EXPECT_NEAR(120, 31 + restart, 2);
     Frame();
     EXPECT_EQ(2, levels->builds);
-    Find();
+    ASSERT_NO_FATAL_FAILURE(Find());
     EXPECT_EQ("START", InitState());
     EXPECT_FALSE(level->initialised);
 }
 
 TEST_F(LevelRun, FallingSpikesKillOnlyByGeometry)
 {
-    BuildAndInitialise();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
     Lumora::GameObject* spikes = FindObject<Lumora::GameObject>("falling_spikes3");
     ASSERT_NE(nullptr, spikes);
 
@@ -388,15 +402,38 @@ TEST_F(LevelRun, FallingSpikesKillOnlyByGeometry)
     EXPECT_EQ(1, level->levelEnds);
 }
 
+TEST_F(LevelRun, APauseFreezesThePlayerAndHoldsTheChecks)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    Lumora::GameObject* spikes = FindObject<Lumora::GameObject>("falling_spikes3");
+    GamePaused = true;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ClearContacts(*man);
+        StageObjectContact(*man, *spikes, {{2, Math::Vector2D(0.0f, -1.0f)}});
+        Frame();
+        EXPECT_TRUE(man->inputLocked);
+        EXPECT_NE("DIE", State());
+    }
+    EXPECT_EQ(0, level->levelEnds);
+    // The first frame after the pause checks again.
+    GamePaused = false;
+    ClearContacts(*man);
+    StageObjectContact(*man, *spikes, {{2, Math::Vector2D(0.0f, -1.0f)}});
+    Frame();
+    EXPECT_EQ("DIE", State());
+    EXPECT_EQ(1, level->levelEnds);
+}
+
 TEST_F(LevelRun, AValidCheckpointPutsThePlayerAndCameraBackAtTheRestart)
 {
-    BuildAndInitialise();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
     const Math::Vector2D p(-600.0f, 120.0f);
     const Math::Vector2D c(-450.0f, 80.0f);
     Checkpoint = CheckpointRecord{true, -1, -1, p, c};
     game->RestartLevel();
     Frame();
-    Find();
+    ASSERT_NO_FATAL_FAILURE(Find());
     // Held frozen at the start position until "INIT".
     for (int frame = 2; frame <= 6; ++frame)
         Frame();
@@ -419,7 +456,7 @@ TEST_F(LevelRun, AValidCheckpointPutsThePlayerAndCameraBackAtTheRestart)
     // F11 gives the checkpoint up: the start position again.
     Frame({VkF11});
     Frame();
-    Find();
+    ASSERT_NO_FATAL_FAILURE(Find());
     for (int frame = 2; frame <= 8; ++frame)
         Frame();
     EXPECT_FALSE(Checkpoint.valid);
@@ -431,8 +468,8 @@ TEST_F(LevelRun, AValidCheckpointPutsThePlayerAndCameraBackAtTheRestart)
 TEST_F(LevelRun, TheDoorEndsTheLevelAndTheFadeHandsOver)
 {
     levels->layout.doorX = -1380.0f;
-    BuildAndInitialise();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    ASSERT_NO_FATAL_FAILURE(Settle());
     // The level uncovered before the player reaches the door.
     ASSERT_LE(FramesUntil([&] { return FadeState() == "IDLE"; }, 100), 100);
     int frames = 0;
@@ -472,8 +509,8 @@ TEST_F(LevelRun, TheDoorEndsTheLevelAndTheFadeHandsOver)
 TEST_F(LevelRun, TheDoorDoesNothingToADyingPlayer)
 {
     levels->layout.doorX = -1380.0f;
-    BuildAndInitialise();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuildAndInitialise());
+    ASSERT_NO_FATAL_FAILURE(Settle());
     man->Die();
     Frame();
     ASSERT_EQ("DIE", State());
@@ -485,6 +522,117 @@ TEST_F(LevelRun, TheDoorDoesNothingToADyingPlayer)
     EXPECT_FALSE(level->levelEnded);
     EXPECT_EQ(0, level->levelEnds);
     EXPECT_FALSE(FindObject<Lumora::Sound>("door_opening")->IsPlaying());
+}
+
+// --- the title screen ------------------------------------------------------------
+
+class TitleRun : public LevelRun
+{
+protected:
+    // The title with the player standing at x.
+    void StartTitleAt(float x)
+    {
+        levels->layout.start = Math::Vector2D(0.0f, -150.0f);
+        if (!game)
+        {
+            BuildAt(1);
+        }
+        else
+        {
+            // A fresh title in the running game.
+            game->GoToLevel(1);
+            Frame();
+        }
+        title = dynamic_cast<TitleLevel*>(game->GetCurrentLevel());
+        ASSERT_NE(nullptr, title);
+        man = FindObject<PlayerBehavior>("man");
+        ASSERT_EQ(man, title->player);
+        Settle();
+        man->SetPosition(Math::Vector2D(x, man->GetPositionY()));
+    }
+    // Frames until the level changes, at most 300; the new index.
+    std::uint32_t UntilHandOver()
+    {
+        FramesUntil([&] { return game->GetCurrentLevelIndex() != 1; }, 300);
+        return game->GetCurrentLevelIndex();
+    }
+
+    TitleLevel* title = nullptr;
+};
+
+TEST_F(TitleRun, StartsCleanWithTheHintAndGravityFlipsLocked)
+{
+    Checkpoint = CheckpointRecord{true, -1, -1, Math::Vector2D(1.0f, 2.0f), Math::Vector2D(3.0f, 4.0f)};
+    GravityDirection = Math::Vector2D(0.0f, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(StartTitleAt(0.0f));
+    EXPECT_FALSE(Checkpoint.valid);
+    EXPECT_EQ(std::string("PRESS LEFT/RIGHT ARROW TO MOVE"), FindObject<GUICaption>("caption")->fullText.c_str());
+    EXPECT_EQ(1u, PlayerList.size());
+    // The title never freezes the player: it walks ...
+    EXPECT_FALSE(man->inputLocked);
+    // ... but Up and Down never flip gravity.
+    for (int key : {VkUp, VkDown, VkUp})
+    {
+        Frame({key});
+        Frame();
+        EXPECT_EQ("DOWN", GravityState());
+        EXPECT_FLOAT_EQ(-1.0f, GravityDirection.y);
+    }
+    const int walked = FramesUntil([&] { return State() == "JOG"; }, 5, {VkRight});
+    EXPECT_EQ(1, walked);
+}
+
+TEST_F(TitleRun, TheEdgesAreStrict)
+{
+    struct Case
+    {
+        float x;
+        std::uint32_t next; // 1: the title stays
+        bool toLevel8;
+    };
+    const Case cases[] = {
+        {450.0f, 1, false},
+        {-450.0f, 1, false},
+        {450.01f, 2, false},
+        {-450.01f, 12, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        ASSERT_NO_FATAL_FAILURE(StartTitleAt(c.x));
+        Frame();
+        EXPECT_EQ(c.next != 1, title->levelEnded);
+        EXPECT_EQ(c.toLevel8, title->toLevel8);
+        if (c.next == 1)
+        {
+            Frames(60);
+            EXPECT_FLOAT_EQ(c.x, man->GetPositionX());
+            EXPECT_FALSE(title->levelEnded);
+            EXPECT_EQ(1u, game->GetCurrentLevelIndex());
+        }
+        else
+        {
+            EXPECT_EQ(c.next, UntilHandOver());
+        }
+    }
+}
+
+TEST_F(TitleRun, PastAnEdgeTheMusicOnlyFalls)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTitleAt(460.0f));
+    Lumora::JukeBox* music = game->GetCurrentLevel()->GetJukeBox();
+    float previous = music->GetCurrentGain();
+    EXPECT_FLOAT_EQ(1.0f, previous);
+    for (int frame = 0; frame < 100 && game->GetCurrentLevelIndex() == 1; ++frame)
+    {
+        Frame();
+        if (game->GetCurrentLevelIndex() != 1)
+            break;
+        EXPECT_FLOAT_EQ(0.0f, music->GetMusicVolume());
+        EXPECT_LE(music->GetCurrentGain(), previous) << frame;
+        previous = music->GetCurrentGain();
+    }
+    EXPECT_LT(previous, 0.5f);
 }
 
 } // namespace

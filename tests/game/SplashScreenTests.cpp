@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Core_MemoryFile.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_SplashScreen.h"
 #include "LevelTestSupport.h"
@@ -36,6 +38,10 @@ protected:
             const LevelTest::Frame frame = LevelTest::AddFrame(splash, kind);
             for (const char* logo : {"corvantis", "lumora", "pelbrook"})
                 frame.layer1->AddGameObject(LevelTest::MakeSprite(logo, 0.0f, 0.0f, 0.0f));
+            GUICaption* caption = LUMORA_NEW GUICaption("", "");
+            caption->SetName("caption");
+            caption->SetVisible(false);
+            frame.hud->AddGameObject(caption);
             return splash;
         };
         StartGame(0);
@@ -86,6 +92,18 @@ TEST_F(SplashTest, WithoutInputTheSequenceLastsThirteenSecondsThenTheTitleFollow
     EXPECT_EQ(1u, game->GetCurrentLevelIndex());
 }
 
+TEST_F(SplashTest, TheCaptionTypesItsLineAndThenFades)
+{
+    GUICaption* caption = FindObject<GUICaption>("caption");
+    ASSERT_NE(nullptr, caption);
+    ASSERT_NO_FATAL_FAILURE(Enter("CAPTION_IN"));
+    EXPECT_TRUE(caption->GetVisible());
+    EXPECT_EQ(std::string("Wake up... please wake up....!"), caption->fullText.c_str());
+    EXPECT_FALSE(caption->fadeOut);
+    ASSERT_NO_FATAL_FAILURE(Enter("CAPTION_OUT"));
+    EXPECT_TRUE(caption->fadeOut);
+}
+
 TEST_F(SplashTest, ALogoFadesInToJustAboveOneAndOutBelowZero)
 {
     float highest = 0.0f;
@@ -131,10 +149,12 @@ TEST_F(SplashTest, KeysAndButtonsLeaveOrSkipByTheCurrentState)
     for (const InputCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.input[0]));
-        game->Shutdown();
-        game = nullptr;
-        SetUp();
-        Enter(c.state);
+        // A fresh splash screen for each case.
+        game->GoToLevel(0);
+        Step();
+        splash = Current<SplashScreen>();
+        ASSERT_NE(nullptr, splash);
+        ASSERT_NO_FATAL_FAILURE(Enter(c.state));
         Step(c.input);
         if (c.leaves)
         {
@@ -180,6 +200,23 @@ TEST_F(SplashTest, ASkippedLogoFadesOutFromWhereItWas)
     }
     EXPECT_EQ("LUMORA_IN", State());
     EXPECT_NEAR(60, frames, 1);
+}
+
+TEST_F(SplashTest, SavesAndLoadsTheLevelWithItsMachine)
+{
+    Steps(200);
+    ASSERT_EQ("LUMORA_IN", State());
+    Core::MemoryFile file;
+    splash->Save(&file);
+    ASSERT_FALSE(file.HasError());
+    Core::SmartPointer<SplashScreen> loaded(LUMORA_NEW SplashScreen);
+    Core::MemoryFile in(file.GetData(), file.GetSize());
+    loaded->Load(&in);
+    EXPECT_FALSE(in.HasError());
+    EXPECT_EQ("splash", std::string(loaded->GetName().c_str()));
+    EXPECT_EQ("LUMORA_IN", std::string(loaded->movementSM->GetCurrentStateName().c_str()));
+    EXPECT_FLOAT_EQ(splash->movementSM->GetTimeInState(), loaded->movementSM->GetTimeInState());
+    loaded->Unload();
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(TitleTest, EnteringLeavesACleanState)
 {
     Checkpoint.valid = true;
     GravityDirection = Math::Vector2D(0.0f, 1.0f);
-    StartTitle();
+    ASSERT_NO_FATAL_FAILURE(StartTitle());
     EXPECT_STREQ("TitleLevel", title->GetClassName());
     EXPECT_FALSE(Checkpoint.valid);
     EXPECT_FALSE(title->levelEnded);
@@ -55,7 +55,7 @@ TEST_F(TitleTest, EnteringLeavesACleanState)
 
 TEST_F(TitleTest, TheFadeRunsFromTheFirstFrameWhetherPausedOrNot)
 {
-    StartTitle();
+    ASSERT_NO_FATAL_FAILURE(StartTitle());
     GamePaused = true;
     Step();
     // No start-up wait: the first frame is a fade step, even paused.
