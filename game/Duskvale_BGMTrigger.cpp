@@ -1,22 +1,11 @@
 #include "Duskvale_BGMTrigger.h"
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Sound.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* BGMTrigger::Create()
-{
-    return LUMORA_NEW BGMTrigger;
-}
-const char* BGMTrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t BGMTrigger::GetSize() const
-{
-    return sizeof(BGMTrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(BGMTrigger)
 
 namespace
 {

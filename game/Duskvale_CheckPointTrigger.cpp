@@ -1,20 +1,9 @@
 #include "Duskvale_CheckPointTrigger.h"
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* CheckPointTrigger::Create()
-{
-    return LUMORA_NEW CheckPointTrigger;
-}
-const char* CheckPointTrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t CheckPointTrigger::GetSize() const
-{
-    return sizeof(CheckPointTrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(CheckPointTrigger)
 
 namespace
 {

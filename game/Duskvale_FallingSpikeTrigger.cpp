@@ -1,22 +1,11 @@
 #include "Duskvale_FallingSpikeTrigger.h"
 
 #include "Duskvale_Blocks.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Lumora_CollisionInfo.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* FallingSpikeTrigger::Create()
-{
-    return LUMORA_NEW FallingSpikeTrigger;
-}
-const char* FallingSpikeTrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t FallingSpikeTrigger::GetSize() const
-{
-    return sizeof(FallingSpikeTrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(FallingSpikeTrigger)
 
 FallingSpikeTrigger::FallingSpikeTrigger()
 {

@@ -1,21 +1,10 @@
 #include "Duskvale_GUICaptionTrigger.h"
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* GUICaptionTrigger::Create()
-{
-    return LUMORA_NEW GUICaptionTrigger;
-}
-const char* GUICaptionTrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t GUICaptionTrigger::GetSize() const
-{
-    return sizeof(GUICaptionTrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(GUICaptionTrigger)
 
 GUICaptionTrigger::GUICaptionTrigger() : duration(0.0f), caption(nullptr)
 {

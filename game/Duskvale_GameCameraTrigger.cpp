@@ -1,21 +1,10 @@
 #include "Duskvale_GameCameraTrigger.h"
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* GameCameraTrigger::Create()
-{
-    return LUMORA_NEW GameCameraTrigger;
-}
-const char* GameCameraTrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t GameCameraTrigger::GetSize() const
-{
-    return sizeof(GameCameraTrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(GameCameraTrigger)
 
 GameCameraTrigger::GameCameraTrigger()
     : restoreOnLeave(true), camera(nullptr), savedOffsetX(0.0f), savedOffsetY(0.0f), offsetX(0.0f), offsetY(0.0f)

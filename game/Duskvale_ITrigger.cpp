@@ -1,20 +1,9 @@
 #include "Duskvale_ITrigger.h"
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* ITrigger::Create()
-{
-    return LUMORA_NEW ITrigger;
-}
-const char* ITrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t ITrigger::GetSize() const
-{
-    return sizeof(ITrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(ITrigger)
 
 ITrigger::ITrigger()
 {

@@ -1,21 +1,10 @@
 #include "Duskvale_MovingPlatform.h"
 
 #include "Core_File.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Lumora_Game.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* MovingPlatform::Create()
-{
-    return LUMORA_NEW MovingPlatform;
-}
-const char* MovingPlatform::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t MovingPlatform::GetSize() const
-{
-    return sizeof(MovingPlatform);
-}
+DUSKVALE_CLASS_FUNCTIONS(MovingPlatform)
 
 namespace
 {

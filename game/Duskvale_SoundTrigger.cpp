@@ -1,21 +1,10 @@
 #include "Duskvale_SoundTrigger.h"
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Lumora_Sound.h"
 
-// The record is made in the game's registration unit, in the game's order.
-Core::Object* SoundTrigger::Create()
-{
-    return LUMORA_NEW SoundTrigger;
-}
-const char* SoundTrigger::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-std::size_t SoundTrigger::GetSize() const
-{
-    return sizeof(SoundTrigger);
-}
+DUSKVALE_CLASS_FUNCTIONS(SoundTrigger)
 
 SoundTrigger::SoundTrigger() : sound(nullptr)
 {

@@ -10,6 +10,7 @@
 #include "Duskvale_FallingSpikeTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GUIText.h"
+#include "PlayerRoom.h"
 #include "TriggerTestSupport.h"
 
 namespace
@@ -113,7 +114,7 @@ class SpikeTrigger : public GameFixture
 protected:
     SpikeTrigger()
     {
-        box = TriggerTest::MakeBoxActor(20.0f);
+        box = PlayerTest::MakeBoxActor(20.0f, 20.0f, 1);
         game->AddCollisionAssets(box);
         man = PlaceBody(LUMORA_NEW Lumora::Sprite(TriggerTest::OneFrameSheet()), "man", Vector2D(0.0f, 500.0f), box,
                         0.0f, false);

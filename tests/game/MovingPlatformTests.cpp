@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Core_MemoryFile.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MovingPlatform.h"
+#include "PlayerRoom.h"
 #include "TriggerTestSupport.h"
 
 namespace
@@ -45,7 +45,7 @@ protected:
     explicit Platforms(std::uint32_t levelIndex = 2) : GameFixture(levelIndex)
     {
         WriteAllPaths();
-        box = TriggerTest::MakeBoxActor(16.0f);
+        box = PlayerTest::MakeBoxActor(16.0f, 16.0f, 1);
         game->AddCollisionAssets(box);
     }
     // A platform with a rigid body of mass 1 (no gravity) and a box.
@@ -176,7 +176,7 @@ TEST_F(LevelFourPlatform, ABodyStandingOnItDoesNotPushItDown)
     // A wide platform on "horizontalPath", a body at rest on it: level
     // four's rules make the contact one-sided, so the platform keeps to its
     // path while the body stays on top.
-    Collision2D::CollisionActor* slab = TriggerTest::MakeBoxActor(150.0f, 16.0f);
+    Collision2D::CollisionActor* slab = PlayerTest::MakeBoxActor(150.0f, 16.0f, 1);
     game->AddCollisionAssets(slab);
     MovingPlatform* platform = PlaceBody(LUMORA_NEW MovingPlatform(TriggerTest::OneFrameSheet()), "moving",
                                          Vector2D(0.0f, 0.0f), slab, 1.0f, false);

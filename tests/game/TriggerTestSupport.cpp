@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 #include "Collision_DynamicObject.h"
-#include "Collision_Utilities.h"
 #include "Duskvale_GameState.h"
 #include "Lumora_Game.h"
 #include "Physics_Force.h"
@@ -105,14 +106,25 @@ Bytes PathBytes(const std::vector<Math::Vector2D>& points)
 
 std::string TemporaryFolder()
 {
-    static std::string folder;
-    if (folder.empty())
+    // Made on first use, removed with its files when the program ends.
+    struct Folder
     {
-        char pattern[] = "/tmp/duskvale-triggers-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made != nullptr ? made : "/tmp";
-    }
-    return folder;
+        Folder()
+        {
+            char pattern[] = "/tmp/duskvale-triggers-XXXXXX";
+            const char* made = mkdtemp(pattern);
+            path = made != nullptr ? made : "";
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static Folder folder;
+    return folder.path;
 }
 
 Core::SmartPointer<Lumora::SpriteAnimation> Sheet(int width, int height)
@@ -210,24 +222,6 @@ Lumora::Layer& GameFixture::World()
 Lumora::Sprite* GameFixture::PlaceMan(const Math::Vector2D& position)
 {
     return Place(LUMORA_NEW Lumora::Sprite(OneFrameSheet()), "man", position);
-}
-
-Collision2D::CollisionActor* MakeBoxActor(float halfWidth, float halfHeight)
-{
-    using Math::Vector2D;
-    const float w = halfWidth;
-    const float h = halfHeight;
-    auto* actor = LUMORA_NEW Collision2D::CollisionActor();
-    auto* animation = LUMORA_NEW Collision2D::CollisionAnimation();
-    auto* frame = LUMORA_NEW Collision2D::CollisionFrame();
-    frame->SetBoundingRectangle(Collision2D::LumRect(h, -w, w, -h), true);
-    frame->AddCollisionLineSegment(Vector2D(w, -h), Vector2D(-w, -h), 1, true);
-    frame->AddCollisionLineSegment(Vector2D(-w, -h), Vector2D(-w, h), 2, true);
-    frame->AddCollisionLineSegment(Vector2D(-w, h), Vector2D(w, h), 3, true);
-    frame->AddCollisionLineSegment(Vector2D(w, h), Vector2D(w, -h), 4, true);
-    animation->AddCollisionFrame(frame);
-    actor->AddCollisionAnimation(animation);
-    return actor;
 }
 
 void AddBody(Lumora::Layer& layer, Lumora::GameObject& object, Collision2D::CollisionActor* actor, float mass,

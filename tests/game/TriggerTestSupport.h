@@ -16,6 +16,7 @@
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteAnimation.h"
 #include "Math_Vector2D.h"
+#include "PlayerRoom.h"
 
 namespace Collision2D
 {
@@ -25,18 +26,19 @@ class CollisionActor;
 namespace TriggerTest
 {
 
+// Gives the object a moving collision object of that actor in the layer
+// (tested when idle; collision type 0 gives bounding-rectangle contacts
+// only, 1 shape contacts); a mass above 0 adds a rigid body, `gravity` a force of
+// 9.8 down, as the level builders give the player. Before the object joins
+// the layer.
 void AddBody(Lumora::Layer& layer, Lumora::GameObject& object, Collision2D::CollisionActor* actor, float mass,
              bool gravity, std::uint8_t collisionType = 1);
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// The game whose frame step the test calls with a fixed dt.
-class SteppedGame : public MyGame
-{
-public:
-    using MyGame::MyGame;
-    void Step(float dt) { FrameStep(dt); }
-};
+// The game whose frame step the test calls with a fixed dt (the player
+// tests' own).
+using SteppedGame = PlayerTest::RoomGame;
 
 // A folder of its own for the test's files, as an engine path.
 std::string TemporaryFolder();
@@ -101,30 +103,5 @@ protected:
     Core::SmartPointer<MyLevelFactory> factory;
     Core::SmartPointer<SteppedGame> game;
 };
-
-} // namespace TriggerTest
-
-namespace Collision2D
-{
-class CollisionActor;
-}
-
-namespace TriggerTest
-{
-
-// A box actor of those half sides: its bounding rectangle and its four
-// outline segments; the game owns it once added to its assets.
-Collision2D::CollisionActor* MakeBoxActor(float halfWidth, float halfHeight);
-inline Collision2D::CollisionActor* MakeBoxActor(float half)
-{
-    return MakeBoxActor(half, half);
-}
-// Gives the object a moving collision object of that actor in the layer
-// (tested when idle; collision type 0 gives bounding-rectangle contacts
-// only, 1 shape contacts); a mass above 0 adds a rigid body, `gravity` a force of
-// 9.8 down, as the level builders give the player. Before the object joins
-// the layer.
-void AddBody(Lumora::Layer& layer, Lumora::GameObject& object, Collision2D::CollisionActor* actor, float mass,
-             bool gravity, std::uint8_t collisionType);
 
 } // namespace TriggerTest
