@@ -1,21 +1,8 @@
 #include "Duskvale_GUIElement.h"
 
-// The class record is made in the game's registration unit, in the game's
-// order; these are the functions it names.
-Core::Object* GUIElement::Create()
-{
-    return LUMORA_NEW GUIElement;
-}
+#include "Duskvale_ClassFunctions.h"
 
-const char* GUIElement::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t GUIElement::GetSize() const
-{
-    return sizeof(GUIElement);
-}
+DUSKVALE_CLASS_FUNCTIONS(GUIElement)
 
 GUIElement::GUIElement() : popScaleX(0.0f), popScaleY(0.0f), shownFrames(0) {}
 

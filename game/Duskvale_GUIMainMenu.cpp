@@ -1,28 +1,14 @@
 #include "Duskvale_GUIMainMenu.h"
 
-#include "Duskvale_BaseLevel.h"
 #include <algorithm>
 
+#include "Duskvale_BaseLevel.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MenuControls.h"
 #include "Engine_Application.h"
 
-// The class record is made in the game's registration unit, in the game's
-// order; these are the functions it names.
-Core::Object* GUIMainMenu::Create()
-{
-    return LUMORA_NEW GUIMainMenu;
-}
-
-const char* GUIMainMenu::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t GUIMainMenu::GetSize() const
-{
-    return sizeof(GUIMainMenu);
-}
+DUSKVALE_CLASS_FUNCTIONS(GUIMainMenu)
 
 namespace
 {
@@ -118,13 +104,7 @@ void GUIMainMenu::ShowItems(bool show)
 
 void GUIMainMenu::UpdateSelection()
 {
-    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
-    if (selection != kQuit)
-    {
-        // Moving off "quit" withdraws its question.
-        confirmQuit = false;
-        Duskvale::WithdrawMenuQuestion();
-    }
+    Duskvale::UpdateQuittingMenuSelection(selection, kItems, kItemCount, kQuit, confirmQuit);
 }
 
 void GUIMainMenu::Update(float dt)

@@ -2,25 +2,11 @@
 
 #include <algorithm>
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MenuControls.h"
 
-// The class record is made in the game's registration unit, in the game's
-// order; these are the functions it names.
-Core::Object* GUIOptionsMenu::Create()
-{
-    return LUMORA_NEW GUIOptionsMenu;
-}
-
-const char* GUIOptionsMenu::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t GUIOptionsMenu::GetSize() const
-{
-    return sizeof(GUIOptionsMenu);
-}
+DUSKVALE_CLASS_FUNCTIONS(GUIOptionsMenu)
 
 namespace
 {

@@ -2,26 +2,12 @@
 
 #include <algorithm>
 
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIOptionsMenu.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_MenuControls.h"
 
-// The class record is made in the game's registration unit, in the game's
-// order; these are the functions it names.
-Core::Object* GUIPauseMenu::Create()
-{
-    return LUMORA_NEW GUIPauseMenu;
-}
-
-const char* GUIPauseMenu::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t GUIPauseMenu::GetSize() const
-{
-    return sizeof(GUIPauseMenu);
-}
+DUSKVALE_CLASS_FUNCTIONS(GUIPauseMenu)
 
 namespace
 {
@@ -125,13 +111,7 @@ void GUIPauseMenu::ShowItems(bool show)
 
 void GUIPauseMenu::UpdateSelection()
 {
-    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
-    if (selection != kQuit)
-    {
-        // Moving off "quit" withdraws its question.
-        confirmQuit = false;
-        Duskvale::WithdrawMenuQuestion();
-    }
+    Duskvale::UpdateQuittingMenuSelection(selection, kItems, kItemCount, kQuit, confirmQuit);
 }
 
 void GUIPauseMenu::Update(float dt)

@@ -58,6 +58,17 @@ void UpdateMenuSelection(std::int16_t& selection, const MenuItem* items, std::si
     }
 }
 
+void UpdateQuittingMenuSelection(std::int16_t& selection, const MenuItem* items, std::size_t count,
+                                 std::int16_t quitItem, bool& confirmQuit)
+{
+    UpdateMenuSelection(selection, items, count);
+    if (selection != quitItem)
+    {
+        confirmQuit = false;
+        WithdrawMenuQuestion();
+    }
+}
+
 void AskMenuQuestion(const char* text)
 {
     GUICaption* caption = FindObject<GUICaption>("menucaption");

@@ -38,6 +38,11 @@ void ShowMenuItems(const MenuItem* items, std::size_t count, bool show);
 // then every item shows its "_0" animation and the selected one its "_1".
 void UpdateMenuSelection(std::int16_t& selection, const MenuItem* items, std::size_t count);
 
+// The selection rule of a menu whose item `quitItem` asks before it quits:
+// moving off that item withdraws the question and clears `confirmQuit`.
+void UpdateQuittingMenuSelection(std::int16_t& selection, const MenuItem* items, std::size_t count,
+                                 std::int16_t quitItem, bool& confirmQuit);
+
 // When both "menucaption" and "fadebox" exist: the caption shows the text
 // typed afresh over the fade box at opacity 0.5. Nothing otherwise.
 void AskMenuQuestion(const char* text);

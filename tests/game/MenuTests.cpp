@@ -11,6 +11,7 @@
 
 #include "Core_MemoryFile.h"
 #include "Duskvale_BaseLevel.h"
+#include "Duskvale_GameCamera.h"
 #include "Duskvale_GUIElement.h"
 #include "Duskvale_GUIMainMenu.h"
 #include "Duskvale_GUIOptionsMenu.h"
@@ -135,6 +136,8 @@ public:
             AddItems(hud, {{"resume2", "RESUME"}, {"fullscreen", "FULLSCREEN"}, {"mute", "MUTE"}});
         }
         Add(layers[2], LUMORA_NEW StillPlayer, "man", true);
+        // The camera lets a level start put the player back at a checkpoint.
+        Add(layers[2], LUMORA_NEW GameCamera(45.0f), "camera0", true);
         return level;
     }
 
@@ -159,6 +162,7 @@ protected:
         GamePaused = false;
         SoundMuted = false;
         Checkpoint.valid = false;
+        savedCheckpoint = Checkpoint;
         factory = LUMORA_NEW MenuFactory;
     }
     ~Menus() override
@@ -171,7 +175,7 @@ protected:
         Math::ShutdownScratch();
         GamePaused = false;
         SoundMuted = false;
-        Checkpoint.valid = false;
+        Checkpoint = savedCheckpoint;
     }
 
     // The game on that level, built but not yet stepped.
@@ -273,6 +277,7 @@ protected:
     }
 
     InputTest::FakeInputSource keys;
+    CheckpointRecord savedCheckpoint;
     Core::SmartPointer<MenuFactory> factory;
     Core::SmartPointer<MenuGame> game;
 };
@@ -512,6 +517,7 @@ TEST_F(Menus, RestartAndQuitLeaveAtFullVolumeUnlessMutedAndUnpaused)
         SoundMuted = c.muted;
         game->SetMasterVolume(0.3f);
         Checkpoint.valid = true;
+        Checkpoint.playerPosition = Math::Vector2D(300.0f, 40.0f);
         const int builds = factory->builds[kPlay];
         for (int i = 0; i < c.downs; ++i)
             Press(VkDown);
@@ -525,6 +531,10 @@ TEST_F(Menus, RestartAndQuitLeaveAtFullVolumeUnlessMutedAndUnpaused)
             // Rebuilt, from its beginning.
             EXPECT_EQ(builds + 1, factory->builds[kPlay]);
             EXPECT_FALSE(Checkpoint.valid);
+            // Past the level's start-up, the player is where the level put it.
+            Frames(10);
+            EXPECT_FLOAT_EQ(0.0f, Player()->GetPositionX());
+            EXPECT_FLOAT_EQ(0.0f, Player()->GetPositionY());
         }
         game->Shutdown();
         game = nullptr;
