@@ -1,6 +1,7 @@
 #include "Duskvale_CreditsScreen.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Input_Keyboard.h"
 #include "Lumora_Game.h"
@@ -22,20 +23,7 @@ CreditsScreen::CreditsScreen() : scrollSpeed(kStartSpeed), fadeStarted(false), f
 
 CreditsScreen::~CreditsScreen() = default;
 
-Core::Object* CreditsScreen::Create()
-{
-    return LUMORA_NEW CreditsScreen;
-}
-
-const char* CreditsScreen::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t CreditsScreen::GetSize() const
-{
-    return sizeof(CreditsScreen);
-}
+DUSKVALE_CLASS_FUNCTIONS(CreditsScreen)
 
 void CreditsScreen::OnStart()
 {

@@ -1,6 +1,7 @@
 #include "Duskvale_Cutscene.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Input_Keyboard.h"
@@ -51,20 +52,7 @@ Cutscene::Cutscene() : endingFadeIn(false)
 
 Cutscene::~Cutscene() = default;
 
-Core::Object* Cutscene::Create()
-{
-    return LUMORA_NEW Cutscene;
-}
-
-const char* Cutscene::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Cutscene::GetSize() const
-{
-    return sizeof(Cutscene);
-}
+DUSKVALE_CLASS_FUNCTIONS(Cutscene)
 
 void Cutscene::Save(Core::File* file)
 {

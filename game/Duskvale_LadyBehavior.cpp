@@ -1,6 +1,7 @@
 #include "Duskvale_LadyBehavior.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
@@ -22,7 +23,7 @@ LadyBehavior::LadyBehavior(const Lumora::SpriteAnimationList& animations) : Lumo
     BuildLevel1SM();
 }
 
-LadyBehavior::LadyBehavior(const LadyBehavior& other) : Lumora::Sprite(other), player(other.player)
+LadyBehavior::LadyBehavior(const LadyBehavior& other) : Lumora::Sprite(other), player(nullptr)
 {
     level1SM = LUMORA_NEW Machine(*other.level1SM);
     level1SM->SetOwner(this);
@@ -30,20 +31,7 @@ LadyBehavior::LadyBehavior(const LadyBehavior& other) : Lumora::Sprite(other), p
 
 LadyBehavior::~LadyBehavior() = default;
 
-Core::Object* LadyBehavior::Create()
-{
-    return LUMORA_NEW LadyBehavior;
-}
-
-const char* LadyBehavior::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t LadyBehavior::GetSize() const
-{
-    return sizeof(LadyBehavior);
-}
+DUSKVALE_CLASS_FUNCTIONS(LadyBehavior)
 
 Core::Object* LadyBehavior::Clone() const
 {

@@ -28,7 +28,8 @@ public:
     // The sprite of these animations ("LADY_SIT", "LADY_SIT_POINT_UP",
     // "LADY_SIT_POINT_UP2") with "Level1SM".
     explicit LadyBehavior(const Lumora::SpriteAnimationList& animations);
-    // The sprite, and a clone of the machine owned by the new lady.
+    // The sprite, and a clone of the machine owned by the new lady; the
+    // player is looked up again when the copy starts.
     LadyBehavior(const LadyBehavior& other);
     LadyBehavior& operator=(const LadyBehavior&) = delete;
     ~LadyBehavior() override;

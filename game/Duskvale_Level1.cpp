@@ -1,6 +1,7 @@
 #include "Duskvale_Level1.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_LadyBehavior.h"
 #include "Duskvale_LevelWiring.h"
@@ -26,20 +27,7 @@ Level1::Level1() : lady(nullptr) {}
 
 Level1::~Level1() = default;
 
-Core::Object* Level1::Create()
-{
-    return LUMORA_NEW Level1;
-}
-
-const char* Level1::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level1::GetSize() const
-{
-    return sizeof(Level1);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level1)
 
 void Level1::OnStart()
 {

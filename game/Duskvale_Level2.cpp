@@ -1,6 +1,7 @@
 #include "Duskvale_Level2.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_LevelWiring.h"
 
 namespace
@@ -15,20 +16,7 @@ Level2::Level2() = default;
 
 Level2::~Level2() = default;
 
-Core::Object* Level2::Create()
-{
-    return LUMORA_NEW Level2;
-}
-
-const char* Level2::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level2::GetSize() const
-{
-    return sizeof(Level2);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level2)
 
 void Level2::OnStart()
 {

@@ -1,6 +1,7 @@
 #include "Duskvale_Level3.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_LevelWiring.h"
 
 namespace
@@ -15,20 +16,7 @@ Level3::Level3() = default;
 
 Level3::~Level3() = default;
 
-Core::Object* Level3::Create()
-{
-    return LUMORA_NEW Level3;
-}
-
-const char* Level3::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level3::GetSize() const
-{
-    return sizeof(Level3);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level3)
 
 void Level3::OnStart()
 {

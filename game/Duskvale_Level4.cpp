@@ -1,6 +1,7 @@
 #include "Duskvale_Level4.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_LevelWiring.h"
 #include "Duskvale_PlayerBehavior.h"
@@ -17,20 +18,7 @@ Level4::Level4() = default;
 
 Level4::~Level4() = default;
 
-Core::Object* Level4::Create()
-{
-    return LUMORA_NEW Level4;
-}
-
-const char* Level4::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level4::GetSize() const
-{
-    return sizeof(Level4);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level4)
 
 void Level4::OnStart()
 {

@@ -1,6 +1,7 @@
 #include "Duskvale_Level5.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_LevelWiring.h"
 
 namespace
@@ -15,20 +16,7 @@ Level5::Level5() = default;
 
 Level5::~Level5() = default;
 
-Core::Object* Level5::Create()
-{
-    return LUMORA_NEW Level5;
-}
-
-const char* Level5::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level5::GetSize() const
-{
-    return sizeof(Level5);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level5)
 
 void Level5::OnStart()
 {

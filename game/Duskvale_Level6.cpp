@@ -1,6 +1,7 @@
 #include "Duskvale_Level6.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_BodyMachines.h"
 #include "Duskvale_Gates.h"
 #include "Duskvale_LevelWiring.h"
@@ -27,20 +28,7 @@ Level6::Level6()
 
 Level6::~Level6() = default;
 
-Core::Object* Level6::Create()
-{
-    return LUMORA_NEW Level6;
-}
-
-const char* Level6::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level6::GetSize() const
-{
-    return sizeof(Level6);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level6)
 
 void Level6::Save(Core::File* file)
 {

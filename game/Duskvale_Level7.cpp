@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_BodyMachines.h"
 #include "Duskvale_Gates.h"
 #include "Duskvale_LevelWiring.h"
@@ -37,20 +38,7 @@ Level7::Level7()
 
 Level7::~Level7() = default;
 
-Core::Object* Level7::Create()
-{
-    return LUMORA_NEW Level7;
-}
-
-const char* Level7::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level7::GetSize() const
-{
-    return sizeof(Level7);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level7)
 
 void Level7::Save(Core::File* file)
 {

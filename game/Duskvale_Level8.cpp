@@ -1,6 +1,7 @@
 #include "Duskvale_Level8.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_BodyMachines.h"
 #include "Duskvale_Gates.h"
 #include "Duskvale_LevelWiring.h"
@@ -51,20 +52,7 @@ Level8::Level8()
 
 Level8::~Level8() = default;
 
-Core::Object* Level8::Create()
-{
-    return LUMORA_NEW Level8;
-}
-
-const char* Level8::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t Level8::GetSize() const
-{
-    return sizeof(Level8);
-}
+DUSKVALE_CLASS_FUNCTIONS(Level8)
 
 void Level8::Save(Core::File* file)
 {

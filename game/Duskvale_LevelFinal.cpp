@@ -1,6 +1,7 @@
 #include "Duskvale_LevelFinal.h"
 
 #include "Core_Memory.h"
+#include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_Level1.h"
 #include "Duskvale_LevelWiring.h"
@@ -24,20 +25,7 @@ LevelFinal::LevelFinal() = default;
 
 LevelFinal::~LevelFinal() = default;
 
-Core::Object* LevelFinal::Create()
-{
-    return LUMORA_NEW LevelFinal;
-}
-
-const char* LevelFinal::GetClassName() const
-{
-    return s_ClassRegistration.GetClassName();
-}
-
-std::size_t LevelFinal::GetSize() const
-{
-    return sizeof(LevelFinal);
-}
+DUSKVALE_CLASS_FUNCTIONS(LevelFinal)
 
 void LevelFinal::OnStart()
 {

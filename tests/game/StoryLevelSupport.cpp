@@ -101,6 +101,22 @@ Lumora::GameObject* PutSound(Lumora::Layer& layer, const std::string& name)
     return Put(layer, sound, name, Math::Vector2D(0.0f, 0.0f));
 }
 
+Lumora::JukeBox* GiveJukeBox(Lumora::Level& level, double seconds)
+{
+    const std::string path = TriggerTest::WriteTone("story_music" + std::to_string(int(seconds)), seconds);
+    Lumora::JukeBox* jukebox = LUMORA_NEW Lumora::JukeBox(Core::StringVector{Core::String(path)});
+    level.CreateJukeBox(jukebox);
+    jukebox->PlayMusic(0);
+    return jukebox;
+}
+
+Lumora::Level* StoryFixture::PlainLevel(std::uint32_t index)
+{
+    Lumora::Level* level = LUMORA_NEW Lumora::Level;
+    LevelTest::AddFrame(level, index);
+    return level;
+}
+
 void StoryFixture::AddStandardSet(Content& parts)
 {
     Lumora::Layer& hud = *parts.frame.hud;

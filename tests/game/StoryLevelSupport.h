@@ -15,6 +15,7 @@
 #include "Core_Memory.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "LevelTestSupport.h"
+#include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteAnimation.h"
@@ -37,6 +38,7 @@ const Math::Vector2D ManStart(-1500.0f, -165.0f);
 struct Content
 {
     LevelTest::Frame frame;
+    Lumora::Level* level;
     Lumora::Layer& World() const { return *frame.layer1; }
 };
 
@@ -87,6 +89,8 @@ PlayerBehavior* PutMan(Lumora::Layer& layer, const Math::Vector2D& position = Ma
 
 // A sound object of a short generated tone.
 Lumora::GameObject* PutSound(Lumora::Layer& layer, const std::string& name);
+// A jukebox of a generated tone of that length given to the level, playing.
+Lumora::JukeBox* GiveJukeBox(Lumora::Level& level, double seconds);
 
 class StoryFixture : public LevelTest::GameFixture
 {
@@ -98,9 +102,9 @@ protected:
     {
         factory->Build = [this, index, content](std::uint32_t built) -> Lumora::Level* {
             if (built != index)
-                return nullptr;
+                return PlainLevel(built);
             L* level = LUMORA_NEW L;
-            Content parts{LevelTest::AddFrame(level, index)};
+            Content parts{LevelTest::AddFrame(level, index), level};
             AddStandardSet(parts);
             if (content)
                 content(parts);
@@ -114,8 +118,13 @@ protected:
     template <class T>
     T* Find(const std::string& name) const;
 
+    // The index of the level the game runs.
+    std::int32_t LevelIndex() const { return game->GetCurrentLevelIndex(); }
+
 private:
     void AddStandardSet(Content& parts);
+    // What the game goes on to: a level with the frame and nothing else.
+    static Lumora::Level* PlainLevel(std::uint32_t index);
 };
 
 } // namespace StoryTest
