@@ -112,8 +112,22 @@ const char* GetExecutableDirectory()
     return directory;
 }
 
+namespace
+{
+PathObserver g_PathObserver = nullptr;
+void* g_PathObserverContext = nullptr;
+} // namespace
+
+void SetPathObserver(PathObserver observer, void* context)
+{
+    g_PathObserver = observer;
+    g_PathObserverContext = observer != nullptr ? context : nullptr;
+}
+
 Core::String ToSystemPath(const char* path)
 {
+    if (g_PathObserver != nullptr)
+        g_PathObserver(path != nullptr ? path : "", g_PathObserverContext);
     Core::String mapped(path != nullptr ? path : "");
     for (char& c : mapped)
     {

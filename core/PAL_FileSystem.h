@@ -32,6 +32,13 @@ const char* GetExecutableDirectory();
 Core::String ToSystemPath(const char* path);
 inline Core::String ToSystemPath(const Core::BasicString& path) { return ToSystemPath(path.c_str()); }
 
+// A test seam: when set, the observer sees every engine path handed to
+// ToSystemPath (so every open, stat and listing), before it is mapped. One
+// observer at a time; null removes it. Set and cleared on the main thread
+// while no other thread opens files.
+typedef void (*PathObserver)(const char* path, void* context);
+void SetPathObserver(PathObserver observer, void* context);
+
 // fopen over ToSystemPath; null when the file cannot be opened.
 std::FILE* OpenFile(const char* path, const char* mode);
 inline std::FILE* OpenFile(const Core::BasicString& path, const char* mode) { return OpenFile(path.c_str(), mode); }

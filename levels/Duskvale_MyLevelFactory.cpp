@@ -19,7 +19,7 @@ const char* const LevelKindNames[LevelKindCount] = {"splash", "title",      "lev
 
 MyLevelFactory::MyLevelFactory()
     : collisionActors{}, levels{}, cameras{}, viewport(nullptr), hudLayer(nullptr), layer1(nullptr), layer2(nullptr),
-      jukeboxes{}
+      jukeboxes{}, m_ContentCalls(nullptr)
 {
 }
 
@@ -30,9 +30,11 @@ std::int32_t MyLevelFactory::GetLevelsCount()
 
 Lumora::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 {
+    // Every build starts from fresh collision actors, whatever the kind.
+    CreateCollisionActors();
     if (index >= Duskvale::LevelKindCount)
         return nullptr;
-    return CreateLevelFrame(index);
+    return BuildLevelFrame(index);
 }
 
 void MyLevelFactory::OnLevelBuilt(std::int32_t)
@@ -63,9 +65,20 @@ void HandToGame(Collision2D::CollisionActor* actor)
     else
         Collision2D::DeleteActorTree(actor);
 }
+
+// Without a game the actors were deleted as they were made: no slot may keep one.
+void ForgetActorsWithoutGame(Duskvale::CollisionActorTable& slots)
+{
+    if (Lumora::GetGame() == nullptr)
+        slots.fill(nullptr);
+}
 } // namespace
 
-void MyLevelFactory::CreateCollisionActors() { Duskvale::CreateCollisionActors(collisionActors, HandToGame); }
+void MyLevelFactory::CreateCollisionActors()
+{
+    Duskvale::CreateCollisionActors(collisionActors, HandToGame);
+    ForgetActorsWithoutGame(collisionActors);
+}
 void MyLevelFactory::CreateCollisionActors0() { Duskvale::CreateCollisionActors0(collisionActors, HandToGame); }
 void MyLevelFactory::CreateCollisionActors1() { Duskvale::CreateCollisionActors1(collisionActors, HandToGame); }
 void MyLevelFactory::CreateCollisionActors2() { Duskvale::CreateCollisionActors2(collisionActors, HandToGame); }
@@ -95,49 +108,3 @@ bool MyLevelFactory::GetLevelIndex(const Core::String& name, std::int32_t* index
     return false;
 }
 
-// TEMPORARY (see the header): the frame every kind shares, with the default
-// grid on each layer, a plain camera and a black clear.
-Lumora::Level* MyLevelFactory::CreateLevelFrame(std::uint32_t kind)
-{
-    const Core::String name = Duskvale::LevelKindNames[kind];
-    Lumora::Level* level = LUMORA_NEW Lumora::Level;
-    level->SetName(name);
-    // The viewport clears the screen; the level does not clear it again.
-    level->SetClearBackBuffer(false);
-    levels[kind] = level;
-
-    const Math::Vector2D gridOrigin(-400.0f, -300.0f);
-    hudLayer = LUMORA_NEW Lumora::Layer(0.0f);
-    hudLayer->SetName(name + "_HUD");
-    hudLayer->SetCollisionProperties(gridOrigin, 800, 600, 100);
-    // At z 724.26398 a camera of 45 degrees shows one world unit of the
-    // layers at z 0 per pixel of the 800 by 600 view.
-    layer1 = LUMORA_NEW Lumora::Layer(0.0f);
-    layer2 = LUMORA_NEW Lumora::Layer(724.26398f);
-    const char* const layerNames[2] = {"layer1", "layer2"};
-    Lumora::Layer* const worldLayers[2] = {layer1, layer2};
-    for (int i = 0; i < 2; ++i)
-    {
-        worldLayers[i]->SetName(layerNames[i]);
-        worldLayers[i]->SetScale(1.0f, 1.0f);
-        worldLayers[i]->SetRotation(0.0f);
-        worldLayers[i]->SetCollisionProperties(gridOrigin, 800, 600, 100);
-    }
-
-    Lumora::Camera* camera = LUMORA_NEW Lumora::Camera(45.0f);
-    camera->SetName("camera0");
-    camera->SetPosition(0.0f, 0.0f);
-    layer2->AddGameObject(camera);
-    cameras[kind] = camera;
-
-    viewport = LUMORA_NEW Lumora::Viewport(0, 0, 800, 600);
-    viewport->SetClearColor(Math::Color(0.0f, 0.0f, 0.0f, 1.0f));
-    viewport->SetCamera(camera);
-
-    level->AddLayer(hudLayer);
-    level->AddLayer(layer1);
-    level->AddLayer(layer2);
-    level->AddViewport(viewport);
-    OnLevelBuilt(std::int32_t(kind));
-    return level;
-}

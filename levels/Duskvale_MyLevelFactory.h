@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Duskvale_CollisionActorBuilder.h"
+#include "Duskvale_ContentCreators.h"
 #include "Lumora_Level.h"
 
 namespace Lumora
@@ -82,8 +83,102 @@ public:
     // One per music file, shared by the kinds that play it.
     std::array<Lumora::JukeBox*, Duskvale::LevelMusicCount> jukeboxes;
 
+    // --- level builders: frames and content drivers -----------------------------
+    // The calls the content creators make; null restores the framework's.
+    // A test hands in a subclass that watches the calls.
+    void SetContentCalls(Duskvale::ContentCalls* calls);
+    // The content drivers of each kind, layer 0 (HUD), 1 and 2: each creates
+    // its layer's objects in roster order, then reads the layer's static
+    // collision file "\Resources\Layers Collisions\level<k>_layer<m>.txt".
+    void BuildKind0Layer0();
+    void LoadKind0Layer0Collision();
+    void BuildKind0Layer1();
+    void LoadKind0Layer1Collision();
+    void BuildKind0Layer2();
+    void LoadKind0Layer2Collision();
+    void BuildKind1Layer0();
+    void LoadKind1Layer0Collision();
+    void BuildKind1Layer1();
+    void LoadKind1Layer1Collision();
+    void BuildKind1Layer2();
+    void LoadKind1Layer2Collision();
+    void BuildKind2Layer0();
+    void LoadKind2Layer0Collision();
+    void BuildKind2Layer1();
+    void LoadKind2Layer1Collision();
+    void BuildKind2Layer2();
+    void LoadKind2Layer2Collision();
+    void BuildKind3Layer0();
+    void LoadKind3Layer0Collision();
+    void BuildKind3Layer1();
+    void LoadKind3Layer1Collision();
+    void BuildKind3Layer2();
+    void LoadKind3Layer2Collision();
+    void BuildKind4Layer0();
+    void LoadKind4Layer0Collision();
+    void BuildKind4Layer1();
+    void LoadKind4Layer1Collision();
+    void BuildKind4Layer2();
+    void LoadKind4Layer2Collision();
+    void BuildKind5Layer0();
+    void LoadKind5Layer0Collision();
+    void BuildKind5Layer1();
+    void LoadKind5Layer1Collision();
+    void BuildKind5Layer2();
+    void LoadKind5Layer2Collision();
+    void BuildKind6Layer0();
+    void LoadKind6Layer0Collision();
+    void BuildKind6Layer1();
+    void LoadKind6Layer1Collision();
+    void BuildKind6Layer2();
+    void LoadKind6Layer2Collision();
+    void BuildKind7Layer0();
+    void LoadKind7Layer0Collision();
+    void BuildKind7Layer1();
+    void LoadKind7Layer1Collision();
+    void BuildKind7Layer2();
+    void LoadKind7Layer2Collision();
+    void BuildKind8Layer0();
+    void LoadKind8Layer0Collision();
+    void BuildKind8Layer1();
+    void LoadKind8Layer1Collision();
+    void BuildKind8Layer2();
+    void LoadKind8Layer2Collision();
+    void BuildKind9Layer0();
+    void LoadKind9Layer0Collision();
+    void BuildKind9Layer1();
+    void LoadKind9Layer1Collision();
+    void BuildKind9Layer2();
+    void LoadKind9Layer2Collision();
+    void BuildKind10Layer0();
+    void LoadKind10Layer0Collision();
+    void BuildKind10Layer1();
+    void LoadKind10Layer1Collision();
+    void BuildKind10Layer2();
+    void LoadKind10Layer2Collision();
+    void BuildKind11Layer0();
+    void LoadKind11Layer0Collision();
+    void BuildKind11Layer1();
+    void LoadKind11Layer1Collision();
+    void BuildKind11Layer2();
+    void LoadKind11Layer2Collision();
+    void BuildKind12Layer0();
+    void LoadKind12Layer0Collision();
+    void BuildKind12Layer1();
+    void LoadKind12Layer1Collision();
+    void BuildKind12Layer2();
+    void LoadKind12Layer2Collision();
+
 private:
-    // TEMPORARY: builds the frame of a kind (level, layers, camera, viewport)
-    // until the per-kind builders bring the level classes and their content.
-    Lumora::Level* CreateLevelFrame(std::uint32_t kind);
+    // Builds the frame of a kind (level, jukebox, layers, camera, viewport),
+    // runs its three content drivers, mounts "whitebox" where the kind has
+    // one, then reports the kind built.
+    Lumora::Level* BuildLevelFrame(std::uint32_t kind);
+    void BuildJukeBox(std::uint32_t kind);
+    // What the creators of layer m (0 HUD, 1, 2) of the build need.
+    Duskvale::LayerBuild LayerContext(std::uint32_t layer);
+    Lumora::Layer* LayerOf(std::uint32_t layer) const;
+    void LoadLayerCollision(std::uint32_t kind, std::uint32_t layer);
+    Duskvale::ContentCalls* m_ContentCalls;
+    // --- end of the level builders ---------------------------------------------
 };

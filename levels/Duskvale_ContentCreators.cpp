@@ -1,0 +1,151 @@
+#include "Duskvale_ContentCreators.h"
+
+#include "Lumora_Game.h"
+#include "Lumora_Sound.h"
+#include "Lumora_Sprite.h"
+#include "Lumora_Text.h"
+
+namespace Duskvale
+{
+
+namespace
+{
+
+// The collision block: skipped on a network client.
+void AddCollisionBlock(const SpriteRow& row, const LayerBuild& build, Lumora::Sprite* sprite)
+{
+    ContentCalls& calls = build.calls;
+    Collision2D::DynamicObject* collision = calls.CreateDynamicObject();
+    calls.AddCollisionData(collision, build.actors[std::size_t(row.actor)]);
+    calls.SetCollisionType(collision, row.collisionType);
+    calls.SetCollisionThickness(collision, 4.0f);
+    calls.SetBoundingRectangleCheckingTileMap(collision, true);
+    calls.SetZCollision(collision, 0);
+    calls.SetCanCollid(collision, 0, true);
+    calls.SetUpdateOnIdle(collision, row.updateOnIdle);
+    calls.AddCollision(sprite, collision, calls.GetCollisionId(build.layer));
+}
+
+// The physics block: skipped on a network client. The body is created at
+// the position and angle the properties set.
+void AddPhysicsBlock(const SpriteRow& row, ContentCalls& calls, Lumora::GameObject* object)
+{
+    calls.AddPhysicalProperties(object, row.mass);
+    if (row.gravity)
+        calls.AddGravityForce(object);
+    calls.SetVelocity(object, 0.0f, 0.0f);
+    calls.SetAngularVelocity(object, 0.0f);
+}
+
+} // namespace
+
+Core::String ResourcePath(const Core::String& relative)
+{
+    return Lumora::Game::GetDirectory() + relative;
+}
+
+void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot)
+{
+    ContentCalls& calls = build.calls;
+    Lumora::SpriteAnimationList animations;
+    for (std::size_t i = 0; i < row.animations.count; ++i)
+    {
+        const AnimationRow& animation = row.animations.rows[i];
+        const Lumora::SpriteAnimation::DelayVector delays(animation.delays, animation.delays + animation.delayCount);
+        const Core::String sheet(animation.sheet);
+        Lumora::SpriteAnimation* made = calls.CreateAnimation(ResourcePath("\\Resources\\Animations\\" + sheet + ".png"),
+                                                              animation.columns, animation.rows, delays);
+        calls.SetAnimationName(made, sheet);
+        animations.push_back(Core::SmartPointer<Lumora::SpriteAnimation>(made));
+    }
+
+    Lumora::Sprite* sprite = calls.ConstructSprite(row.objectClass, animations);
+    slot = sprite;
+    const bool client = calls.IsNetworkGame() && !calls.IsServer();
+    if (row.hasCollision && !client)
+        AddCollisionBlock(row, build, sprite);
+
+    calls.SetName(sprite, row.name);
+    calls.SetCollisionActorIndex(sprite, row.actor);
+    calls.SetOpacity(sprite, row.opacity);
+    calls.Play(sprite, true);
+    calls.SetPosition(sprite, row.position.x, row.position.y);
+    calls.SetCurrentAnimationIndex(sprite, row.startAnimation, false);
+    calls.SetCurrentFrameIndex(sprite, 0, false);
+    calls.SetLoop(sprite, true);
+    calls.SetAnimationSpeed(sprite, 1.0f);
+    calls.SetFlipHorizontal(sprite, false);
+    calls.SetFlipVertical(sprite, false);
+    calls.SetLifeTime(sprite, 0.0f);
+    calls.SetVisible(sprite, row.visible);
+    calls.SetRotationAngle(sprite, 0.0f);
+    calls.SetScale(sprite, row.scale.x, row.scale.y);
+    calls.SetCenter(sprite, 0.0f, 0.0f);
+    calls.SetZOrder(sprite, row.zOrder);
+    if (build.hud)
+        calls.SetSpriteHUDObject(sprite, true);
+    if (row.hasBody && !client)
+        AddPhysicsBlock(row, calls, sprite);
+    calls.AddGameObject(build.layer, sprite);
+    // The animations list releases its references here; the sprite holds its own.
+}
+
+void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot)
+{
+    ContentCalls& calls = build.calls;
+    const Core::String font(row.font);
+    Lumora::Text* text =
+        calls.ConstructText(row.objectClass, row.text, ResourcePath("\\Resources\\Fonts\\" + font + "\\" + font));
+    slot = text;
+    calls.SetName(text, row.name);
+    calls.SetPosition(text, row.position.x, row.position.y);
+    calls.SetLifeTime(text, 0.0f);
+    calls.SetVisible(text, row.visible);
+    calls.SetRotationAngle(text, 0.0f);
+    calls.SetScale(text, 1.0f, 1.0f);
+    calls.SetCenter(text, 0.0f, 0.0f);
+    calls.SetOpacity(text, row.opacity);
+    calls.SetZOrder(text, row.zOrder);
+    if (build.hud)
+        calls.SetTextHUDObject(text, true);
+    if (row.hasColor)
+        calls.SetModulationColor(text, row.color);
+    calls.AddGameObject(build.layer, text);
+}
+
+void CreateSound(const SoundRow& row, const LayerBuild& build, ContentSlot& slot)
+{
+    ContentCalls& calls = build.calls;
+    const Core::String file(row.file);
+    Lumora::Sound* sound = calls.ConstructSound(ResourcePath("\\Resources\\Sounds\\" + file), row.mode, row.intensity,
+                                                row.looping, row.loopPoint, row.forceStatic);
+    slot = sound;
+    calls.SetName(sound, row.name);
+    calls.SetPosition(sound, row.position.x, row.position.y);
+    calls.SetVolume(sound, row.volume);
+    calls.SetPitch(sound, row.pitch);
+    calls.SetLifeTime(sound, 0.0f);
+    calls.AddGameObject(build.layer, sound);
+}
+
+void CreateLayerObjects(const LayerRows& rows, ContentSlot* slots, const LayerBuild& build)
+{
+    for (std::size_t i = 0; i < rows.count; ++i)
+    {
+        const ContentRow& row = rows.rows[i];
+        switch (row.family)
+        {
+        case RowFamily::Sprite:
+            CreateSprite(row.sprite, build, slots[i]);
+            break;
+        case RowFamily::Text:
+            CreateText(row.text, build, slots[i]);
+            break;
+        case RowFamily::Sound:
+            CreateSound(row.sound, build, slots[i]);
+            break;
+        }
+    }
+}
+
+} // namespace Duskvale

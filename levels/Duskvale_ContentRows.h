@@ -1,0 +1,276 @@
+#pragma once
+// The level content as data: one row per object, in creation order, of one
+// of three families (sprite, text, sound). Each content unit holds its
+// layer's rows as constexpr arrays; one creator per family walks them (see
+// Duskvale_ContentCreators.h). The types include nothing of the engine, so a
+// program can read every table without linking the game.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Duskvale
+{
+
+struct ContentPoint
+{
+    float x;
+    float y;
+};
+
+struct ContentColor
+{
+    float red;
+    float green;
+    float blue;
+    float alpha;
+};
+
+// Frames per animation a row can hold; the largest sheet of the game has 12.
+constexpr std::size_t MaxAnimationFrames = 16;
+
+// One animation: the sheet "\Resources\Animations\<sheet>.png" cut into
+// columns x rows frames, with one delay in seconds per frame.
+struct AnimationRow
+{
+    const char* sheet;
+    std::int32_t columns;
+    std::int32_t rows;
+    std::size_t delayCount;
+    float delays[MaxAnimationFrames];
+};
+
+// columns x rows frames, each shown for delay seconds.
+constexpr AnimationRow Animation(const char* sheet, std::int32_t columns, std::int32_t rows, float delay)
+{
+    AnimationRow row{sheet, columns, rows, std::size_t(columns * rows), {}};
+    for (std::size_t i = 0; i < row.delayCount && i < MaxAnimationFrames; ++i)
+        row.delays[i] = delay;
+    return row;
+}
+
+// As Animation, but the first frame is shown for firstDelay seconds.
+constexpr AnimationRow AnimationFirstHeld(const char* sheet, std::int32_t columns, std::int32_t rows, float firstDelay,
+                                          float delay)
+{
+    AnimationRow row = Animation(sheet, columns, rows, delay);
+    row.delays[0] = firstDelay;
+    return row;
+}
+
+// An object's animation list, in index order.
+struct AnimationList
+{
+    const AnimationRow* rows;
+    std::size_t count;
+};
+
+template <std::size_t N>
+constexpr AnimationList ListOf(const AnimationRow (&rows)[N])
+{
+    return AnimationList{rows, N};
+}
+
+// The classes a sprite row can construct, all built from an animation list.
+enum class SpriteClass : std::uint8_t
+{
+    Sprite,
+    PlayerBehavior,
+    LadyBehavior,
+    GUIElement,
+    GUIMainMenu,
+    GUIPauseMenu,
+    GUIOptionsMenu,
+    GUICaptionTrigger,
+    GameCameraTrigger,
+    BGMTrigger,
+};
+
+enum class TextClass : std::uint8_t
+{
+    Text,
+    GUICaption,
+};
+
+struct SpriteRow
+{
+    const char* name;
+    SpriteClass objectClass;
+    AnimationList animations;
+    ContentPoint position;
+    float zOrder;
+    bool visible;
+    float opacity;
+    ContentPoint scale;
+    std::int32_t actor;
+    // Collision block: none, or a collision object of this type and
+    // update-on-idle flag.
+    bool hasCollision;
+    std::uint8_t collisionType;
+    bool updateOnIdle;
+    // Physics block: none, or a rigid body of this mass, with or without the
+    // game's gravity force.
+    bool hasBody;
+    float mass;
+    bool gravity;
+    std::uint32_t startAnimation;
+
+    // The optional columns, each returning the changed row.
+    constexpr SpriteRow Scale(float sx, float sy) const
+    {
+        SpriteRow row = *this;
+        row.scale = ContentPoint{sx, sy};
+        return row;
+    }
+    constexpr SpriteRow Collision(std::uint8_t type, bool idle) const
+    {
+        SpriteRow row = *this;
+        row.hasCollision = true;
+        row.collisionType = type;
+        row.updateOnIdle = idle;
+        return row;
+    }
+    constexpr SpriteRow Body(float bodyMass, bool withGravity) const
+    {
+        SpriteRow row = *this;
+        row.hasBody = true;
+        row.mass = bodyMass;
+        row.gravity = withGravity;
+        return row;
+    }
+    constexpr SpriteRow WithoutCollision() const
+    {
+        SpriteRow row = *this;
+        row.hasCollision = false;
+        return row;
+    }
+    constexpr SpriteRow ZOrder(float z) const
+    {
+        SpriteRow row = *this;
+        row.zOrder = z;
+        return row;
+    }
+    constexpr SpriteRow StartAnimation(std::uint32_t index) const
+    {
+        SpriteRow row = *this;
+        row.startAnimation = index;
+        return row;
+    }
+};
+
+// A sprite row with the usual values: scale (1, 1), no collision, no body,
+// start animation 0.
+constexpr SpriteRow Sprite(const char* name, SpriteClass objectClass, AnimationList animations, ContentPoint position,
+                           float zOrder, bool visible, float opacity, std::int32_t actor)
+{
+    return SpriteRow{name,  objectClass, animations, position, zOrder, visible, opacity, ContentPoint{1.0f, 1.0f},
+                     actor, false,       0,          false,    false,  0.0f,    false,   0};
+}
+
+struct TextRow
+{
+    TextClass objectClass;
+    const char* name;
+    const char* text;
+    // The font's folder and file name under "\Resources\Fonts".
+    const char* font;
+    ContentPoint position;
+    float zOrder;
+    bool visible;
+    float opacity;
+    bool hasColor;
+    ContentColor color;
+
+    constexpr TextRow At(float x, float y) const
+    {
+        TextRow row = *this;
+        row.position = ContentPoint{x, y};
+        return row;
+    }
+    constexpr TextRow Color(float r, float g, float b, float a) const
+    {
+        TextRow row = *this;
+        row.hasColor = true;
+        row.color = ContentColor{r, g, b, a};
+        return row;
+    }
+};
+
+constexpr TextRow Text(TextClass objectClass, const char* name, const char* text, const char* font,
+                       ContentPoint position, float zOrder, bool visible, float opacity)
+{
+    return TextRow{objectClass, name, text, font, position, zOrder, visible, opacity, false, ContentColor{1, 1, 1, 1}};
+}
+
+struct SoundRow
+{
+    const char* name;
+    // The bare file name under "\Resources\Sounds".
+    const char* file;
+    std::int32_t mode;
+    float intensity;
+    bool looping;
+    float loopPoint;
+    bool forceStatic;
+    float volume;
+    float pitch;
+    ContentPoint position;
+};
+
+enum class RowFamily : std::uint8_t
+{
+    Sprite,
+    Text,
+    Sound,
+};
+
+// One object of a layer's roster, of any family.
+struct ContentRow
+{
+    RowFamily family;
+    union
+    {
+        SpriteRow sprite;
+        TextRow text;
+        SoundRow sound;
+    };
+
+    constexpr ContentRow(const SpriteRow& row) : family(RowFamily::Sprite), sprite(row) {}
+    constexpr ContentRow(const TextRow& row) : family(RowFamily::Text), text(row) {}
+    constexpr ContentRow(const SoundRow& row) : family(RowFamily::Sound), sound(row) {}
+};
+
+// One layer's roster.
+struct LayerRows
+{
+    const ContentRow* rows;
+    std::size_t count;
+};
+
+template <std::size_t N>
+constexpr LayerRows RowsOf(const ContentRow (&rows)[N])
+{
+    return LayerRows{rows, N};
+}
+
+// Every layer roster linked into the program enters one list, so checks
+// over all content find later units by themselves. The list head is
+// constant-initialised: any order of static initialisation is safe.
+class ContentTable
+{
+public:
+    ContentTable(std::uint32_t kind, std::uint32_t layer, const LayerRows& rows);
+    ContentTable(const ContentTable&) = delete;
+    ContentTable& operator=(const ContentTable&) = delete;
+
+    static const ContentTable* First();
+    const ContentTable* Next() const { return m_Next; }
+
+    const std::uint32_t kind;
+    const std::uint32_t layer;
+    const LayerRows rows;
+
+private:
+    const ContentTable* m_Next;
+};
+
+} // namespace Duskvale
