@@ -1,5 +1,8 @@
 #include "TriggerTestSupport.h"
 
+#include "Lumora_Camera.h"
+#include "Lumora_Viewport.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -185,10 +188,50 @@ std::string WritePathFile(const std::string& name, const std::vector<Math::Vecto
     return path;
 }
 
+namespace
+{
+// The bare frame of a level, empty: named layers with the default grid, a
+// plain camera "camera0" in "layer2" and one viewport. The tests place
+// what they need; the game's own content of that kind stays out.
+class BareFrameFactory : public MyLevelFactory
+{
+public:
+    Lumora::Level* CreateLevel(std::uint32_t index) override
+    {
+        CreateCollisionActors();
+        if (index >= Duskvale::LevelKindCount)
+            return nullptr;
+        const Core::String name = Duskvale::LevelKindNames[index];
+        Lumora::Level* level = LUMORA_NEW Lumora::Level;
+        level->SetName(name);
+        level->SetClearBackBuffer(false);
+        const Math::Vector2D origin(-400.0f, -300.0f);
+        Lumora::Layer* layers[3] = {LUMORA_NEW Lumora::Layer(0.0f), LUMORA_NEW Lumora::Layer(0.0f),
+                                    LUMORA_NEW Lumora::Layer(724.26398f)};
+        const Core::String names[3] = {name + "_HUD", "layer1", "layer2"};
+        for (int i = 0; i < 3; ++i)
+        {
+            layers[i]->SetName(names[i]);
+            layers[i]->SetCollisionProperties(origin, 800, 600, 100);
+        }
+        Lumora::Camera* camera = LUMORA_NEW Lumora::Camera(45.0f);
+        camera->SetName("camera0");
+        layers[2]->AddGameObject(camera);
+        Lumora::Viewport* viewport = LUMORA_NEW Lumora::Viewport(0, 0, 800, 600);
+        viewport->SetClearColor(Math::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        viewport->SetCamera(camera);
+        for (Lumora::Layer* layer : layers)
+            level->AddLayer(layer);
+        level->AddViewport(viewport);
+        return level;
+    }
+};
+} // namespace
+
 GameFixture::GameFixture(std::uint32_t levelIndex)
 {
     Math::InitializeScratch();
-    factory = LUMORA_NEW MyLevelFactory;
+    factory = LUMORA_NEW BareFrameFactory;
     game = LUMORA_NEW SteppedGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false},
                                   levelIndex);
     game->LockFrameRate(false);
