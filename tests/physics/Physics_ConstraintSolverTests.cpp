@@ -205,6 +205,37 @@ TEST_F(SolverTest, FrictionIsBoundedByTheNormalMultiplier)
 // rows, and a row whose two sides are one body.
 class SolverOrder : public PhysicsTest::PhysicsFixture
 {
+protected:
+    // Solves `own` with the solver's own accumulators (level order) and
+    // `outside` with accumulators outside it (row order), then compares the
+    // multipliers, bounds and the first `movable` bodies' accumulators bit
+    // for bit. Every body but the last of `bodies` takes an accumulator.
+    static void ExpectSameBitsBothWays(std::vector<Core::SmartPointer<RigidBody>>& bodies, ConstraintSolver& own,
+                                       ConstraintSolver& outside, std::uint32_t rows)
+    {
+        const std::size_t movable = bodies.size() - 1;
+        std::vector<float> foreign(3 * bodies.size(), 0.0f);
+        auto solve = [&](ConstraintSolver& solver, bool inside) {
+            for (std::size_t b = 0; b < movable; ++b)
+                bodies[b]->SetConstraintAcceleration(inside ? solver.GetBodyAccumulator(std::uint32_t(b))
+                                                            : &foreign[3 * b]);
+            bodies[movable]->SetConstraintAcceleration(nullptr);
+            solver.Solve();
+        };
+        solve(own, true);
+        solve(outside, false);
+        for (const Core::SmartPointer<RigidBody>& body : bodies)
+            body->SetConstraintAcceleration(nullptr);
+
+        for (std::uint32_t i = 0; i < rows; ++i)
+        {
+            for (auto get : {&ConstraintSolver::GetMultiplier, &ConstraintSolver::GetLowerBound,
+                             &ConstraintSolver::GetUpperBound})
+                EXPECT_EQ(0, std::memcmp((own.*get)(i), (outside.*get)(i), sizeof(float))) << "row " << i;
+        }
+        EXPECT_EQ(0, std::memcmp(own.GetBodyAccumulator(0), foreign.data(), sizeof(float) * 3 * movable));
+        EXPECT_NE(*own.GetMultiplier(1), 0.0f) << "the rows did move";
+    }
 };
 
 TEST_F(SolverOrder, RowsRunOutOfOrderGiveTheBitsOfTheGivenOrder)
@@ -227,7 +258,6 @@ TEST_F(SolverOrder, RowsRunOutOfOrderGiveTheBitsOfTheGivenOrder)
         std::uniform_int_distribution<std::uint32_t> pick(0, 17); // 16 and 17: no body at all
 
         ConstraintSolver solvers[2];
-        std::vector<float> foreign(3 * kBodies, 0.0f);
         for (ConstraintSolver& solver : solvers)
         {
             solver.SetPositionCorrection(true);
@@ -281,25 +311,92 @@ TEST_F(SolverOrder, RowsRunOutOfOrderGiveTheBitsOfTheGivenOrder)
             }
         }
 
-        auto solve = [&](ConstraintSolver& solver, bool own) {
-            for (std::uint32_t b = 0; b + 1 < kBodies; ++b)
-                bodies[b]->SetConstraintAcceleration(own ? solver.GetBodyAccumulator(b) : &foreign[3 * b]);
-            bodies[kBodies - 1]->SetConstraintAcceleration(nullptr);
-            solver.Solve();
-        };
-        solve(solvers[0], true);
-        solve(solvers[1], false);
-        for (const Core::SmartPointer<RigidBody>& body : bodies)
-            body->SetConstraintAcceleration(nullptr);
+        ExpectSameBitsBothWays(bodies, solvers[0], solvers[1], kRows);
+    }
+}
 
+// Wide levels: many rows that share no body run side by side, several of
+// them against immovable sides. When one of those is asked for an infinite
+// change, its NaN must still reach every later reader of the immovable
+// block, as in row order, however many neighbours of that row also write
+// zeros to immovable sides in the same sweep.
+TEST_F(SolverOrder, WideLevelsGiveTheBitsOfTheGivenOrder)
+{
+    g_SimulationInverseStep = 60.0f;
+    struct Case
+    {
+        const char* name;
+        std::int32_t infiniteRow; // -1: none
+        std::uint32_t iterations;
+    };
+    const Case cases[] = {{"finite", -1, 30}, {"first of a group poisoned", 4, 1}, {"last of a group poisoned", 7, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Rows 0-17 each join body i to an immovable side (none, or the last
+        // body, which keeps no accumulator), so they share one level; rows
+        // 18-35 are their friction rows between neighbours i and i + 1 (two
+        // levels); rows 36-41 join pairs of bodies unrelated to the rest.
+        constexpr std::uint32_t kBodies = 32, kRows = 42;
+        std::vector<Core::SmartPointer<RigidBody>> bodies;
+        for (std::uint32_t b = 0; b < kBodies; ++b)
+            bodies.emplace_back(
+                LUMORA_NEW RigidBody(Mass(1.0f + 0.5f * float(b), 2.0f + float(b)), 0, nullptr, nullptr, nullptr));
+        ConstraintSolver solvers[2];
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        for (ConstraintSolver& solver : solvers)
+        {
+            solver.SetPositionCorrection(true);
+            solver.SetIterations(c.iterations);
+            solver.Resize(kRows, kBodies);
+        }
         for (std::uint32_t i = 0; i < kRows; ++i)
         {
-            for (auto get : {&ConstraintSolver::GetMultiplier, &ConstraintSolver::GetLowerBound,
-                             &ConstraintSolver::GetUpperBound})
-                EXPECT_EQ(0, std::memcmp((solvers[0].*get)(i), (solvers[1].*get)(i), sizeof(float))) << "row " << i;
+            RigidBody* body1 = nullptr;
+            RigidBody* body2 = nullptr;
+            std::int32_t linked = -1;
+            if (i < 18)
+            {
+                body1 = bodies[i].Get();
+                body2 = i % 3 == 0 ? bodies[kBodies - 1].Get() : nullptr;
+            }
+            else if (i < 36)
+            {
+                body1 = bodies[i - 18].Get();
+                body2 = bodies[(i - 17) % 18].Get();
+                linked = std::int32_t(i - 18);
+            }
+            else
+            {
+                body1 = bodies[20 + 2 * (i - 36)].Get();
+                body2 = bodies[21 + 2 * (i - 36)].Get();
+            }
+            float J[6];
+            for (float& j : J)
+                j = unit(random);
+            float rhs = 4.0f * unit(random) + (i < 18 ? 6.0f : 0.0f);
+            float lower = i < 18 ? 0.0f : -2.0f, upper = 2.0f + unit(random);
+            if (std::int32_t(i) == c.infiniteRow)
+            {
+                rhs = std::numeric_limits<float>::infinity();
+                lower = -rhs;
+                upper = rhs;
+            }
+            for (ConstraintSolver& solver : solvers)
+            {
+                std::copy(J, J + 6, solver.GetJacobianRow(i));
+                *solver.GetRightHandSide(i) = rhs;
+                *solver.GetLowerBound(i) = lower;
+                *solver.GetUpperBound(i) = upper;
+                *solver.GetSoftness(i) = i % 5 == 0 ? 0.02f : 0.0f;
+                ConstraintRowLink* link = solver.GetRowLink(i);
+                link->SetBodies(body1, body2);
+                link->SetLinkedRow(linked);
+                link->SetFrictionCoefficient(0.3f + 0.1f * float(i % 4));
+            }
         }
-        EXPECT_EQ(0, std::memcmp(solvers[0].GetBodyAccumulator(0), foreign.data(), sizeof(float) * 3 * (kBodies - 1)));
-        EXPECT_NE(*solvers[0].GetMultiplier(1), 0.0f) << "the rows did move";
+        ExpectSameBitsBothWays(bodies, solvers[0], solvers[1], kRows);
     }
 }
 
