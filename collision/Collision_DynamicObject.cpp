@@ -96,7 +96,7 @@ DynamicObject::DynamicObject()
     InitializeDefaults();
 }
 
-DynamicObject::DynamicObject(ForLoading)
+DynamicObject::DynamicObject(ForLoading) : m_Results(ForLoading())
 {
     // Members only: Load fills the object. No candidate array yet.
     m_SubStepCount = 0;

@@ -88,6 +88,15 @@ extern uint8_t g_LayerIndexCounter;          // starts at 0
 
 void ResetCollisionCounters();
 
+// Returns the counter's value and moves it on. A counter can come from a
+// stream, so it steps in unsigned arithmetic and wraps instead of overflowing.
+inline int32_t TakeRunningId(int32_t& counter)
+{
+    const int32_t id = counter;
+    counter = int32_t(uint32_t(id) + 1u);
+    return id;
+}
+
 // Tag of the constructors that build an object only to be filled by Load.
 struct ForLoading
 {
@@ -275,10 +284,10 @@ public:
     void Load(Core::File& file);
 
 protected:
-    StaticCollisionShape() : m_RunningId(RunningIdCounter++) { m_Kind = Kind; }
+    StaticCollisionShape() : m_RunningId(TakeRunningId(RunningIdCounter)) { m_Kind = Kind; }
     // The copy gets a new running id and a geometry of its own.
     StaticCollisionShape(const StaticCollisionShape& other)
-        : MainCollisionObject(other), m_RunningId(RunningIdCounter++), m_UserId(other.m_UserId),
+        : MainCollisionObject(other), m_RunningId(TakeRunningId(RunningIdCounter)), m_UserId(other.m_UserId),
           m_Plane(other.m_Plane), m_Visited(other.m_Visited)
     {
         if (other.m_Geometry)

@@ -23,16 +23,6 @@ namespace Collision2D
 namespace
 {
 
-// Every construction takes the counter and moves it on. The counter can come
-// from a stream, so it steps in unsigned arithmetic and wraps instead of
-// overflowing.
-int32_t TakeRunningId()
-{
-    const int32_t id = g_TileMapRunningId;
-    g_TileMapRunningId = int32_t(uint32_t(id) + 1u);
-    return id;
-}
-
 // Cell indices stay within +-2^30: far outside any grid (MaxTileMapCells),
 // and a neighbour step of one never overflows.
 constexpr int32_t kFarCell = int32_t(1) << 30;
@@ -435,13 +425,13 @@ void Cell::PushToScript(lua_State* state)
 // ---------------------------------------------------------------------------
 // Map: construction and placement
 
-TileMap::TileMap() : m_RunningId(TakeRunningId())
+TileMap::TileMap() : m_RunningId(TakeRunningId(g_TileMapRunningId))
 {
     m_Kind = KindTileMap;
 }
 
 TileMap::TileMap(const TileMap& source)
-    : MainCollisionObject(source), m_RunningId(TakeRunningId()), m_BoundingRectangle(source.m_BoundingRectangle),
+    : MainCollisionObject(source), m_RunningId(TakeRunningId(g_TileMapRunningId)), m_BoundingRectangle(source.m_BoundingRectangle),
       m_Position(source.m_Position), m_Center(source.m_Center), m_ZCollision(source.m_ZCollision),
       m_Dimension(source.m_Dimension), m_Width(source.m_Width), m_Height(source.m_Height), m_Rows(source.m_Rows),
       m_Columns(source.m_Columns), m_TileCount(source.m_TileCount)

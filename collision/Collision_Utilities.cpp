@@ -137,6 +137,22 @@ void AddOpenRecord(std::vector<Record>& records, Count& count, Count& buffer, Co
         records.resize(size_t(count) + 1);
 }
 
+// Reads up to count records from position 0, growing the list as they
+// arrive, and returns how many the stream held whole.
+template <class Record>
+size_t ReadRecords(Core::File& file, std::vector<Record>& records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (records.size() <= i)
+            records.resize(i + 1);
+        records[i].Load(file);
+        if (file.HasError())
+            return i;
+    }
+    return count;
+}
+
 // Reads a signed buffer size and count pair, then the counted records. The
 // list ends up holding the counted records, the open record and the buffer
 // (up to the eager limit); records are made as the stream delivers them, so
@@ -148,17 +164,7 @@ void ReadList(Core::File& file, std::vector<Record>& records, int32_t& buffer, i
     file.ReadValue(count);
     buffer = ClampLoadedRecords(buffer);
     count = file.HasError() ? 0 : ClampLoadedRecords(count);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (records.size() <= size_t(i))
-            records.resize(size_t(i) + 1);
-        records[size_t(i)].Load(file);
-        if (file.HasError())
-        {
-            count = i;
-            break;
-        }
-    }
+    count = int32_t(ReadRecords(file, records, size_t(count)));
     const size_t needed = LoadedListLength(buffer, count);
     if (records.size() < needed)
         records.resize(needed);
@@ -334,14 +340,16 @@ void TMAP_C::Load(Core::File& file)
     currentStaticIdsNumber = uint32_t(ClampLoadedRecords(currentStaticIdsNumber));
     buffer_NewIds = uint32_t(ClampLoadedRecords(buffer_NewIds));
     buffer_StaticIds = uint32_t(ClampLoadedRecords(buffer_StaticIds));
-    newEntries.resize(std::max(newEntries.size(), LoadedListLength(buffer_NewIds, currentNewIdsNumber)));
-    staticEntries.resize(std::max(staticEntries.size(), LoadedListLength(buffer_StaticIds, currentStaticIdsNumber)));
-    for (uint32_t i = 0; i < currentNewIdsNumber; ++i)
-        newEntries[i].Load(file);
-    for (uint32_t i = 0; i < currentStaticIdsNumber; ++i)
-        staticEntries[i].Load(file);
+    // Entries are made as the stream delivers them, so counts that it does
+    // not back allocate nothing; the buffers are made afterwards, up to the
+    // eager limit.
+    ReadRecords(file, newEntries, currentNewIdsNumber);
+    if (!file.HasError())
+        ReadRecords(file, staticEntries, currentStaticIdsNumber);
     if (file.HasError())
         currentNewIdsNumber = currentStaticIdsNumber = 0;
+    newEntries.resize(std::max(newEntries.size(), LoadedListLength(buffer_NewIds, currentNewIdsNumber)));
+    staticEntries.resize(std::max(staticEntries.size(), LoadedListLength(buffer_StaticIds, currentStaticIdsNumber)));
 }
 
 void BRECT_C::Save(Core::File& file) const

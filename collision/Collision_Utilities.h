@@ -213,6 +213,9 @@ class CollisionResults
 {
 public:
     CollisionResults();
+    // Empty lists, for an object that Load fills: loading makes every list
+    // anew, so the default records would only be made to be dropped.
+    explicit CollisionResults(ForLoading) {}
 
     void AddBoundingRectangleContact();
     void AddGeometricContact();

@@ -252,19 +252,23 @@ void Renderer::TextureOGL::Upload(Surface& surface, bool mipmaps)
     ForgetGLTexture(m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
 
+    // GLU reads the context's version string and pixel-store state before
+    // building or scaling anything; with no context current there is none
+    // (and nowhere for the pixels to go), so the texture keeps its size and
+    // stays without pixels instead.
+    const bool contextCurrent = glGetString(GL_VERSION) != nullptr;
     if (mipmaps)
     {
         m_HasMipmaps = true;
-        // GLU parses the context's version string before building anything;
-        // with no context current there is none (and nowhere for the levels
-        // to go), so the texture stays without pixels instead.
-        if (glGetString(GL_VERSION) != nullptr)
+        if (contextCurrent)
             gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE,
                               surface.GetPixels());
         return;
     }
 
     m_HasMipmaps = false;
+    if (!contextCurrent)
+        return;
     const int limit = GetMaxTextureSize();
     const bool nonPowerOfTwo = IsGLExtensionSupported("GL_ARB_texture_non_power_of_two");
     const std::uint32_t width = static_cast<std::uint32_t>(m_Width);

@@ -3,7 +3,10 @@
 #include "CollisionTestSupport.h"
 
 #include "Collision_GeometricCollision.h"
+#include "Collision_TileMap.h"
 #include "Core_MemoryFile.h"
+
+#include <limits>
 
 using namespace Collision2D;
 using namespace CollisionTest;
@@ -166,6 +169,38 @@ TEST_F(StaticShapeTest, ReadingRestoresTheCounterItWasWrittenWith)
     EXPECT_EQ(5, g_StaticCircleRunningId);
     EXPECT_EQ(4, loaded.GetId());
     EXPECT_EQ(12, loaded.GetUserId());
+}
+
+// A stream can leave a counter at the top of its range: the next shapes take
+// it and then wrap to the bottom, with no signed overflow (the sanitizer build
+// stops on one). The tile map's counter follows the same rule.
+TEST_F(StaticShapeTest, CounterReadAtTheTopOfItsRangeWraps)
+{
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kBottom = std::numeric_limits<int32_t>::min();
+    g_StaticCircleRunningId = kTop - 1;
+    StaticCollisionCircle saved; // takes kTop - 1, the counter stands at kTop
+    saved.SetCircle(LUMORA_NEW Math::Circle2D(Vector2D(1, 1), 2));
+    const Bytes bytes = SaveBytes(saved);
+    ResetProcessState();
+    StaticCollisionCircle loaded;
+    Core::MemoryFile reader = ReaderOf(bytes);
+    loaded.Load(reader);
+    ASSERT_EQ(kTop, g_StaticCircleRunningId);
+    StaticCollisionCircle last, wrapped;
+    const StaticCollisionCircle copy(last);
+    EXPECT_EQ(kTop, last.GetId());
+    EXPECT_EQ(kBottom, wrapped.GetId());
+    EXPECT_EQ(kBottom + 1, copy.GetId());
+
+    g_StaticLineSegmentRunningId = kTop;
+    g_TileMapRunningId = kTop;
+    StaticCollisionLineSegment segment, nextSegment;
+    TileMap map, nextMap;
+    EXPECT_EQ(kTop, segment.GetId());
+    EXPECT_EQ(kBottom, nextSegment.GetId());
+    EXPECT_EQ(kTop, map.GetId());
+    EXPECT_EQ(kBottom, nextMap.GetId());
 }
 
 TEST_F(StaticShapeTest, SettingGeometryReplacesTheOldOne)

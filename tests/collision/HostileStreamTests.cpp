@@ -338,3 +338,68 @@ TEST_F(HostileStreamTest, HugeBuffersAroundNestedListsAllocateLittle)
     loaded.Reset();
     EXPECT_EQ(0, loaded.circleCount);
 }
+
+// A tile-map contact whose counts name more entries than its stream holds
+// makes only the entries that arrive (and its bounded spare part), not the
+// counts' worth; a whole one reads back to the same bytes.
+struct TileMapContactCountCase
+{
+    const char* name;
+    uint32_t newCount, staticCount;     // as the stream names them
+    uint32_t newEntries, staticEntries; // as the stream holds them
+};
+
+std::ostream& operator<<(std::ostream& out, const TileMapContactCountCase& c)
+{
+    return out << c.name;
+}
+
+class TileMapContactCountTest : public CollisionFixture,
+                                public ::testing::WithParamInterface<TileMapContactCountCase>
+{
+};
+
+TEST_P(TileMapContactCountTest, EntriesAreMadeAsTheStreamDeliversThem)
+{
+    const TileMapContactCountCase& c = GetParam();
+    Core::MemoryFile file;
+    COLLISION_C().Save(file);
+    for (uint32_t value : {5u, c.newCount, c.staticCount, uint32_t(MaxLoadedRecords), uint32_t(MaxLoadedRecords)})
+        file.WriteValue(value);
+    for (uint32_t i = 0; i < c.newEntries; ++i)
+    {
+        TMAP_DATA entry;
+        entry.cellX = int32_t(i);
+        entry.Save(file);
+    }
+    for (uint32_t i = 0; i < c.staticEntries; ++i)
+        TMAP_DATA_BASE().Save(file);
+
+    TMAP_C loaded;
+    Core::MemoryFile reader(file.GetData(), file.GetSize());
+    loaded.Load(reader);
+    const bool whole = c.newEntries == c.newCount && c.staticEntries == c.staticCount;
+    EXPECT_EQ(!whole, reader.HasError());
+    const size_t spare = size_t(MaxEagerSpareRecords) + 1;
+    EXPECT_LE(loaded.newEntries.size(), std::max<size_t>(20, c.newEntries + spare));
+    EXPECT_LE(loaded.staticEntries.size(), std::max<size_t>(20, c.staticEntries + spare));
+    if (whole)
+    {
+        EXPECT_EQ(c.newCount, loaded.currentNewIdsNumber);
+        EXPECT_EQ(int32_t(c.newCount) - 1, loaded.newEntries[c.newCount - 1].cellX);
+        EXPECT_EQ(BytesOf(file), SaveBytes(loaded));
+    }
+    else
+    {
+        EXPECT_EQ(0u, loaded.currentNewIdsNumber);
+        EXPECT_EQ(0u, loaded.currentStaticIdsNumber);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TileMapContactCountTest,
+    ::testing::Values(TileMapContactCountCase{"counts at the limit, no entries", uint32_t(MaxLoadedRecords),
+                                              uint32_t(MaxLoadedRecords), 0, 0},
+                      TileMapContactCountCase{"three of the new entries", uint32_t(MaxLoadedRecords), 0, 3, 0},
+                      TileMapContactCountCase{"static entries cut short", 40, uint32_t(MaxLoadedRecords), 40, 2},
+                      TileMapContactCountCase{"whole, beyond the first buffers", 40, 30, 40, 30}));

@@ -256,16 +256,22 @@ TEST_F(Textures, ReleasedHandleIsNotDeletedTwice)
 }
 
 // A texture can be asked for while no context is current (a saved sheet read
-// by a tool, or after the window is gone): it keeps its size and gets no
-// pixels, and nothing reads the missing context's strings.
-TEST_F(Textures, AMipmappedTextureMadeWithoutAContextHasNoPixels)
+// by a tool, a GUI control made by a stream, or after the window is gone): it
+// keeps its size and gets no pixels, and nothing reads the missing context's
+// strings or state (GLU's scaling divided by its zero pixel-store values).
+TEST_F(Textures, ATextureMadeWithoutAContextHasNoPixels)
 {
     PAL::MakeGLContextCurrent(nullptr, nullptr);
     ASSERT_EQ(nullptr, glGetString(GL_VERSION));
-    const std::string missing = RendererTest::TemporaryPath("no-such-sheet.png");
-    Core::SmartPointer<ITexture> texture = CreateTexture(missing.c_str(), true);
-    ASSERT_TRUE(texture.Get() != nullptr);
-    EXPECT_TRUE(texture->HasMipmaps());
-    EXPECT_GT(texture->GetWidth(), 0);
-    EXPECT_GT(texture->GetHeight(), 0);
+    for (bool mipmaps : {true, false})
+    {
+        SCOPED_TRACE(mipmaps ? "mipmapped" : "one level");
+        const std::string missing =
+            RendererTest::TemporaryPath(mipmaps ? "no-such-sheet.png" : "no-such-image.png");
+        Core::SmartPointer<ITexture> texture = CreateTexture(missing.c_str(), mipmaps);
+        ASSERT_TRUE(texture.Get() != nullptr);
+        EXPECT_EQ(mipmaps, texture->HasMipmaps());
+        EXPECT_GT(texture->GetWidth(), 0);
+        EXPECT_GT(texture->GetHeight(), 0);
+    }
 }
