@@ -1,5 +1,6 @@
 #include "ContentGen_LevelGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -109,7 +110,7 @@ namespace ContentGen
             twiceArea += p.x * q.y - q.x * p.y;
         }
         if (twiceArea > 0)
-            outline.assign(outline.rbegin(), outline.rend());
+            std::reverse(outline.begin(), outline.end());
         return outline;
     }
 
