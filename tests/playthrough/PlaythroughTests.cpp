@@ -203,7 +203,20 @@ TEST(Playthrough, TitleToLevelOneAndOnThroughItsDoor)
     run.Wait(90);
     // Level one: along the floor to the lady, up to the ceiling, back to the door.
     run.Hold(Right);
-    PLAY_UNTIL(run, run.PlayerX() > 850, 60 * 60, "lady");
+    // The jumps: over the block, over the pit, and out of it if it falls in
+    // (Space let go now and then, since a jump takes a fresh press).
+    const auto jumpWhereNeeded = [&] {
+        const float x = run.PlayerX(), y = run.PlayerY();
+        const bool fresh = (run.GetFrame() / 25) % 2 == 0;
+        const bool jump = (x > -2370 && x < -2300) || (x > -1230 && x < -1150) || (y < -160 && fresh);
+        if (jump)
+            run.Hold(Space);
+        else
+            run.Release(Space);
+        return x > 850;
+    };
+    PLAY_UNTIL(run, jumpWhereNeeded(), 60 * 60, "lady");
+    run.Release(Space);
     run.Release(Right);
     run.Wait(30);
     run.Hold(Up);
