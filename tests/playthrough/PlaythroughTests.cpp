@@ -191,7 +191,7 @@ TEST(Playthrough, WalkingLeftOnTheTitleAsksForTheCredits)
     PLAY_UNTIL(run, run.LevelIndex() == 12, 20 * 60, "credits-request");
 }
 
-TEST(Playthrough, TitleToLevelOneAndOnThroughItsDoor)
+TEST(Playthrough, TitleThroughLevelsOneAndTwoToTheThird)
 {
     Playthrough run;
     run.Frame();
@@ -225,6 +225,23 @@ TEST(Playthrough, TitleToLevelOneAndOnThroughItsDoor)
     PLAY_UNTIL(run, run.PlayerY() > 120, 10 * 60, "ceiling");
     run.Hold(Left);
     PLAY_UNTIL(run, run.LevelIndex() == 3, 20 * 60, "level-two");
+    run.Wait(90);
+    // Level two: up to the top ceiling, along it to above the door's slab,
+    // down onto the slab and into the door. The run ends at the switch.
+    run.Hold(Up);
+    run.Wait(2);
+    run.Release(Up);
+    PLAY_UNTIL(run, run.PlayerY() > 400, 10 * 60, "top-ceiling");
+    run.Hold(Right);
+    PLAY_UNTIL(run, run.PlayerX() > -200, 20 * 60, "above-the-slab");
+    run.Release(Right);
+    run.Wait(60); // come to a stop over the slab
+    run.Hold(Down);
+    run.Wait(2);
+    run.Release(Down);
+    PLAY_UNTIL(run, run.PlayerY() < -40 && run.PlayerY() > -70, 10 * 60, "on-the-slab");
+    run.Hold(Right);
+    PLAY_UNTIL(run, run.LevelIndex() == 4, 20 * 60, "level-three");
 }
 
 } // namespace
