@@ -3,6 +3,7 @@
 #include "ContentGen_ContactSheets.h"
 #include "ContentGen_FontBuilder.h"
 #include "ContentGen_InterfaceArt.h"
+#include "ContentGen_LevelGeometry.h"
 #include "ContentGen_ResourceTree.h"
 #include "ContentGen_SheetLayout.h"
 #include "ContentGen_SheetRegistry.h"
@@ -209,6 +210,9 @@ namespace ContentGen
         tree.Write("Fonts\\DejaVu-License.txt", ReadFileBytes(options.fontLicence));
         for (const BuiltFont& font : fonts)
             AddFont(fontBoard, font);
+
+        // The levels' static collision and the platforms' paths.
+        WriteLevelGeometry(tree);
 
         // Sounds.
         Board soundBoard("Sounds: one waveform per file", 1620);

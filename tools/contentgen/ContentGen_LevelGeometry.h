@@ -1,0 +1,64 @@
+#pragma once
+// The levels' static collision and the moving platforms' paths.
+//
+// Solids are authored as closed outlines in level coordinates (y up); every
+// collision segment is derived from them. A segment's front is the left
+// perpendicular of its run from A to B and faces open space, so outlines are
+// turned clockwise before their edges are taken; an edge that two outlines
+// share (run both ways) lies inside solid ground and is dropped. Floors and
+// ceilings (normal within about 25 degrees of vertical) get user id 0, walls 1.
+#include "ContentGen_ArtKit.h"
+#include "ContentGen_ResourceTree.h"
+
+#include <string>
+#include <vector>
+
+namespace ContentGen
+{
+    struct GeometrySegment
+    {
+        Point a;
+        Point b;
+        unsigned id;
+    };
+
+    struct LayerGrid
+    {
+        double left, bottom, right, top;
+    };
+
+    struct LayerGeometry
+    {
+        int kind;
+        int layer;
+        LayerGrid grid;
+        std::vector<std::vector<Point>> solids; // closed outlines, either winding
+    };
+
+    constexpr int GeometryKinds = 13;
+    constexpr int GeometryLayers = 3;
+
+    // The authored solids of a level's layer (none for an empty layer).
+    const LayerGeometry& GetLayerGeometry(int kind, int layer);
+
+    // The outline turned clockwise (y up), so each edge's left side is outside.
+    std::vector<Point> Clockwise(std::vector<Point> outline);
+    // Every collision segment of the solids, in outline order.
+    std::vector<GeometrySegment> DeriveSegments(const std::vector<std::vector<Point>>& solids);
+    // The text of a layer's static-collision file.
+    std::string FormatCollisionFile(const std::vector<GeometrySegment>& segments);
+    // "Layers Collisions\level<k>_layer<m>.txt"
+    std::string CollisionFileName(int kind, int layer);
+
+    // The moving platforms' paths: every platform loads them all.
+    struct PlatformPath
+    {
+        std::string name; // after "MovingPlatform_"
+        std::vector<Point> points;
+    };
+    const std::vector<PlatformPath>& GetPlatformPaths();
+    Bytes EncodePath(const std::vector<Point>& points);
+
+    // Writes the 39 collision files and the platform paths.
+    void WriteLevelGeometry(ResourceTree& tree);
+}
