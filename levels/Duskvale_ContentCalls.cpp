@@ -2,6 +2,8 @@
 
 #include "Collision_DynamicObject.h"
 #include "Duskvale_BGMTrigger.h"
+#include "Duskvale_Blocks.h"
+#include "Duskvale_CheckPointTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GUIElement.h"
 #include "Duskvale_GUIMainMenu.h"
@@ -11,6 +13,7 @@
 #include "Duskvale_GameCameraTrigger.h"
 #include "Duskvale_LadyBehavior.h"
 #include "Duskvale_PlayerBehavior.h"
+#include "Duskvale_SoundTrigger.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LumNet.h"
@@ -57,6 +60,12 @@ Lumora::Sprite* ContentCalls::ConstructSprite(SpriteClass objectClass, const Lum
         return LUMORA_NEW GameCameraTrigger(animations);
     case SpriteClass::BGMTrigger:
         return LUMORA_NEW BGMTrigger(animations);
+    case SpriteClass::SoundTrigger:
+        return LUMORA_NEW SoundTrigger(animations);
+    case SpriteClass::CheckPointTrigger:
+        return LUMORA_NEW CheckPointTrigger(animations);
+    case SpriteClass::HeavyBlock:
+        return LUMORA_NEW HeavyBlock(animations);
     case SpriteClass::LadyBehavior:
         return LUMORA_NEW LadyBehavior(animations);
     case SpriteClass::Sprite:

@@ -18,7 +18,7 @@ void AddCollisionBlock(const SpriteRow& row, const LayerBuild& build, Lumora::Sp
     Collision2D::DynamicObject* collision = calls.CreateDynamicObject();
     calls.AddCollisionData(collision, build.actors[std::size_t(row.actor)]);
     calls.SetCollisionType(collision, row.collisionType);
-    calls.SetCollisionThickness(collision, 4.0f);
+    calls.SetCollisionThickness(collision, row.thickness);
     calls.SetBoundingRectangleCheckingTileMap(collision, true);
     calls.SetZCollision(collision, 0);
     calls.SetCanCollid(collision, 0, true);
@@ -68,19 +68,19 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
     calls.SetName(sprite, row.name);
     calls.SetCollisionActorIndex(sprite, row.actor);
     calls.SetOpacity(sprite, row.opacity);
-    calls.Play(sprite, true);
+    calls.Play(sprite, row.play);
     calls.SetPosition(sprite, row.position.x, row.position.y);
     calls.SetCurrentAnimationIndex(sprite, row.startAnimation, false);
     calls.SetCurrentFrameIndex(sprite, 0, false);
-    calls.SetLoop(sprite, true);
+    calls.SetLoop(sprite, row.loop);
     calls.SetAnimationSpeed(sprite, 1.0f);
     calls.SetFlipHorizontal(sprite, false);
     calls.SetFlipVertical(sprite, false);
     calls.SetLifeTime(sprite, 0.0f);
     calls.SetVisible(sprite, row.visible);
-    calls.SetRotationAngle(sprite, 0.0f);
+    calls.SetRotationAngle(sprite, row.rotation);
     calls.SetScale(sprite, row.scale.x, row.scale.y);
-    calls.SetCenter(sprite, 0.0f, 0.0f);
+    calls.SetCenter(sprite, row.center.x, row.center.y);
     calls.SetZOrder(sprite, row.zOrder);
     if (build.hud)
         calls.SetSpriteHUDObject(sprite, true);

@@ -83,6 +83,9 @@ enum class SpriteClass : std::uint8_t
     GUICaptionTrigger,
     GameCameraTrigger,
     BGMTrigger,
+    SoundTrigger,
+    CheckPointTrigger,
+    HeavyBlock,
 };
 
 enum class TextClass : std::uint8_t
@@ -113,6 +116,13 @@ struct SpriteRow
     float mass;
     bool gravity;
     std::uint32_t startAnimation;
+    // Less common columns: rotation in degrees, centre, animation playing
+    // and looping, collision thickness.
+    float rotation = 0.0f;
+    ContentPoint center = ContentPoint{0.0f, 0.0f};
+    bool play = true;
+    bool loop = true;
+    float thickness = 4.0f;
 
     // The optional columns, each returning the changed row.
     constexpr SpriteRow Scale(float sx, float sy) const
@@ -153,6 +163,32 @@ struct SpriteRow
     {
         SpriteRow row = *this;
         row.startAnimation = index;
+        return row;
+    }
+    constexpr SpriteRow Rotation(float degrees) const
+    {
+        SpriteRow row = *this;
+        row.rotation = degrees;
+        return row;
+    }
+    constexpr SpriteRow Center(float x, float y) const
+    {
+        SpriteRow row = *this;
+        row.center = ContentPoint{x, y};
+        return row;
+    }
+    // A still picture: animation stopped and not looping.
+    constexpr SpriteRow Still() const
+    {
+        SpriteRow row = *this;
+        row.play = false;
+        row.loop = false;
+        return row;
+    }
+    constexpr SpriteRow Thickness(float units) const
+    {
+        SpriteRow row = *this;
+        row.thickness = units;
         return row;
     }
 };
@@ -238,6 +274,20 @@ struct ContentRow
     constexpr ContentRow(const TextRow& row) : family(RowFamily::Text), text(row) {}
     constexpr ContentRow(const SoundRow& row) : family(RowFamily::Sound), sound(row) {}
 };
+
+// Whether a row builds the object of this name (for checks at compile time).
+constexpr bool RowIsNamed(const ContentRow& row, const char* name)
+{
+    const char* own = row.family == RowFamily::Sprite ? row.sprite.name
+                      : row.family == RowFamily::Text ? row.text.name
+                                                      : row.sound.name;
+    while (*own != '\0' && *own == *name)
+    {
+        ++own;
+        ++name;
+    }
+    return *own == *name;
+}
 
 // One layer's roster.
 struct LayerRows

@@ -1,7 +1,8 @@
 // TEMPORARY: the content drivers of kinds 4 to 9 and 12 (levels three to
-// seven, the final level and level eight) only read their layers' static
-// collision files until those levels' content units replace this file. Their
-// "whitebox" slots stay null, so the frame builder mounts nothing for them.
+// seven, the final level and level eight) that no content unit defines yet
+// only read their layers' static collision files until those levels' units
+// replace them. Their "whitebox" slots stay null, so the frame builder mounts
+// nothing for them.
 
 #include "Duskvale_ContentUnits.h"
 #include "Duskvale_MyLevelFactory.h"
@@ -11,8 +12,6 @@ namespace Duskvale
 
 ContentSlot Kind4Whitebox;
 ContentSlot Kind5Whitebox;
-ContentSlot Kind6Whitebox;
-ContentSlot Kind7Whitebox;
 ContentSlot Kind8Whitebox;
 ContentSlot Kind12Whitebox;
 
@@ -88,26 +87,6 @@ void MyLevelFactory::LoadKind6Layer0Collision()
     LoadLayerCollision(6, 0);
 }
 
-void MyLevelFactory::BuildKind6Layer1()
-{
-    LoadKind6Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer1Collision()
-{
-    LoadLayerCollision(6, 1);
-}
-
-void MyLevelFactory::BuildKind6Layer2()
-{
-    LoadKind6Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer2Collision()
-{
-    LoadLayerCollision(6, 2);
-}
-
 void MyLevelFactory::BuildKind7Layer0()
 {
     LoadKind7Layer0Collision();
@@ -116,26 +95,6 @@ void MyLevelFactory::BuildKind7Layer0()
 void MyLevelFactory::LoadKind7Layer0Collision()
 {
     LoadLayerCollision(7, 0);
-}
-
-void MyLevelFactory::BuildKind7Layer1()
-{
-    LoadKind7Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer1Collision()
-{
-    LoadLayerCollision(7, 1);
-}
-
-void MyLevelFactory::BuildKind7Layer2()
-{
-    LoadKind7Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer2Collision()
-{
-    LoadLayerCollision(7, 2);
 }
 
 void MyLevelFactory::BuildKind8Layer0()
