@@ -4,6 +4,7 @@
 #include "Duskvale_BGMTrigger.h"
 #include "Duskvale_Blocks.h"
 #include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_FallingSpikeTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GUIElement.h"
 #include "Duskvale_GUIMainMenu.h"
@@ -12,6 +13,7 @@
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCameraTrigger.h"
 #include "Duskvale_LadyBehavior.h"
+#include "Duskvale_MovingPlatform.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Duskvale_SoundTrigger.h"
 #include "Lumora_Game.h"
@@ -60,14 +62,22 @@ Lumora::Sprite* ContentCalls::ConstructSprite(SpriteClass objectClass, const Lum
         return LUMORA_NEW GameCameraTrigger(animations);
     case SpriteClass::BGMTrigger:
         return LUMORA_NEW BGMTrigger(animations);
+    case SpriteClass::LadyBehavior:
+        return LUMORA_NEW LadyBehavior(animations);
     case SpriteClass::SoundTrigger:
         return LUMORA_NEW SoundTrigger(animations);
     case SpriteClass::CheckPointTrigger:
         return LUMORA_NEW CheckPointTrigger(animations);
+    case SpriteClass::MovingPlatform:
+        return LUMORA_NEW MovingPlatform(animations);
     case SpriteClass::HeavyBlock:
         return LUMORA_NEW HeavyBlock(animations);
-    case SpriteClass::LadyBehavior:
-        return LUMORA_NEW LadyBehavior(animations);
+    case SpriteClass::FloatBlock:
+        return LUMORA_NEW FloatBlock(animations);
+    case SpriteClass::FallingSpike:
+        return LUMORA_NEW FallingSpike(animations);
+    case SpriteClass::FallingSpikeTrigger:
+        return LUMORA_NEW FallingSpikeTrigger(animations);
     case SpriteClass::Sprite:
         break;
     }

@@ -37,6 +37,13 @@ void AddPhysicsBlock(const SpriteRow& row, ContentCalls& calls, Lumora::GameObje
     calls.SetAngularVelocity(object, 0.0f);
 }
 
+// The network guard, asked anew before each block: a peer that joined
+// someone else's game builds no collision object and no body.
+bool BuildsPhysics(ContentCalls& calls)
+{
+    return !calls.IsNetworkGame() || calls.IsServer();
+}
+
 } // namespace
 
 Core::String ResourcePath(const Core::String& relative)
@@ -44,7 +51,7 @@ Core::String ResourcePath(const Core::String& relative)
     return Lumora::Game::GetDirectory() + relative;
 }
 
-void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot)
+void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot, RecipeForm form)
 {
     ContentCalls& calls = build.calls;
     Lumora::SpriteAnimationList animations;
@@ -61,8 +68,7 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
 
     Lumora::Sprite* sprite = calls.ConstructSprite(row.objectClass, animations);
     slot = sprite;
-    const bool client = calls.IsNetworkGame() && !calls.IsServer();
-    if (row.hasCollision && !client)
+    if (row.hasCollision && BuildsPhysics(calls))
         AddCollisionBlock(row, build, sprite);
 
     calls.SetName(sprite, row.name);
@@ -74,8 +80,8 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
     calls.SetCurrentFrameIndex(sprite, 0, false);
     calls.SetLoop(sprite, row.loop);
     calls.SetAnimationSpeed(sprite, 1.0f);
-    calls.SetFlipHorizontal(sprite, false);
-    calls.SetFlipVertical(sprite, false);
+    calls.SetFlipHorizontal(sprite, row.flipHorizontal);
+    calls.SetFlipVertical(sprite, row.flipVertical);
     calls.SetLifeTime(sprite, 0.0f);
     calls.SetVisible(sprite, row.visible);
     calls.SetRotationAngle(sprite, row.rotation);
@@ -84,8 +90,12 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
     calls.SetZOrder(sprite, row.zOrder);
     if (build.hud)
         calls.SetSpriteHUDObject(sprite, true);
-    if (row.hasBody && !client)
+    if (row.hasBody && BuildsPhysics(calls))
+    {
+        if (form == RecipeForm::RecenteredBody)
+            calls.SetCenter(sprite, 0.0f, 0.0f);
         AddPhysicsBlock(row, calls, sprite);
+    }
     calls.AddGameObject(build.layer, sprite);
     // The animations list releases its references here; the sprite holds its own.
 }
@@ -136,7 +146,7 @@ void CreateLayerObjects(const LayerRows& rows, ContentSlot* slots, const LayerBu
         switch (row.family)
         {
         case RowFamily::Sprite:
-            CreateSprite(row.sprite, build, slots[i]);
+            CreateSprite(row.sprite, build, slots[i], rows.form);
             break;
         case RowFamily::Text:
             CreateText(row.text, build, slots[i]);

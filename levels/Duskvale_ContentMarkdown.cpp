@@ -10,7 +10,9 @@ namespace
 
 const char* const SpriteClassNames[] = {"Lumora::Sprite", "PlayerBehavior",    "LadyBehavior",      "GUIElement",
                                         "GUIMainMenu",    "GUIPauseMenu",      "GUIOptionsMenu",    "GUICaptionTrigger",
-                                        "GameCameraTrigger", "BGMTrigger"};
+                                        "GameCameraTrigger", "BGMTrigger",        "SoundTrigger",      "CheckPointTrigger",
+                                        "MovingPlatform",    "HeavyBlock",        "FloatBlock",        "FallingSpike",
+                                        "FallingSpikeTrigger"};
 
 void WritePoint(std::ostream& out, const ContentPoint& point)
 {

@@ -85,7 +85,11 @@ enum class SpriteClass : std::uint8_t
     BGMTrigger,
     SoundTrigger,
     CheckPointTrigger,
+    MovingPlatform,
     HeavyBlock,
+    FloatBlock,
+    FallingSpike,
+    FallingSpikeTrigger,
 };
 
 enum class TextClass : std::uint8_t
@@ -116,13 +120,15 @@ struct SpriteRow
     float mass;
     bool gravity;
     std::uint32_t startAnimation;
-    // Less common columns: rotation in degrees, centre, animation playing
-    // and looping, collision thickness.
-    float rotation = 0.0f;
+    // Values most rows leave at the recipe's defaults.
+    float rotation;
+    float thickness;
+    bool play;
+    bool loop;
+    bool flipHorizontal;
+    bool flipVertical;
+    // The centre that the object turns and scales about; rarely moved.
     ContentPoint center = ContentPoint{0.0f, 0.0f};
-    bool play = true;
-    bool loop = true;
-    float thickness = 4.0f;
 
     // The optional columns, each returning the changed row.
     constexpr SpriteRow Scale(float sx, float sy) const
@@ -171,13 +177,14 @@ struct SpriteRow
         row.rotation = degrees;
         return row;
     }
-    constexpr SpriteRow Center(float x, float y) const
+    // A collision object whose skin is other than 4 units thick.
+    constexpr SpriteRow Thickness(float units) const
     {
         SpriteRow row = *this;
-        row.center = ContentPoint{x, y};
+        row.thickness = units;
         return row;
     }
-    // A still picture: animation stopped and not looping.
+    // Shown on its first frame: not playing, not looping.
     constexpr SpriteRow Still() const
     {
         SpriteRow row = *this;
@@ -185,21 +192,29 @@ struct SpriteRow
         row.loop = false;
         return row;
     }
-    constexpr SpriteRow Thickness(float units) const
+    constexpr SpriteRow Center(float x, float y) const
     {
         SpriteRow row = *this;
-        row.thickness = units;
+        row.center = ContentPoint{x, y};
+        return row;
+    }
+    constexpr SpriteRow Flip(bool horizontal, bool vertical) const
+    {
+        SpriteRow row = *this;
+        row.flipHorizontal = horizontal;
+        row.flipVertical = vertical;
         return row;
     }
 };
 
 // A sprite row with the usual values: scale (1, 1), no collision, no body,
-// start animation 0.
+// start animation 0, rotation 0, thickness 4, playing and looping, no flips.
 constexpr SpriteRow Sprite(const char* name, SpriteClass objectClass, AnimationList animations, ContentPoint position,
                            float zOrder, bool visible, float opacity, std::int32_t actor)
 {
     return SpriteRow{name,  objectClass, animations, position, zOrder, visible, opacity, ContentPoint{1.0f, 1.0f},
-                     actor, false,       0,          false,    false,  0.0f,    false,   0};
+                     actor, false,       0,          false,    false,  0.0f,    false,   0,
+                     0.0f,  4.0f,        true,       true,     false,  false};
 }
 
 struct TextRow
@@ -275,31 +290,47 @@ struct ContentRow
     constexpr ContentRow(const SoundRow& row) : family(RowFamily::Sound), sound(row) {}
 };
 
-// Whether a row builds the object of this name (for checks at compile time).
-constexpr bool RowIsNamed(const ContentRow& row, const char* name)
+// The two forms of the sprite recipe. The later levels' units centre a body
+// row once more, right before its rigid body is made; otherwise the steps are
+// the same.
+enum class RecipeForm : std::uint8_t
 {
-    const char* own = row.family == RowFamily::Sprite ? row.sprite.name
-                      : row.family == RowFamily::Text ? row.text.name
-                                                      : row.sound.name;
-    while (*own != '\0' && *own == *name)
-    {
-        ++own;
-        ++name;
-    }
-    return *own == *name;
-}
+    Plain,
+    RecenteredBody,
+};
 
-// One layer's roster.
+// One layer's roster and the recipe form its unit builds it by.
 struct LayerRows
 {
     const ContentRow* rows;
     std::size_t count;
+    RecipeForm form;
 };
 
 template <std::size_t N>
-constexpr LayerRows RowsOf(const ContentRow (&rows)[N])
+constexpr LayerRows RowsOf(const ContentRow (&rows)[N], RecipeForm form = RecipeForm::Plain)
 {
-    return LayerRows{rows, N};
+    return LayerRows{rows, N, form};
+}
+
+// The index of a roster's first sprite row of that name; a unit reads
+// the slot of an object that the level builders need back this way.
+constexpr bool SameName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+template <std::size_t N>
+constexpr std::size_t SpriteRowIndex(const ContentRow (&rows)[N], const char* name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].family == RowFamily::Sprite && SameName(rows[i].sprite.name, name))
+            return i;
+    return N;
 }
 
 // Every layer roster linked into the program enters one list, so checks

@@ -40,9 +40,6 @@ constexpr AnimationRow CeilingSpikeAnimations[] = {Animation("SPIKE5_2", 1, 1, 1
 constexpr AnimationRow LongCeilingSpikeAnimations[] = {Animation("SPIKE5_3", 1, 1, 1.0f)};
 constexpr AnimationRow FloorSpikeAnimations[] = {Animation("SPIKE5_4", 1, 1, 1.0f)};
 constexpr AnimationRow LongFloorSpikeAnimations[] = {Animation("SPIKE5_5", 1, 1, 1.0f)};
-constexpr AnimationRow SoundTriggerAnimations[] = {Animation("SOUNDTRIGGER", 1, 1, 1.0f)};
-constexpr AnimationRow CheckPointAnimations[] = {Animation("CHECKPT", 1, 1, 1.0f)};
-constexpr AnimationRow WhiteBoxAnimations[] = {Animation("WHITEBOX", 1, 1, 1.0f)};
 
 constexpr ContentRow Layer1Rows[] = {
     LevelSound("door_opening", "wood_door_open111.wav", 800, 433),
@@ -83,7 +80,7 @@ constexpr ContentRow Layer1Rows[] = {
            true, 1, 28)
         .Scale(5.1f, 1.22f),
     Picture("door", SpriteClass::Sprite, ListOf(DoorAnimations), 2413, 134, 1, 17),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteBoxAnimations), ContentPoint{0, 0}, 2, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 2, true, 0, 29)
         .Still()
         .Scale(26, 19),
     Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-895, -273}, 2, true, 1, 12)
@@ -91,16 +88,16 @@ constexpr ContentRow Layer1Rows[] = {
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
 };
-constexpr std::size_t WhiteboxRow = 25;
-static_assert(RowIsNamed(Layer1Rows[WhiteboxRow], "whitebox"), "the overlay's slot is the one the camera gets");
+constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
+static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(6, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(6, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody));
 
 } // namespace
 
 void MyLevelFactory::BuildKind6Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody), Layer1Slots, LayerContext(1));
     Duskvale::Kind6Whitebox = Layer1Slots[WhiteboxRow].Get();
     LoadKind6Layer1Collision();
 }

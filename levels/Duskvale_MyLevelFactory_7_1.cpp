@@ -53,9 +53,7 @@ constexpr AnimationRow ShortSpikeAnimations[] = {Animation("SPIKES6_1", 1, 1, 1.
 constexpr AnimationRow MiddleSpikeAnimations[] = {Animation("SPIKES6_2", 1, 1, 1.0f)};
 constexpr AnimationRow LongSpikeAnimations[] = {Animation("SPIKES6_3", 1, 1, 1.0f)};
 constexpr AnimationRow SecondGateAnimations[] = {Animation("GATE6_2", 1, 1, 1.0f)};
-constexpr AnimationRow CheckPointAnimations[] = {Animation("CHECKPT", 1, 1, 1.0f)};
 constexpr AnimationRow SwitchAnimations[] = {Animation("TRIGGER6_1", 1, 1, 1.0f)};
-constexpr AnimationRow WhiteBoxAnimations[] = {Animation("WHITEBOX", 1, 1, 1.0f)};
 
 constexpr ContentRow Layer1Rows[] = {
     LevelSound("door_opening", "wood_door_open1100.wav", 809, 984),
@@ -99,7 +97,7 @@ constexpr ContentRow Layer1Rows[] = {
         .Collision(1, true)
         .Thickness(7)
         .Body(1, false),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteBoxAnimations), ContentPoint{0, 0}, 3, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 3, true, 0, 29)
         .Still()
         .Scale(26, 19),
     Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-793, 509}, 3, true, 1, 12)
@@ -107,16 +105,16 @@ constexpr ContentRow Layer1Rows[] = {
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
 };
-constexpr std::size_t WhiteboxRow = 29;
-static_assert(RowIsNamed(Layer1Rows[WhiteboxRow], "whitebox"), "the overlay's slot is the one the camera gets");
+constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
+static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(7, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(7, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody));
 
 } // namespace
 
 void MyLevelFactory::BuildKind7Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody), Layer1Slots, LayerContext(1));
     Duskvale::Kind7Whitebox = Layer1Slots[WhiteboxRow].Get();
     LoadKind7Layer1Collision();
 }

@@ -126,7 +126,7 @@ TEST(ContentMarkdown, PrintsOneRowPerObjectOfALinkedLayerOnly)
     EXPECT_EQ(std::size_t(2 + 16), std::size_t(std::count(text.begin(), text.end(), '\n')));
     EXPECT_NE(std::string::npos, text.find("| 4 | \"door\" | `Lumora::Sprite` | `DOOR` 1 x 1"));
     std::ostringstream none;
-    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 4, 1));
+    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 8, 1));
     EXPECT_TRUE(none.str().empty());
 }
 

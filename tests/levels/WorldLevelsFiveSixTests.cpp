@@ -397,13 +397,26 @@ TEST_F(RunningWorldFixture, LevelSixRenamesItsBlockAndRefusesAFlipBesideIt)
     ASSERT_EQ(1u, men.size());
     auto* man = dynamic_cast<PlayerBehavior*>(men[0]);
     ASSERT_NE(nullptr, man);
-    // Beside the block the flip is refused with the caption; well away from
-    // it the same keys flip. The player is held in place as if it had just
-    // landed, which allows one flip.
+    // Held at its start until the level hands it the controls.
+    const Math::Vector2D start = man->GetPosition();
+    for (int i = 0; i < 120 && man->flipLocked; ++i)
+    {
+        man->SetPosition(start.x, start.y);
+        man->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+        Step();
+    }
+    ASSERT_FALSE(man->flipLocked);
+
+    // With the block beside it the flip is refused with the caption; with
+    // the block well away the same keys flip. The player is held at its
+    // start as if it had just landed, which allows one flip; the block is
+    // brought to it (moving the player across the level would sweep it
+    // through spikes).
     const auto holdUpBeside = [&](float dx) {
         for (int i = 0; i < 4; ++i)
         {
-            man->SetPosition(block->GetPosition().x + dx, block->GetPosition().y);
+            block->SetPosition(start.x + dx, start.y);
+            man->SetPosition(start.x, start.y);
             man->SetVelocity(Math::Vector2D(0.0f, 0.0f));
             man->flippedSinceLanding = false;
             Step({VkUp});
@@ -411,6 +424,7 @@ TEST_F(RunningWorldFixture, LevelSixRenamesItsBlockAndRefusesAFlipBesideIt)
     };
     const Math::Vector2D gravity = GravityDirection;
     holdUpBeside(40.0f);
+    ASSERT_FALSE(man->isDead);
     EXPECT_EQ(1, man->GetGravitySign());
     EXPECT_TRUE(GravityDirection == gravity);
     const Lumora::GameObjectList captions = Named(0, "caption");
@@ -419,6 +433,7 @@ TEST_F(RunningWorldFixture, LevelSixRenamesItsBlockAndRefusesAFlipBesideIt)
     EXPECT_EQ(std::string("Not when I'm this close to the box..."), caption ? caption->fullText.c_str() : "");
 
     holdUpBeside(400.0f);
+    ASSERT_FALSE(man->isDead);
     EXPECT_EQ(-1, man->GetGravitySign());
 }
 
