@@ -220,6 +220,52 @@ TEST_F(WorldBuildFixture, TheLayerGetsItsObjectsInRosterOrderWithTheirOwnColumns
     }
 }
 
+TEST_F(WorldBuildFixture, BodyRowsAreCentredAgainRightBeforeTheirBody)
+{
+    // From the z order on, the role queries left out.
+    const auto tail = [](const std::vector<std::string>& segment) {
+        std::vector<std::string> calls;
+        bool on = false;
+        for (const std::string& call : segment)
+        {
+            on = on || call.rfind("SetZOrder", 0) == 0;
+            if (on && call != "IsNetworkGame" && call != "IsServer")
+                calls.push_back(call);
+        }
+        return calls;
+    };
+    struct Case
+    {
+        std::uint32_t kind;
+        const char* name;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> body = {"SetCenter 0 0", "AddPhysicalProperties 1", "SetVelocity 0 0",
+                                           "SetAngularVelocity 0", "AddGameObject layer1"};
+    const auto with = [&](const char* z) {
+        std::vector<std::string> calls = {z};
+        calls.insert(calls.end(), body.begin(), body.end());
+        return calls;
+    };
+    const Case cases[] = {
+        {6, "man", with("SetZOrder 2")},
+        {7, "man", with("SetZOrder 3")},
+        {7, "heavyblock_interact6_1", with("SetZOrder 2")},
+        {7, "heavyblock_interact", with("SetZOrder 0")},
+        {7, "door", {"SetZOrder 1", "AddGameObject layer1"}},
+    };
+    std::uint32_t built = 0;
+    for (const Case& c : cases)
+    {
+        if (c.kind != built)
+        {
+            ASSERT_TRUE(Build(c.kind));
+            built = c.kind;
+        }
+        EXPECT_EQ(c.calls, tail(CallsOf(c.name))) << c.kind << " " << c.name;
+    }
+}
+
 TEST_F(WorldBuildFixture, TheClassesOfTheTriggersAndTheBlockAreConstructed)
 {
     struct Expected
