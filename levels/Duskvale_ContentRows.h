@@ -267,6 +267,13 @@ struct SoundRow
     ContentPoint position;
 };
 
+// A sound as every world layer makes it: listener-relative, intensity 10, no
+// looping, volume and pitch 1.
+constexpr SoundRow ListenerSound(const char* name, const char* file, float x, float y)
+{
+    return SoundRow{name, file, 0, 10, false, 0, false, 1, 1, ContentPoint{x, y}};
+}
+
 enum class RowFamily : std::uint8_t
 {
     Sprite,

@@ -19,12 +19,6 @@ namespace
 
 using namespace Duskvale;
 
-// Every sound of the layer is listener-relative, intensity 10, no looping.
-constexpr SoundRow LevelSound(const char* name, const char* file, float x, float y)
-{
-    return SoundRow{name, file, 0, 10, false, 0, false, 1, 1, ContentPoint{x, y}};
-}
-
 // A one-frame picture with a bounding-rectangle collision object (type 0,
 // no update on idle), the form of most of the layer's objects.
 constexpr SpriteRow Picture(const char* name, SpriteClass objectClass, AnimationList animations, float x, float y,
@@ -42,12 +36,12 @@ constexpr AnimationRow FloorSpikeAnimations[] = {Animation("SPIKE5_4", 1, 1, 1.0
 constexpr AnimationRow LongFloorSpikeAnimations[] = {Animation("SPIKE5_5", 1, 1, 1.0f)};
 
 constexpr ContentRow Layer1Rows[] = {
-    LevelSound("door_opening", "wood_door_open111.wav", 800, 433),
-    LevelSound("death", "Music_HorrorStrings10.wav", 0, -394),
-    LevelSound("failure", "failure_short0.wav", 7, -394),
-    LevelSound("failure2", "failure_chant0.wav", 0, 0),
-    LevelSound("success0", "success0_.wav", 0, 0),
-    LevelSound("success1", "success1_.wav", 0, 0),
+    ListenerSound("door_opening", "wood_door_open111.wav", 800, 433),
+    ListenerSound("death", "Music_HorrorStrings10.wav", 0, -394),
+    ListenerSound("failure", "failure_short0.wav", 7, -394),
+    ListenerSound("failure2", "failure_chant0.wav", 0, 0),
+    ListenerSound("success0", "success0_.wav", 0, 0),
+    ListenerSound("success1", "success1_.wav", 0, 0),
     Picture("bg_0", SpriteClass::Sprite, ListOf(BackLeftAnimations), 0, 0, 0, 38),
     Picture("bg_1", SpriteClass::Sprite, ListOf(BackRightAnimations), 1762, 0, 0, 39),
     Picture("spikes", SpriteClass::Sprite, ListOf(PitSpikeAnimations), -680, 354, 0, 40),

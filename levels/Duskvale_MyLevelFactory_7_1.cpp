@@ -21,12 +21,6 @@ namespace
 
 using namespace Duskvale;
 
-// Every sound of the layer is listener-relative, intensity 10, no looping.
-constexpr SoundRow LevelSound(const char* name, const char* file, float x, float y)
-{
-    return SoundRow{name, file, 0, 10, false, 0, false, 1, 1, ContentPoint{x, y}};
-}
-
 // A visible picture with a bounding-rectangle collision object (type 0, no
 // update on idle), the form of most of the layer's objects.
 constexpr SpriteRow Picture(const char* name, AnimationList animations, float x, float y, float z, std::int32_t actor)
@@ -56,11 +50,11 @@ constexpr AnimationRow SecondGateAnimations[] = {Animation("GATE6_2", 1, 1, 1.0f
 constexpr AnimationRow SwitchAnimations[] = {Animation("TRIGGER6_1", 1, 1, 1.0f)};
 
 constexpr ContentRow Layer1Rows[] = {
-    LevelSound("door_opening", "wood_door_open1100.wav", 809, 984),
-    LevelSound("failure", "failure_short1.wav", 113, 400),
-    LevelSound("death", "Music_HorrorStrings12.wav", 0, 0),
-    LevelSound("gate_opening", "gate_opening.wav", 0, 0),
-    LevelSound("gate_closing", "gate_closing.wav", 0, 0),
+    ListenerSound("door_opening", "wood_door_open1100.wav", 809, 984),
+    ListenerSound("failure", "failure_short1.wav", 113, 400),
+    ListenerSound("death", "Music_HorrorStrings12.wav", 0, 0),
+    ListenerSound("gate_opening", "gate_opening.wav", 0, 0),
+    ListenerSound("gate_closing", "gate_closing.wav", 0, 0),
     Picture("bg_0", ListOf(BackLowerAnimations), 0, 2, 0, 45),
     // The block's inert twin: a body that touches nothing.
     Sprite("heavyblock_interact", SpriteClass::Sprite, ListOf(BlockAnimations), ContentPoint{155, 1269}, 0, true, 1, 46)
