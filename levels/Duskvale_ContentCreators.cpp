@@ -140,6 +140,14 @@ void CreateSound(const SoundRow& row, const LayerBuild& build, ContentSlot& slot
 
 void CreateLayerObjects(const LayerRows& rows, ContentSlot* slots, const LayerBuild& build)
 {
+    // The unit's allocations carry its name; the tag goes with the walk.
+    struct TagScope
+    {
+        ContentCalls& calls;
+        const char* previous;
+        ~TagScope() { calls.SetAllocationTag(previous); }
+    } scope{build.calls, build.calls.GetAllocationTag()};
+    build.calls.SetAllocationTag(rows.unit);
     for (std::size_t i = 0; i < rows.count; ++i)
     {
         const ContentRow& row = rows.rows[i];

@@ -306,18 +306,21 @@ enum class RecipeForm : std::uint8_t
     RecenteredBody,
 };
 
-// One layer's roster and the recipe form its unit builds it by.
+// One layer's roster, the recipe form its unit builds it by and the unit's
+// name, which tags the unit's allocations (null: untagged).
 struct LayerRows
 {
     const ContentRow* rows;
     std::size_t count;
     RecipeForm form;
+    const char* unit;
 };
 
 template <std::size_t N>
-constexpr LayerRows RowsOf(const ContentRow (&rows)[N], RecipeForm form = RecipeForm::Plain)
+constexpr LayerRows RowsOf(const ContentRow (&rows)[N], RecipeForm form = RecipeForm::Plain,
+                           const char* unit = nullptr)
 {
-    return LayerRows{rows, N, form};
+    return LayerRows{rows, N, form, unit};
 }
 
 // The index of a roster's first sprite row of that name; a unit reads

@@ -22,6 +22,7 @@ constexpr AnimationRow LongSpikeAnimations[] = {Animation("SPIKES3_1", 1, 1, 1.0
 constexpr AnimationRow MiddleSpikeAnimations[] = {Animation("SPIKES3_2", 1, 1, 1.0f)};
 constexpr AnimationRow ShortSpikeAnimations[] = {Animation("SPIKE3_3", 1, 1, 1.0f)};
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_4_1";
 constexpr ContentRow Layer1Rows[] = {
     SoundRow{"door_opening", "wood_door_open10.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{708, 480}},
     SoundRow{"death", "Music_HorrorStrings11.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{10, -251}},
@@ -60,13 +61,13 @@ constexpr ContentRow Layer1Rows[] = {
 constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
 static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(4, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody));
+const ContentTable Layer1Table(4, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind4Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
     Duskvale::Kind4Whitebox = Layer1Slots[WhiteboxRow].Get();
     LoadKind4Layer1Collision();
 }

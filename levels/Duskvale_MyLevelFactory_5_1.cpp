@@ -54,6 +54,7 @@ constexpr SpriteRow CheckPoint(const char* name, float x, float y)
         .Scale(2.48f, 3.86f);
 }
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_5_1";
 constexpr ContentRow Layer1Rows[] = {
     // The files stand under the sounds folder by their bare names.
     SoundRow{"door_opening", "wood_door_open11.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{800, 802}},
@@ -97,13 +98,13 @@ constexpr ContentRow Layer1Rows[] = {
 constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
 static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(5, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody));
+const ContentTable Layer1Table(5, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind5Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
     Duskvale::Kind5Whitebox = Layer1Slots[WhiteboxRow].Get();
     LoadKind5Layer1Collision();
 }

@@ -44,9 +44,9 @@ constexpr PlayHudRows PlayLevelHud(const PlayHudDifferences& differences)
 }
 
 // A HUD roster as a layer's rows, built by the later levels' recipe form.
-inline LayerRows RowsOf(const PlayHudRows& hud)
+inline LayerRows RowsOf(const PlayHudRows& hud, const char* unit)
 {
-    return LayerRows{hud.rows, hud.count, RecipeForm::RecenteredBody};
+    return LayerRows{hud.rows, hud.count, RecipeForm::RecenteredBody, unit};
 }
 
 } // namespace Duskvale

@@ -52,6 +52,7 @@ protected:
         factory->Reset();
         game->ClearCollisionAssets();
         calls.log.clear();
+        calls.tags.clear();
         calls.added.clear();
         level = factory->CreateLevel(kind);
         return level.Get();
@@ -511,6 +512,25 @@ TEST_F(ContentFixture, BodyRowsOfTheLaterLevelsAreCentredOnceMoreBeforeTheirBody
     const std::vector<std::string> door = CallsOf("door");
     EXPECT_EQ(1, std::count(door.begin(), door.end(), "SetFlipVertical 1"));
     EXPECT_EQ(1, std::count(door.begin(), door.end(), "SetFlipHorizontal 0"));
+}
+
+TEST_F(ContentFixture, TheLaterLevelsTagEveryAllocationWithTheirUnit)
+{
+    for (std::uint32_t kind : {4u, 5u})
+    {
+        ASSERT_TRUE(Build(kind));
+        const std::string hud = "Duskvale_MyLevelFactory_" + std::to_string(kind) + "_0";
+        const std::string world = "Duskvale_MyLevelFactory_" + std::to_string(kind) + "_1";
+        // The HUD's allocations, then the world's, each under its unit.
+        ASSERT_FALSE(calls.tags.empty());
+        const auto firstWorld = std::find(calls.tags.begin(), calls.tags.end(), world);
+        ASSERT_NE(calls.tags.end(), firstWorld);
+        EXPECT_TRUE(std::all_of(calls.tags.begin(), firstWorld, [&](const std::string& t) { return t == hud; }));
+        EXPECT_TRUE(std::all_of(firstWorld, calls.tags.end(), [&](const std::string& t) { return t == world; }));
+    }
+    // The tag ends with its walk: the creators of a unit without one tag nothing.
+    ASSERT_TRUE(Build(2));
+    EXPECT_TRUE(std::all_of(calls.tags.begin(), calls.tags.end(), [](const std::string& t) { return t.empty(); }));
 }
 
 TEST_F(ContentFixture, PlayLevelHudsDifferFromTheBaseOnlyWhereTheLevelSaysSo)
