@@ -35,6 +35,7 @@ constexpr AnimationRow LongCeilingSpikeAnimations[] = {Animation("SPIKE5_3", 1, 
 constexpr AnimationRow FloorSpikeAnimations[] = {Animation("SPIKE5_4", 1, 1, 1.0f)};
 constexpr AnimationRow LongFloorSpikeAnimations[] = {Animation("SPIKE5_5", 1, 1, 1.0f)};
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_6_1";
 constexpr ContentRow Layer1Rows[] = {
     ListenerSound("door_opening", "wood_door_open111.wav", 800, 433),
     ListenerSound("death", "Music_HorrorStrings10.wav", 0, -394),
@@ -85,13 +86,13 @@ constexpr ContentRow Layer1Rows[] = {
 constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
 static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(6, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody));
+const ContentTable Layer1Table(6, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind6Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
     Duskvale::Kind6Whitebox = Layer1Slots[WhiteboxRow].Get();
     LoadKind6Layer1Collision();
 }

@@ -49,6 +49,7 @@ constexpr AnimationRow LongSpikeAnimations[] = {Animation("SPIKES6_3", 1, 1, 1.0
 constexpr AnimationRow SecondGateAnimations[] = {Animation("GATE6_2", 1, 1, 1.0f)};
 constexpr AnimationRow SwitchAnimations[] = {Animation("TRIGGER6_1", 1, 1, 1.0f)};
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_7_1";
 constexpr ContentRow Layer1Rows[] = {
     ListenerSound("door_opening", "wood_door_open1100.wav", 809, 984),
     ListenerSound("failure", "failure_short1.wav", 113, 400),
@@ -102,13 +103,13 @@ constexpr ContentRow Layer1Rows[] = {
 constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
 static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(7, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody));
+const ContentTable Layer1Table(7, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind7Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
     Duskvale::Kind7Whitebox = Layer1Slots[WhiteboxRow].Get();
     LoadKind7Layer1Collision();
 }

@@ -119,6 +119,7 @@ protected:
         game->ClearCollisionAssets();
         calls.log.clear();
         calls.added.clear();
+        calls.tags.clear();
         level = factory->CreateLevel(kind);
         return level.Get();
     }
@@ -263,6 +264,19 @@ TEST_F(WorldBuildFixture, BodyRowsAreCentredAgainRightBeforeTheirBody)
             built = c.kind;
         }
         EXPECT_EQ(c.calls, tail(CallsOf(c.name))) << c.kind << " " << c.name;
+    }
+}
+
+TEST_F(WorldBuildFixture, EveryAllocationOfTheWorldCarriesItsUnitAsTag)
+{
+    for (const WorldCase& world : kWorlds)
+    {
+        SCOPED_TRACE(world.kind);
+        ASSERT_TRUE(Build(world.kind));
+        const std::string unit = "Duskvale_MyLevelFactory_" + std::to_string(world.kind) + "_1";
+        const auto first = std::find(calls.tags.begin(), calls.tags.end(), unit);
+        ASSERT_NE(calls.tags.end(), first);
+        EXPECT_TRUE(std::all_of(first, calls.tags.end(), [&](const std::string& tag) { return tag == unit; }));
     }
 }
 
