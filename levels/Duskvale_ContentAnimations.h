@@ -31,6 +31,12 @@ inline constexpr AnimationRow CreditsItemAnimations[] = {Animation("CREDITS_0", 
 inline constexpr AnimationRow DoorAnimations[] = {Animation("DOOR", 1, 1, 1.0f)};
 inline constexpr AnimationRow CaptionTriggerAnimations[] = {Animation("GUITRIGGER", 1, 1, 1.0f)};
 inline constexpr AnimationRow CameraTriggerAnimations[] = {Animation("CAMERATRIGGER", 1, 1, 1.0f)};
+inline constexpr AnimationRow SoundTriggerAnimations[] = {Animation("SOUNDTRIGGER", 1, 1, 1.0f)};
+inline constexpr AnimationRow CheckPointAnimations[] = {Animation("CHECKPT", 1, 1, 1.0f)};
+// The death overlay: kept on its frame, fully transparent until the player dies.
+inline constexpr AnimationRow WhiteboxAnimations[] = {Animation("WHITEBOX", 1, 1, 1.0f)};
+// Moving platforms and the still platform share one sheet.
+inline constexpr AnimationRow MovingBlockAnimations[] = {Animation("BLOCKMOVING", 1, 1, 1.0f)};
 
 // Drawn by one object each.
 inline constexpr AnimationRow CorvantisAnimations[] = {Animation("CORVANTIS", 1, 1, 1.0f)};

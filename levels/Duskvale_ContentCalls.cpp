@@ -2,6 +2,9 @@
 
 #include "Collision_DynamicObject.h"
 #include "Duskvale_BGMTrigger.h"
+#include "Duskvale_Blocks.h"
+#include "Duskvale_CheckPointTrigger.h"
+#include "Duskvale_FallingSpikeTrigger.h"
 #include "Duskvale_GUICaptionTrigger.h"
 #include "Duskvale_GUIElement.h"
 #include "Duskvale_GUIMainMenu.h"
@@ -10,7 +13,9 @@
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCameraTrigger.h"
 #include "Duskvale_LadyBehavior.h"
+#include "Duskvale_MovingPlatform.h"
 #include "Duskvale_PlayerBehavior.h"
+#include "Duskvale_SoundTrigger.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
 #include "Lumora_LumNet.h"
@@ -19,6 +24,9 @@
 #include "Lumora_Text.h"
 #include "Physics_Force.h"
 #include "Physics_MassProperties.h"
+
+// Allocations carry the content unit's name and this file's line.
+#define CONTENT_NEW new (m_Tag != nullptr ? m_Tag : __FILE__, __LINE__)
 
 namespace Duskvale
 {
@@ -29,7 +37,7 @@ Lumora::SpriteAnimation* ContentCalls::CreateAnimation(const Core::String& sheet
                                                        std::int32_t rows,
                                                        const Lumora::SpriteAnimation::DelayVector& delays)
 {
-    return LUMORA_NEW Lumora::SpriteAnimation(sheetPath, columns, rows, delays);
+    return CONTENT_NEW Lumora::SpriteAnimation(sheetPath, columns, rows, delays);
 }
 
 void ContentCalls::SetAnimationName(Lumora::SpriteAnimation* animation, const Core::String& name)
@@ -42,40 +50,54 @@ Lumora::Sprite* ContentCalls::ConstructSprite(SpriteClass objectClass, const Lum
     switch (objectClass)
     {
     case SpriteClass::PlayerBehavior:
-        return LUMORA_NEW PlayerBehavior(animations);
+        return CONTENT_NEW PlayerBehavior(animations);
     case SpriteClass::GUIElement:
-        return LUMORA_NEW GUIElement(animations);
+        return CONTENT_NEW GUIElement(animations);
     case SpriteClass::GUIMainMenu:
-        return LUMORA_NEW GUIMainMenu(animations);
+        return CONTENT_NEW GUIMainMenu(animations);
     case SpriteClass::GUIPauseMenu:
-        return LUMORA_NEW GUIPauseMenu(animations);
+        return CONTENT_NEW GUIPauseMenu(animations);
     case SpriteClass::GUIOptionsMenu:
-        return LUMORA_NEW GUIOptionsMenu(animations);
+        return CONTENT_NEW GUIOptionsMenu(animations);
     case SpriteClass::GUICaptionTrigger:
-        return LUMORA_NEW GUICaptionTrigger(animations);
+        return CONTENT_NEW GUICaptionTrigger(animations);
     case SpriteClass::GameCameraTrigger:
-        return LUMORA_NEW GameCameraTrigger(animations);
+        return CONTENT_NEW GameCameraTrigger(animations);
     case SpriteClass::BGMTrigger:
-        return LUMORA_NEW BGMTrigger(animations);
+        return CONTENT_NEW BGMTrigger(animations);
     case SpriteClass::LadyBehavior:
-        return LUMORA_NEW LadyBehavior(animations);
+        return CONTENT_NEW LadyBehavior(animations);
+    case SpriteClass::SoundTrigger:
+        return CONTENT_NEW SoundTrigger(animations);
+    case SpriteClass::CheckPointTrigger:
+        return CONTENT_NEW CheckPointTrigger(animations);
+    case SpriteClass::MovingPlatform:
+        return CONTENT_NEW MovingPlatform(animations);
+    case SpriteClass::HeavyBlock:
+        return CONTENT_NEW HeavyBlock(animations);
+    case SpriteClass::FloatBlock:
+        return CONTENT_NEW FloatBlock(animations);
+    case SpriteClass::FallingSpike:
+        return CONTENT_NEW FallingSpike(animations);
+    case SpriteClass::FallingSpikeTrigger:
+        return CONTENT_NEW FallingSpikeTrigger(animations);
     case SpriteClass::Sprite:
         break;
     }
-    return LUMORA_NEW Lumora::Sprite(animations);
+    return CONTENT_NEW Lumora::Sprite(animations);
 }
 
 Lumora::Text* ContentCalls::ConstructText(TextClass objectClass, const Core::String& text, const Core::String& fontPath)
 {
     if (objectClass == TextClass::GUICaption)
-        return LUMORA_NEW GUICaption(text, fontPath);
-    return LUMORA_NEW Lumora::Text(text, fontPath);
+        return CONTENT_NEW GUICaption(text, fontPath);
+    return CONTENT_NEW Lumora::Text(text, fontPath);
 }
 
 Lumora::Sound* ContentCalls::ConstructSound(const Core::String& path, std::int32_t mode, float intensity, bool looping,
                                             float loopPoint, bool forceStatic)
 {
-    return LUMORA_NEW Lumora::Sound(path, mode, intensity, looping, loopPoint, forceStatic);
+    return CONTENT_NEW Lumora::Sound(path, mode, intensity, looping, loopPoint, forceStatic);
 }
 
 namespace
@@ -101,7 +123,7 @@ bool ContentCalls::IsServer()
 
 Collision2D::DynamicObject* ContentCalls::CreateDynamicObject()
 {
-    return LUMORA_NEW Collision2D::DynamicObject;
+    return CONTENT_NEW Collision2D::DynamicObject;
 }
 
 void ContentCalls::AddCollisionData(Collision2D::DynamicObject* object, Collision2D::CollisionActor* actor)
@@ -270,7 +292,7 @@ void ContentCalls::AddPhysicalProperties(Lumora::GameObject* object, float mass)
 
 void ContentCalls::AddGravityForce(Lumora::GameObject* object)
 {
-    Physics2D::GravityForce* force = LUMORA_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f);
+    Physics2D::GravityForce* force = CONTENT_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f);
     // A force that no body took stays the caller's.
     if (!object->AddForce(force))
         delete force;

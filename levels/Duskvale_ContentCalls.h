@@ -34,6 +34,11 @@ class ContentCalls
 public:
     virtual ~ContentCalls();
 
+    // The name every allocation of these calls is tagged with (the content
+    // unit building its layer); null tags them with this file's name.
+    void SetAllocationTag(const char* unit) { m_Tag = unit; }
+    const char* GetAllocationTag() const { return m_Tag; }
+
     // Animation list.
     virtual Lumora::SpriteAnimation* CreateAnimation(const Core::String& sheetPath, std::int32_t columns,
                                                      std::int32_t rows,
@@ -96,6 +101,9 @@ public:
 
     // The add to the layer, as a local object.
     virtual void AddGameObject(Lumora::Layer* layer, Lumora::GameObject* object);
+
+private:
+    const char* m_Tag = nullptr;
 };
 
 } // namespace Duskvale

@@ -18,7 +18,7 @@ void AddCollisionBlock(const SpriteRow& row, const LayerBuild& build, Lumora::Sp
     Collision2D::DynamicObject* collision = calls.CreateDynamicObject();
     calls.AddCollisionData(collision, build.actors[std::size_t(row.actor)]);
     calls.SetCollisionType(collision, row.collisionType);
-    calls.SetCollisionThickness(collision, 4.0f);
+    calls.SetCollisionThickness(collision, row.thickness);
     calls.SetBoundingRectangleCheckingTileMap(collision, true);
     calls.SetZCollision(collision, 0);
     calls.SetCanCollid(collision, 0, true);
@@ -37,6 +37,13 @@ void AddPhysicsBlock(const SpriteRow& row, ContentCalls& calls, Lumora::GameObje
     calls.SetAngularVelocity(object, 0.0f);
 }
 
+// The network guard, asked anew before each block: a peer that joined
+// someone else's game builds no collision object and no body.
+bool BuildsPhysics(ContentCalls& calls)
+{
+    return !calls.IsNetworkGame() || calls.IsServer();
+}
+
 } // namespace
 
 Core::String ResourcePath(const Core::String& relative)
@@ -44,7 +51,7 @@ Core::String ResourcePath(const Core::String& relative)
     return Lumora::Game::GetDirectory() + relative;
 }
 
-void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot)
+void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot, RecipeForm form)
 {
     ContentCalls& calls = build.calls;
     Lumora::SpriteAnimationList animations;
@@ -61,31 +68,34 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
 
     Lumora::Sprite* sprite = calls.ConstructSprite(row.objectClass, animations);
     slot = sprite;
-    const bool client = calls.IsNetworkGame() && !calls.IsServer();
-    if (row.hasCollision && !client)
+    if (row.hasCollision && BuildsPhysics(calls))
         AddCollisionBlock(row, build, sprite);
 
     calls.SetName(sprite, row.name);
     calls.SetCollisionActorIndex(sprite, row.actor);
     calls.SetOpacity(sprite, row.opacity);
-    calls.Play(sprite, true);
+    calls.Play(sprite, row.play);
     calls.SetPosition(sprite, row.position.x, row.position.y);
     calls.SetCurrentAnimationIndex(sprite, row.startAnimation, false);
     calls.SetCurrentFrameIndex(sprite, 0, false);
-    calls.SetLoop(sprite, true);
+    calls.SetLoop(sprite, row.loop);
     calls.SetAnimationSpeed(sprite, 1.0f);
-    calls.SetFlipHorizontal(sprite, false);
-    calls.SetFlipVertical(sprite, false);
+    calls.SetFlipHorizontal(sprite, row.flipHorizontal);
+    calls.SetFlipVertical(sprite, row.flipVertical);
     calls.SetLifeTime(sprite, 0.0f);
     calls.SetVisible(sprite, row.visible);
-    calls.SetRotationAngle(sprite, 0.0f);
+    calls.SetRotationAngle(sprite, row.rotation);
     calls.SetScale(sprite, row.scale.x, row.scale.y);
-    calls.SetCenter(sprite, 0.0f, 0.0f);
+    calls.SetCenter(sprite, row.center.x, row.center.y);
     calls.SetZOrder(sprite, row.zOrder);
     if (build.hud)
         calls.SetSpriteHUDObject(sprite, true);
-    if (row.hasBody && !client)
+    if (row.hasBody && BuildsPhysics(calls))
+    {
+        if (form == RecipeForm::RecenteredBody)
+            calls.SetCenter(sprite, 0.0f, 0.0f);
         AddPhysicsBlock(row, calls, sprite);
+    }
     calls.AddGameObject(build.layer, sprite);
     // The animations list releases its references here; the sprite holds its own.
 }
@@ -130,13 +140,21 @@ void CreateSound(const SoundRow& row, const LayerBuild& build, ContentSlot& slot
 
 void CreateLayerObjects(const LayerRows& rows, ContentSlot* slots, const LayerBuild& build)
 {
+    // The unit's allocations carry its name; the tag goes with the walk.
+    struct TagScope
+    {
+        ContentCalls& calls;
+        const char* previous;
+        ~TagScope() { calls.SetAllocationTag(previous); }
+    } scope{build.calls, build.calls.GetAllocationTag()};
+    build.calls.SetAllocationTag(rows.unit);
     for (std::size_t i = 0; i < rows.count; ++i)
     {
         const ContentRow& row = rows.rows[i];
         switch (row.family)
         {
         case RowFamily::Sprite:
-            CreateSprite(row.sprite, build, slots[i]);
+            CreateSprite(row.sprite, build, slots[i], rows.form);
             break;
         case RowFamily::Text:
             CreateText(row.text, build, slots[i]);

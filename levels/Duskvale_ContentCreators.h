@@ -30,11 +30,13 @@ struct LayerBuild
     bool hud;
 };
 
-void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot);
+void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot,
+                  RecipeForm form = RecipeForm::Plain);
 void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot);
 void CreateSound(const SoundRow& row, const LayerBuild& build, ContentSlot& slot);
 
-// Runs the creator of each row in order; row i goes to slots[i].
+// Runs the creator of each row in order, in the rows' recipe form; row i goes
+// to slots[i].
 void CreateLayerObjects(const LayerRows& rows, ContentSlot* slots, const LayerBuild& build);
 
 // The program's folder followed by a path that begins "\Resources\".

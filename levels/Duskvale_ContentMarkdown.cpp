@@ -10,7 +10,9 @@ namespace
 
 const char* const SpriteClassNames[] = {"Lumora::Sprite", "PlayerBehavior",    "LadyBehavior",      "GUIElement",
                                         "GUIMainMenu",    "GUIPauseMenu",      "GUIOptionsMenu",    "GUICaptionTrigger",
-                                        "GameCameraTrigger", "BGMTrigger"};
+                                        "GameCameraTrigger", "BGMTrigger",        "SoundTrigger",      "CheckPointTrigger",
+                                        "MovingPlatform",    "HeavyBlock",        "FloatBlock",        "FallingSpike",
+                                        "FallingSpikeTrigger"};
 
 void WritePoint(std::ostream& out, const ContentPoint& point)
 {
@@ -38,7 +40,20 @@ void WriteSprite(std::ostream& out, const SpriteRow& row)
     out << " | ";
     if (row.hasBody)
         out << "mass " << row.mass << (row.gravity ? " + gravity" : "");
-    out << " | start animation " << row.startAnimation << " |\n";
+    out << " | start animation " << row.startAnimation;
+    if (row.hasCollision && row.thickness != 4.0f)
+        out << "; thickness " << row.thickness;
+    if (row.rotation != 0.0f)
+        out << "; rotation " << row.rotation;
+    if (!row.play)
+        out << "; Play off";
+    if (!row.loop)
+        out << "; loop off";
+    if (row.flipHorizontal)
+        out << "; flip horizontal on";
+    if (row.flipVertical)
+        out << "; flip vertical on";
+    out << " |\n";
 }
 
 void WriteText(std::ostream& out, const TextRow& row)

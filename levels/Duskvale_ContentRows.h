@@ -83,6 +83,13 @@ enum class SpriteClass : std::uint8_t
     GUICaptionTrigger,
     GameCameraTrigger,
     BGMTrigger,
+    SoundTrigger,
+    CheckPointTrigger,
+    MovingPlatform,
+    HeavyBlock,
+    FloatBlock,
+    FallingSpike,
+    FallingSpikeTrigger,
 };
 
 enum class TextClass : std::uint8_t
@@ -113,6 +120,15 @@ struct SpriteRow
     float mass;
     bool gravity;
     std::uint32_t startAnimation;
+    // Values most rows leave at the recipe's defaults.
+    float rotation;
+    float thickness;
+    bool play;
+    bool loop;
+    bool flipHorizontal;
+    bool flipVertical;
+    // The centre that the object turns and scales about; rarely moved.
+    ContentPoint center = ContentPoint{0.0f, 0.0f};
 
     // The optional columns, each returning the changed row.
     constexpr SpriteRow Scale(float sx, float sy) const
@@ -155,15 +171,50 @@ struct SpriteRow
         row.startAnimation = index;
         return row;
     }
+    constexpr SpriteRow Rotation(float degrees) const
+    {
+        SpriteRow row = *this;
+        row.rotation = degrees;
+        return row;
+    }
+    // A collision object whose skin is other than 4 units thick.
+    constexpr SpriteRow Thickness(float units) const
+    {
+        SpriteRow row = *this;
+        row.thickness = units;
+        return row;
+    }
+    // Shown on its first frame: not playing, not looping.
+    constexpr SpriteRow Still() const
+    {
+        SpriteRow row = *this;
+        row.play = false;
+        row.loop = false;
+        return row;
+    }
+    constexpr SpriteRow Center(float x, float y) const
+    {
+        SpriteRow row = *this;
+        row.center = ContentPoint{x, y};
+        return row;
+    }
+    constexpr SpriteRow Flip(bool horizontal, bool vertical) const
+    {
+        SpriteRow row = *this;
+        row.flipHorizontal = horizontal;
+        row.flipVertical = vertical;
+        return row;
+    }
 };
 
 // A sprite row with the usual values: scale (1, 1), no collision, no body,
-// start animation 0.
+// start animation 0, rotation 0, thickness 4, playing and looping, no flips.
 constexpr SpriteRow Sprite(const char* name, SpriteClass objectClass, AnimationList animations, ContentPoint position,
                            float zOrder, bool visible, float opacity, std::int32_t actor)
 {
     return SpriteRow{name,  objectClass, animations, position, zOrder, visible, opacity, ContentPoint{1.0f, 1.0f},
-                     actor, false,       0,          false,    false,  0.0f,    false,   0};
+                     actor, false,       0,          false,    false,  0.0f,    false,   0,
+                     0.0f,  4.0f,        true,       true,     false,  false};
 }
 
 struct TextRow
@@ -216,6 +267,13 @@ struct SoundRow
     ContentPoint position;
 };
 
+// A sound as every world layer makes it: listener-relative, intensity 10, no
+// looping, volume and pitch 1.
+constexpr SoundRow ListenerSound(const char* name, const char* file, float x, float y)
+{
+    return SoundRow{name, file, 0, 10, false, 0, false, 1, 1, ContentPoint{x, y}};
+}
+
 enum class RowFamily : std::uint8_t
 {
     Sprite,
@@ -239,17 +297,50 @@ struct ContentRow
     constexpr ContentRow(const SoundRow& row) : family(RowFamily::Sound), sound(row) {}
 };
 
-// One layer's roster.
+// The two forms of the sprite recipe. The later levels' units centre a body
+// row once more, right before its rigid body is made; otherwise the steps are
+// the same.
+enum class RecipeForm : std::uint8_t
+{
+    Plain,
+    RecenteredBody,
+};
+
+// One layer's roster, the recipe form its unit builds it by and the unit's
+// name, which tags the unit's allocations (null: untagged).
 struct LayerRows
 {
     const ContentRow* rows;
     std::size_t count;
+    RecipeForm form;
+    const char* unit;
 };
 
 template <std::size_t N>
-constexpr LayerRows RowsOf(const ContentRow (&rows)[N])
+constexpr LayerRows RowsOf(const ContentRow (&rows)[N], RecipeForm form = RecipeForm::Plain,
+                           const char* unit = nullptr)
 {
-    return LayerRows{rows, N};
+    return LayerRows{rows, N, form, unit};
+}
+
+// The index of a roster's first sprite row of that name; a unit reads
+// the slot of an object that the level builders need back this way.
+constexpr bool SameName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+template <std::size_t N>
+constexpr std::size_t SpriteRowIndex(const ContentRow (&rows)[N], const char* name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].family == RowFamily::Sprite && SameName(rows[i].sprite.name, name))
+            return i;
+    return N;
 }
 
 // Every layer roster linked into the program enters one list, so checks

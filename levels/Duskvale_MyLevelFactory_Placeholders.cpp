@@ -1,7 +1,7 @@
-// TEMPORARY: the content drivers of kinds 4 to 9 and 12 (levels three to
-// seven, the final level and level eight) only read their layers' static
-// collision files until those levels' content units replace this file. Their
-// "whitebox" slots stay null, so the frame builder mounts nothing for them.
+// TEMPORARY: the drivers of kinds 8, 9 and 12 (level seven, the final level
+// and level eight) only read their layers' static collision files until
+// those levels' content units replace this file. Their "whitebox" slots stay
+// null, so the frame builder mounts nothing for them.
 
 #include "Duskvale_ContentUnits.h"
 #include "Duskvale_MyLevelFactory.h"
@@ -9,134 +9,10 @@
 namespace Duskvale
 {
 
-ContentSlot Kind4Whitebox;
-ContentSlot Kind5Whitebox;
-ContentSlot Kind6Whitebox;
-ContentSlot Kind7Whitebox;
 ContentSlot Kind8Whitebox;
 ContentSlot Kind12Whitebox;
 
 } // namespace Duskvale
-
-void MyLevelFactory::BuildKind4Layer0()
-{
-    LoadKind4Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind4Layer0Collision()
-{
-    LoadLayerCollision(4, 0);
-}
-
-void MyLevelFactory::BuildKind4Layer1()
-{
-    LoadKind4Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind4Layer1Collision()
-{
-    LoadLayerCollision(4, 1);
-}
-
-void MyLevelFactory::BuildKind4Layer2()
-{
-    LoadKind4Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind4Layer2Collision()
-{
-    LoadLayerCollision(4, 2);
-}
-
-void MyLevelFactory::BuildKind5Layer0()
-{
-    LoadKind5Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind5Layer0Collision()
-{
-    LoadLayerCollision(5, 0);
-}
-
-void MyLevelFactory::BuildKind5Layer1()
-{
-    LoadKind5Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind5Layer1Collision()
-{
-    LoadLayerCollision(5, 1);
-}
-
-void MyLevelFactory::BuildKind5Layer2()
-{
-    LoadKind5Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind5Layer2Collision()
-{
-    LoadLayerCollision(5, 2);
-}
-
-void MyLevelFactory::BuildKind6Layer0()
-{
-    LoadKind6Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer0Collision()
-{
-    LoadLayerCollision(6, 0);
-}
-
-void MyLevelFactory::BuildKind6Layer1()
-{
-    LoadKind6Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer1Collision()
-{
-    LoadLayerCollision(6, 1);
-}
-
-void MyLevelFactory::BuildKind6Layer2()
-{
-    LoadKind6Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer2Collision()
-{
-    LoadLayerCollision(6, 2);
-}
-
-void MyLevelFactory::BuildKind7Layer0()
-{
-    LoadKind7Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer0Collision()
-{
-    LoadLayerCollision(7, 0);
-}
-
-void MyLevelFactory::BuildKind7Layer1()
-{
-    LoadKind7Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer1Collision()
-{
-    LoadLayerCollision(7, 1);
-}
-
-void MyLevelFactory::BuildKind7Layer2()
-{
-    LoadKind7Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer2Collision()
-{
-    LoadLayerCollision(7, 2);
-}
 
 void MyLevelFactory::BuildKind8Layer0()
 {

@@ -19,6 +19,7 @@
 #include "Lumora_Camera.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
+#include "Lumora_Sound.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_Text.h"
 #include "Math_Scratch.h"
@@ -27,7 +28,7 @@
 namespace
 {
 
-const std::uint32_t kBuiltKinds[] = {0, 1, 2, 3, 10, 11};
+const std::uint32_t kBuiltKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11};
 
 class ContentFixture : public ::testing::Test
 {
@@ -51,6 +52,7 @@ protected:
         factory->Reset();
         game->ClearCollisionAssets();
         calls.log.clear();
+        calls.tags.clear();
         calls.added.clear();
         level = factory->CreateLevel(kind);
         return level.Get();
@@ -131,8 +133,8 @@ TEST_F(ContentFixture, EachFamilyIsBuiltInItsFixedCallOrder)
         "SetCurrentAnimationIndex 2 0", "SetCurrentFrameIndex 0 0", "SetLoop 1", "SetAnimationSpeed 1",
         "SetFlipHorizontal 0", "SetFlipVertical 0", "SetLifeTime 0", "SetVisible 1", "SetRotationAngle 0",
         "SetScale 1 1", "SetCenter 0 0", "SetZOrder 1",
-        // Body after the properties, before the add.
-        "AddPhysicalProperties 1", "AddGravityForce", "SetVelocity 0 0", "SetAngularVelocity 0",
+        // Body after the properties, before the add; the guard is asked anew.
+        "IsNetworkGame", "AddPhysicalProperties 1", "AddGravityForce", "SetVelocity 0 0", "SetAngularVelocity 0",
         "AddGameObject layer1"};
     EXPECT_EQ(man, CallsOf("man"));
     const std::vector<std::string> menuCaption = {
@@ -457,19 +459,169 @@ namespace
 
 TEST_F(ContentFixture, TheKindsWhiteboxIsMountedOnItsCameraWhenItsContentMadeOne)
 {
-    // The placeholder content of kind 5 makes none: nothing is mounted.
-    ASSERT_TRUE(Build(5));
-    EXPECT_TRUE(factory->cameras[5]->GetMountedObjects().empty());
+    // The placeholder content of kind 8 makes none: nothing is mounted.
+    ASSERT_TRUE(Build(8));
+    EXPECT_TRUE(factory->cameras[8]->GetMountedObjects().empty());
 
     level = nullptr;
     factory->Reset();
     Core::SmartPointer<Lumora::Sprite> whitebox(LUMORA_NEW Lumora::Sprite);
-    Duskvale::Kind5Whitebox = whitebox.Get();
-    level = factory->CreateLevel(5);
+    Duskvale::Kind8Whitebox = whitebox.Get();
+    level = factory->CreateLevel(8);
     ASSERT_TRUE(level);
-    EXPECT_EQ(factory->cameras[5], whitebox->GetMountParent());
+    EXPECT_EQ(factory->cameras[8], whitebox->GetMountParent());
     level = nullptr;
     factory->Reset();
+
+    // Levels three and four mount their own death overlay.
+    for (std::uint32_t kind : {4u, 5u})
+    {
+        ASSERT_TRUE(Build(kind));
+        Lumora::GameObject* overlay = One(1, "whitebox");
+        ASSERT_NE(nullptr, overlay);
+        EXPECT_EQ(factory->cameras[kind], overlay->GetMountParent()) << kind;
+    }
+}
+
+// The later play levels build their body rows in the second recipe form.
+TEST_F(ContentFixture, BodyRowsOfTheLaterLevelsAreCentredOnceMoreBeforeTheirBody)
+{
+    ASSERT_TRUE(Build(5));
+    const std::vector<std::string> man = CallsOf("man");
+    const std::vector<std::string> tail = {"SetScale 1 1",      "SetCenter 0 0", "SetZOrder 2",
+                                           "IsNetworkGame",     "SetCenter 0 0", "AddPhysicalProperties 1",
+                                           "SetVelocity 0 0",   "SetAngularVelocity 0", "AddGameObject layer1"};
+    ASSERT_GE(man.size(), tail.size());
+    EXPECT_EQ(tail, std::vector<std::string>(man.end() - long(tail.size()), man.end()));
+    // No gravity force: the level's logic gives the player its gravity.
+    EXPECT_EQ(0, std::count(man.begin(), man.end(), "AddGravityForce"));
+
+    // The guard is asked once per block the row has.
+    const std::pair<const char*, long> queries[] = {{"man", 2}, {"platform4_1", 2}, {"bg_0", 1}, {"cam_trigger1", 0},
+                                                    {"whitebox", 0}};
+    for (const auto& query : queries)
+    {
+        const std::vector<std::string> made = CallsOf(query.first);
+        EXPECT_EQ(query.second, std::count(made.begin(), made.end(), "IsNetworkGame")) << query.first;
+    }
+
+    // The row's own values reach the setters.
+    const std::vector<std::string> whitebox = CallsOf("whitebox");
+    for (const char* call : {"Play 0", "SetLoop 0", "SetOpacity 0", "SetScale 26 19", "SetZOrder 1"})
+        EXPECT_EQ(1, std::count(whitebox.begin(), whitebox.end(), call)) << call;
+    const std::vector<std::string> door = CallsOf("door");
+    EXPECT_EQ(1, std::count(door.begin(), door.end(), "SetFlipVertical 1"));
+    EXPECT_EQ(1, std::count(door.begin(), door.end(), "SetFlipHorizontal 0"));
+}
+
+TEST_F(ContentFixture, TheLaterLevelsTagEveryAllocationWithTheirUnit)
+{
+    for (std::uint32_t kind : {4u, 5u})
+    {
+        ASSERT_TRUE(Build(kind));
+        const std::string hud = "Duskvale_MyLevelFactory_" + std::to_string(kind) + "_0";
+        const std::string world = "Duskvale_MyLevelFactory_" + std::to_string(kind) + "_1";
+        // The HUD's allocations, then the world's, each under its unit.
+        ASSERT_FALSE(calls.tags.empty());
+        const auto firstWorld = std::find(calls.tags.begin(), calls.tags.end(), world);
+        ASSERT_NE(calls.tags.end(), firstWorld);
+        EXPECT_TRUE(std::all_of(calls.tags.begin(), firstWorld, [&](const std::string& t) { return t == hud; }));
+        EXPECT_TRUE(std::all_of(firstWorld, calls.tags.end(), [&](const std::string& t) { return t == world; }));
+    }
+    // The tag ends with its walk: the creators of a unit without one tag nothing.
+    ASSERT_TRUE(Build(2));
+    EXPECT_TRUE(std::all_of(calls.tags.begin(), calls.tags.end(), [](const std::string& t) { return t.empty(); }));
+}
+
+TEST_F(ContentFixture, PlayLevelHudsDifferFromTheBaseOnlyWhereTheLevelSaysSo)
+{
+    struct Case
+    {
+        std::uint32_t kind;
+        bool caption;
+        float pauseZ;
+        bool pauseCollision;
+        float debugX;
+    };
+    const Case cases[] = {{2, true, 1, false, -13}, {3, true, 0, false, 0}, {4, true, 0, false, 0},
+                          {5, false, 0, false, 0},  {6, true, 1, false, 0}, {7, true, 1, true, 0}};
+    const std::vector<std::string> base = {"debug",   "caption",    "menucaption", "flicker", "pause",
+                                           "resume",  "quit",       "restart",     "options", "optionsbox",
+                                           "fadebox", "resume2",    "fullscreen",  "mute"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(Build(c.kind));
+        std::vector<std::string> expected = base;
+        if (!c.caption)
+            expected.erase(expected.begin() + 1);
+        std::vector<std::string> names;
+        for (Lumora::GameObject* object : Objects(level->GetLayer(0)))
+            names.push_back(object->GetName().c_str());
+        EXPECT_EQ(expected, names);
+        Lumora::GameObject* pause = One(0, "pause");
+        ASSERT_NE(nullptr, pause);
+        EXPECT_EQ(c.pauseZ, pause->GetZOrder());
+        EXPECT_EQ(c.pauseCollision, HasCollision(pause));
+        Lumora::GameObject* debug = One(0, "debug");
+        ASSERT_NE(nullptr, debug);
+        EXPECT_EQ(c.debugX, debug->GetPosition().x);
+        EXPECT_EQ(250.0f, debug->GetPosition().y);
+    }
+}
+
+TEST_F(ContentFixture, LevelsThreeAndFourHoldTheirRostersSoundsFirst)
+{
+    struct Case
+    {
+        std::uint32_t kind;
+        std::vector<std::string> names;
+        std::size_t sounds;
+    };
+    const Case cases[] = {
+        {4,
+         {"door_opening", "death", "bg_0", "spikes", "spikes", "cam_trigger1", "spikes", "gui_trigger1", "gui_trigger2",
+          "checkpt_trigger1", "door", "man", "whitebox"},
+         2},
+        {5,
+         {"door_opening", "death", "failure", "bg_0", "spikes", "platform", "platform4_1", "bg_1", "spikes", "spikes",
+          "platform4_2", "platform4_3", "platform4_4", "cam_trigger1", "cam_trigger2", "spikes", "spikes", "spikes",
+          "sound_trigger1", "sound_trigger3", "sound_trigger4", "cam_trigger3", "checkpt_trigger1",
+          "checkpt_trigger2", "whitebox", "door", "man"},
+         3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        FileOpenRecorder files;
+        ASSERT_TRUE(Build(c.kind));
+        std::vector<std::string> names;
+        std::size_t sounds = 0;
+        for (Lumora::GameObject* object : Objects(level->GetLayer(1)))
+        {
+            names.push_back(object->GetName().c_str());
+            if (dynamic_cast<Lumora::Sound*>(object) != nullptr)
+            {
+                EXPECT_EQ(sounds, names.size() - 1) << "sound after a sprite: " << names.back();
+                ++sounds;
+            }
+        }
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.sounds, sounds);
+        EXPECT_TRUE(Objects(level->GetLayer(2)).size() == 1u) << "layer 2 holds only the camera";
+        // Each sound's path names the sounds folder once.
+        const std::string folder = "\\Resources\\Sounds\\";
+        std::size_t soundPaths = 0;
+        for (const std::string& path : files.Paths())
+        {
+            const std::size_t first = path.find(folder);
+            if (first == std::string::npos)
+                continue;
+            ++soundPaths;
+            EXPECT_EQ(std::string::npos, path.find(folder, first + 1)) << path;
+        }
+        EXPECT_GE(soundPaths, c.sounds);
+    }
 }
 
 TEST(FileOpenRecorderTest, SeesEveryOpenStatAndListingWhileItLives)

@@ -125,8 +125,21 @@ TEST(ContentMarkdown, PrintsOneRowPerObjectOfALinkedLayerOnly)
     const std::string text = out.str();
     EXPECT_EQ(std::size_t(2 + 16), std::size_t(std::count(text.begin(), text.end(), '\n')));
     EXPECT_NE(std::string::npos, text.find("| 4 | \"door\" | `Lumora::Sprite` | `DOOR` 1 x 1"));
+    // The values most rows leave at their defaults show only where set.
+    std::ostringstream later;
+    ASSERT_TRUE(Duskvale::WriteLayerMarkdown(later, 5, 1));
+    const std::string levelFour = later.str();
+    EXPECT_NE(std::string::npos, levelFour.find("start animation 0; Play off; loop off |"));
+    EXPECT_NE(std::string::npos, levelFour.find("(2907, 353)"));
+    EXPECT_EQ(1, [&] {
+        int flips = 0;
+        for (std::size_t at = levelFour.find("flip vertical on"); at != std::string::npos;
+             at = levelFour.find("flip vertical on", at + 1))
+            ++flips;
+        return flips;
+    }());
     std::ostringstream none;
-    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 4, 1));
+    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 8, 1));
     EXPECT_TRUE(none.str().empty());
 }
 

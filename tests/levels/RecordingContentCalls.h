@@ -25,6 +25,8 @@ public:
     };
 
     std::vector<std::string> log;
+    // The allocation tag in force at each allocating call ("" when none).
+    std::vector<std::string> tags;
     std::vector<Added> added;
     bool networkGame = false;
     bool server = false;
@@ -34,6 +36,7 @@ public:
                                              const Lumora::SpriteAnimation::DelayVector& delays) override
     {
         Start();
+        Tag();
         Note("CreateAnimation", columns, rows, delays.size());
         return ContentCalls::CreateAnimation(sheetPath, columns, rows, delays);
     }
@@ -46,6 +49,7 @@ public:
                                     const Lumora::SpriteAnimationList& animations) override
     {
         Start();
+        Tag();
         Note("ConstructSprite", animations.size());
         return ContentCalls::ConstructSprite(objectClass, animations);
     }
@@ -53,6 +57,7 @@ public:
                                 const Core::String& fontPath) override
     {
         Start();
+        Tag();
         Note("ConstructText");
         return ContentCalls::ConstructText(objectClass, text, fontPath);
     }
@@ -60,6 +65,7 @@ public:
                                   float loopPoint, bool forceStatic) override
     {
         Start();
+        Tag();
         Note("ConstructSound");
         return ContentCalls::ConstructSound(path, mode, intensity, looping, loopPoint, forceStatic);
     }
@@ -75,6 +81,7 @@ public:
     }
     Collision2D::DynamicObject* CreateDynamicObject() override
     {
+        Tag();
         Note("CreateDynamicObject");
         return ContentCalls::CreateDynamicObject();
     }
@@ -263,6 +270,11 @@ public:
     }
 
 private:
+    void Tag()
+    {
+        const char* tag = GetAllocationTag();
+        tags.push_back(tag != nullptr ? tag : "");
+    }
     std::size_t Opened() const { return files != nullptr ? files->Paths().size() : 0; }
     void Start()
     {
