@@ -136,17 +136,7 @@ private:
         hud->AddGameObject(Overlay("flicker", 0.7f, true));
 
         // "man" as the level builders make it.
-        Lumora::SpriteAnimationList animations;
-        for (const char* name : {"MAN_IDLE", "MAN_JOG", "MAN_RUN", "MAN_JUMP", "MAN_DIE"})
-        {
-            Lumora::SpriteAnimation* animation = LUMORA_NEW Lumora::SpriteAnimation(
-                (m_Folder + "/" + name + ".bmp").c_str(), 2, 1, {0.1f, 0.1f});
-            animation->SetName(name);
-            animations.push_back(animation);
-        }
-        PlayerBehavior* man = LUMORA_NEW PlayerBehavior(animations);
-        man->SetCurrentAnimationName("MAN_IDLE", true);
-        man->Play(true);
+        PlayerBehavior* man = MakeBuiltPlayer(m_Folder);
         PlaceMoving(*room, man, "man", layout.start, Actor(12.0f, 35.0f, 5, 5, 2));
         man->AddForce(LUMORA_NEW Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
 

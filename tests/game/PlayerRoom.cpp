@@ -202,17 +202,7 @@ Lumora::Level* RoomFactory::CreateLevel(std::uint32_t index)
 
     // "man" as the builders make it: its five animations, its actor, a body
     // of mass 1 and, first, the builders' gravity of 9.8 downwards.
-    Lumora::SpriteAnimationList animations;
-    for (const char* name : {"MAN_IDLE", "MAN_JOG", "MAN_RUN", "MAN_JUMP", "MAN_DIE"})
-    {
-        Lumora::SpriteAnimation* animation = LUMORA_NEW Lumora::SpriteAnimation(
-            (m_SheetFolder + "/" + name + ".bmp").c_str(), 2, 1, {0.1f, 0.1f});
-        animation->SetName(name);
-        animations.push_back(animation);
-    }
-    PlayerBehavior* man = LUMORA_NEW PlayerBehavior(animations);
-    man->SetCurrentAnimationName("MAN_IDLE", true);
-    man->Play(true);
+    PlayerBehavior* man = MakeBuiltPlayer(m_SheetFolder);
     Collision2D::CollisionActor* actor = MakeBoxActor(12.0f, 35.0f, 5, 5, 2);
     Lumora::GetGame()->AddCollisionAssets(actor);
     PlaceMoving(*room, man, "man", StartPosition, actor);
@@ -226,6 +216,22 @@ Lumora::Level* RoomFactory::CreateLevel(std::uint32_t index)
         extraContent(*room);
     OnLevelBuilt(2);
     return level;
+}
+
+PlayerBehavior* MakeBuiltPlayer(const std::string& sheetFolder)
+{
+    Lumora::SpriteAnimationList animations;
+    for (const char* name : {"MAN_IDLE", "MAN_JOG", "MAN_RUN", "MAN_JUMP", "MAN_DIE"})
+    {
+        Lumora::SpriteAnimation* animation =
+            LUMORA_NEW Lumora::SpriteAnimation((sheetFolder + "/" + name + ".bmp").c_str(), 2, 1, {0.1f, 0.1f});
+        animation->SetName(name);
+        animations.push_back(animation);
+    }
+    PlayerBehavior* man = LUMORA_NEW PlayerBehavior(animations);
+    man->SetCurrentAnimationName("MAN_IDLE", true);
+    man->Play(true);
+    return man;
 }
 
 Room::Room()

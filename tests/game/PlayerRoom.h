@@ -162,6 +162,11 @@ protected:
     Collision2D::CollisionActor* blockActor = nullptr;
 };
 
+// "man" as the level builders make him, before he is placed: the five
+// animations over the sheets "MAN_IDLE.bmp" ... "MAN_DIE.bmp" of the folder
+// (two frames of 0.1 s each), showing and playing "MAN_IDLE".
+PlayerBehavior* MakeBuiltPlayer(const std::string& sheetFolder);
+
 // Names the object, places it, gives it a moving collision object over the
 // actor (plane 0, collision type 1, update on idle, thickness 4) and a body
 // (of that mass, inertia 0, Euler; mass 0 never moves) without forces, and

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Collision_DynamicObject.h"
+#include "ContentBuildFixture.h"
 #include "Duskvale_ContentUnits.h"
 #include "PAL_FileSystem.h"
 #include "Duskvale_MyLevelFactory.h"
@@ -23,49 +24,15 @@
 #include "Lumora_Sprite.h"
 #include "Lumora_Text.h"
 #include "Math_Scratch.h"
-#include "RecordingContentCalls.h"
 
 namespace
 {
 
 const std::uint32_t kBuiltKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11};
 
-class ContentFixture : public ::testing::Test
+class ContentFixture : public ContentBuildFixture
 {
 protected:
-    ContentFixture()
-    {
-        Math::InitializeScratch();
-        factory->SetContentCalls(&calls);
-    }
-    ~ContentFixture() override
-    {
-        level = nullptr;
-        game = nullptr;
-        Math::ShutdownScratch();
-    }
-
-    // Builds a kind afresh, as the game's level switch does.
-    Lumora::Level* Build(std::uint32_t kind)
-    {
-        level = nullptr;
-        factory->Reset();
-        game->ClearCollisionAssets();
-        calls.log.clear();
-        calls.tags.clear();
-        calls.added.clear();
-        level = factory->CreateLevel(kind);
-        return level.Get();
-    }
-
-    // The objects a layer has been given (not started yet), in order.
-    static std::vector<Lumora::GameObject*> Objects(Lumora::Layer* layer)
-    {
-        std::vector<Lumora::GameObject*> objects;
-        for (const auto& object : layer->GetPendingAdditions())
-            objects.push_back(object.Get());
-        return objects;
-    }
     std::vector<Lumora::GameObject*> Named(std::uint32_t layer, const std::string& name) const
     {
         std::vector<Lumora::GameObject*> found;
@@ -80,30 +47,6 @@ protected:
         EXPECT_EQ(1u, found.size()) << name;
         return found.empty() ? nullptr : found[0];
     }
-    // The calls that built one object: from the call after the previous
-    // add to its own add.
-    std::vector<std::string> CallsOf(const std::string& name) const
-    {
-        std::vector<std::string> segment;
-        for (const std::string& line : calls.log)
-        {
-            segment.push_back(line);
-            if (line.rfind("AddGameObject", 0) == 0)
-            {
-                for (const std::string& call : segment)
-                    if (call == "SetName " + name)
-                        return segment;
-                segment.clear();
-            }
-        }
-        return {};
-    }
-
-    RecordingContentCalls calls;
-    Core::SmartPointer<MyLevelFactory> factory{LUMORA_NEW MyLevelFactory};
-    Core::SmartPointer<Lumora::Game> game{
-        LUMORA_NEW Lumora::Game(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 0)};
-    Core::SmartPointer<Lumora::Level> level;
 };
 
 bool HasBody(const Lumora::GameObject* object)

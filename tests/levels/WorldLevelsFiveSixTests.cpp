@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentBuildFixture.h"
 #include "Duskvale_ContentRows.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
@@ -26,7 +27,6 @@
 #include "Lumora_Sprite.h"
 #include "Math_Scratch.h"
 #include "PAL_MessagePump.h"
-#include "RecordingContentCalls.h"
 
 namespace
 {
@@ -97,61 +97,8 @@ TEST(WorldLevelsFiveSix, RostersListTheirObjectsSoundsFirstInCreationOrder)
     }
 }
 
-class WorldBuildFixture : public ::testing::Test
+class WorldBuildFixture : public ContentBuildFixture
 {
-protected:
-    WorldBuildFixture()
-    {
-        Math::InitializeScratch();
-        factory->SetContentCalls(&calls);
-    }
-    ~WorldBuildFixture() override
-    {
-        level = nullptr;
-        game = nullptr;
-        Math::ShutdownScratch();
-    }
-
-    Lumora::Level* Build(std::uint32_t kind)
-    {
-        level = nullptr;
-        factory->Reset();
-        game->ClearCollisionAssets();
-        calls.log.clear();
-        calls.added.clear();
-        calls.tags.clear();
-        level = factory->CreateLevel(kind);
-        return level.Get();
-    }
-    std::vector<Lumora::GameObject*> Objects(std::uint32_t layer) const
-    {
-        std::vector<Lumora::GameObject*> objects;
-        for (const auto& object : level->GetLayer(layer)->GetPendingAdditions())
-            objects.push_back(object.Get());
-        return objects;
-    }
-    // The calls that built the n-th object of this name (from 0).
-    std::vector<std::string> CallsOf(const std::string& name, int nth = 0) const
-    {
-        std::vector<std::string> segment;
-        for (const std::string& line : calls.log)
-        {
-            segment.push_back(line);
-            if (line.rfind("AddGameObject", 0) == 0)
-            {
-                if (std::find(segment.begin(), segment.end(), "SetName " + name) != segment.end() && nth-- == 0)
-                    return segment;
-                segment.clear();
-            }
-        }
-        return {};
-    }
-
-    RecordingContentCalls calls;
-    Core::SmartPointer<MyLevelFactory> factory{LUMORA_NEW MyLevelFactory};
-    Core::SmartPointer<Lumora::Game> game{
-        LUMORA_NEW Lumora::Game(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 0)};
-    Core::SmartPointer<Lumora::Level> level;
 };
 
 bool Has(const std::vector<std::string>& calls, const std::string& call)
@@ -166,10 +113,10 @@ TEST_F(WorldBuildFixture, TheLayerGetsItsObjectsInRosterOrderWithTheirOwnColumns
         SCOPED_TRACE(world.kind);
         ASSERT_TRUE(Build(world.kind));
         std::vector<std::string> names;
-        for (Lumora::GameObject* object : Objects(1))
+        for (Lumora::GameObject* object : Objects(level->GetLayer(1)))
             names.push_back(object->GetName().c_str());
         EXPECT_EQ(*world.names, names);
-        EXPECT_TRUE(Objects(2).size() == 1u) << "layer 2 holds only the camera";
+        EXPECT_TRUE(Objects(level->GetLayer(2)).size() == 1u) << "layer 2 holds only the camera";
     }
 
     // Present (or absent) calls in the segment that built one object.
@@ -303,7 +250,7 @@ TEST_F(WorldBuildFixture, TheClassesOfTheTriggersAndTheBlockAreConstructed)
             built = e.kind;
         }
         bool found = false;
-        for (Lumora::GameObject* object : Objects(1))
+        for (Lumora::GameObject* object : Objects(level->GetLayer(1)))
             if (e.name == std::string(object->GetName().c_str()))
             {
                 EXPECT_EQ(std::string(e.objectClass), object->GetClassName()) << e.name;
@@ -326,7 +273,7 @@ TEST_F(WorldBuildFixture, AClientBuildsEveryObjectButNoCollisionObjectOrBody)
             calls.networkGame = true;
             calls.server = !client;
             ASSERT_TRUE(Build(world.kind));
-            for (Lumora::GameObject* object : Objects(1))
+            for (Lumora::GameObject* object : Objects(level->GetLayer(1)))
             {
                 names[client].push_back(object->GetName().c_str());
                 blocks[client].first += object->GetAttachedCollisionId() != 0 ? 1 : 0;
