@@ -11,12 +11,6 @@ namespace ContentGen
     {
         using Outline = std::vector<Point>;
 
-        // An axis-aligned block from (left, bottom) to (right, top).
-        Outline Block(double left, double bottom, double right, double top)
-        {
-            return {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
-        }
-
         // The title: one floor across the screen, under the man, between two
         // walls beyond both exits. No ceiling: the title locks the flips.
         LayerGeometry TitleLayer()
@@ -67,7 +61,9 @@ namespace ContentGen
             for (int kind = 0; kind < GeometryKinds; ++kind)
                 for (int layer = 0; layer < GeometryLayers; ++layer)
                     all.push_back({kind, layer, {0, 0, 0, 0}, {}});
-            for (LayerGeometry authored : {TitleLayer(), LevelOneLayer(), LevelTwoLayer()})
+            for (LayerGeometry authored : {TitleLayer(), LevelOneLayer(), LevelTwoLayer(), LevelThreeLayer(),
+                                           LevelFourLayer(), LevelFiveLayer(), LevelSixLayer(), LevelSevenLayer(),
+                                           FinalLevelLayer(), LevelEightLayer()})
                 all[authored.kind * GeometryLayers + authored.layer] = authored;
             return all;
         }
@@ -83,13 +79,16 @@ namespace ContentGen
             std::snprintf(text, sizeof text, "%g", value);
             return text;
         }
+    }
 
-        // A shuttle out along (dx, dy) and back: both runs have the same
-        // length, so the platform comes back to where it started.
-        PlatformPath Shuttle(const char* name, double dx, double dy)
-        {
-            return {name, {{0, 0}, {dx, dy}, {0, 0}}};
-        }
+    Outline Block(double left, double bottom, double right, double top)
+    {
+        return {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+    }
+
+    PlatformPath Shuttle(const char* name, double dx, double dy)
+    {
+        return {name, {{0, 0}, {dx, dy}, {0, 0}}};
     }
 
     const LayerGeometry& GetLayerGeometry(int kind, int layer)
@@ -161,15 +160,12 @@ namespace ContentGen
 
     const std::vector<PlatformPath>& GetPlatformPaths()
     {
-        // Drafts for the platform levels: each a shuttle, so none drifts.
-        // "horizontalPath" is short: level four's platforms ride it first.
-        static const std::vector<PlatformPath> paths = {
-            Shuttle("horizontalPath", 100, 0), Shuttle("path2_3_1", 200, 0), Shuttle("path2_3_2", 0, 200),
-            Shuttle("path2_3_3", 200, 0),      Shuttle("path2_5_1", 200, 0), Shuttle("path2_5_2", 0, 200),
-            Shuttle("path2_6_1", 200, 0),      Shuttle("path2_6_2", 0, 200), Shuttle("path2_6_3", 200, 0),
-            Shuttle("path2_6_4", 0, 200),      Shuttle("path2_7_1", 200, 0), Shuttle("path4_1", 200, 0),
-            Shuttle("path4_2", 0, 200),        Shuttle("path4_3", 200, 0),   Shuttle("path4_4", 0, 200),
-            Shuttle("path8_1", 200, 0)};
+        static const std::vector<PlatformPath> paths = [] {
+            std::vector<PlatformPath> all;
+            for (const std::vector<PlatformPath>& level : {LevelFourPaths(), LevelSevenPaths(), LevelEightPaths()})
+                all.insert(all.end(), level.begin(), level.end());
+            return all;
+        }();
         return paths;
     }
 

@@ -59,6 +59,24 @@ namespace ContentGen
     const std::vector<PlatformPath>& GetPlatformPaths();
     Bytes EncodePath(const std::vector<Point>& points);
 
+    // The authored play levels, one source file each (ContentGen_Level<Name>.cpp):
+    // layer 1's solids, and the paths of the platforms that level moves.
+    LayerGeometry LevelThreeLayer();  // kind 4
+    LayerGeometry LevelFourLayer();   // kind 5
+    LayerGeometry LevelFiveLayer();   // kind 6
+    LayerGeometry LevelSixLayer();    // kind 7
+    LayerGeometry LevelSevenLayer();  // kind 8
+    LayerGeometry FinalLevelLayer();  // kind 9
+    LayerGeometry LevelEightLayer();  // kind 12
+    std::vector<PlatformPath> LevelFourPaths();
+    std::vector<PlatformPath> LevelSevenPaths();
+    std::vector<PlatformPath> LevelEightPaths();
+    // A shuttle out along (dx, dy) and back: both runs have the same length,
+    // so the platform comes back to where it started.
+    PlatformPath Shuttle(const char* name, double dx, double dy);
+    // An axis-aligned block from (left, bottom) to (right, top).
+    std::vector<Point> Block(double left, double bottom, double right, double top);
+
     // Writes the 39 collision files and the platform paths.
     void WriteLevelGeometry(ResourceTree& tree);
 }

@@ -1,0 +1,10 @@
+#include "ContentGen_LevelGeometry.h"
+
+namespace ContentGen
+{
+    // Not authored yet: an empty layer.
+    LayerGeometry LevelFiveLayer()
+    {
+        return {6, 1, {0, 0, 0, 0}, {}};
+    }
+}

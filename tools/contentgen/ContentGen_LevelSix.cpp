@@ -1,0 +1,10 @@
+#include "ContentGen_LevelGeometry.h"
+
+namespace ContentGen
+{
+    // Not authored yet: an empty layer.
+    LayerGeometry LevelSixLayer()
+    {
+        return {7, 1, {0, 0, 0, 0}, {}};
+    }
+}

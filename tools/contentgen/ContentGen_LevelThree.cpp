@@ -1,0 +1,10 @@
+#include "ContentGen_LevelGeometry.h"
+
+namespace ContentGen
+{
+    // Not authored yet: an empty layer.
+    LayerGeometry LevelThreeLayer()
+    {
+        return {4, 1, {0, 0, 0, 0}, {}};
+    }
+}
