@@ -14,4 +14,10 @@ namespace ContentGen
             // A draft shuttle, so it never drifts.
             Shuttle("path8_1", 200, 0)};
     }
+
+    // No painted solids yet.
+    std::vector<Backdrop> LevelEightBackdrops()
+    {
+        return {};
+    }
 }

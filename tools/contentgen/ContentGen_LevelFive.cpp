@@ -7,4 +7,10 @@ namespace ContentGen
     {
         return {6, 1, {0, 0, 0, 0}, {}};
     }
+
+    // No painted solids yet.
+    std::vector<Backdrop> LevelFiveBackdrops()
+    {
+        return {};
+    }
 }

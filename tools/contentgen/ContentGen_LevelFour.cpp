@@ -16,4 +16,10 @@ namespace ContentGen
             Shuttle("horizontalPath", 100, 0), Shuttle("path4_1", 200, 0), Shuttle("path4_2", 0, 200),
             Shuttle("path4_3", 200, 0), Shuttle("path4_4", 0, 200)};
     }
+
+    // No painted solids yet.
+    std::vector<Backdrop> LevelFourBackdrops()
+    {
+        return {};
+    }
 }

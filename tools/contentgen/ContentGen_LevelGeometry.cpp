@@ -81,6 +81,45 @@ namespace ContentGen
         }
     }
 
+    // The title and levels one and two show no painted solids yet.
+    std::vector<Backdrop> TitleBackdrops()
+    {
+        return {};
+    }
+    std::vector<Backdrop> LevelOneBackdrops()
+    {
+        return {};
+    }
+    std::vector<Backdrop> LevelTwoBackdrops()
+    {
+        return {};
+    }
+
+    std::vector<Outline> SolidsSeenBy(const std::string& sheet)
+    {
+        static const std::vector<std::pair<int, std::vector<Backdrop>>> levels = {
+            {1, TitleBackdrops()},       {2, LevelOneBackdrops()},   {3, LevelTwoBackdrops()},
+            {4, LevelThreeBackdrops()},  {5, LevelFourBackdrops()},  {6, LevelFiveBackdrops()},
+            {7, LevelSixBackdrops()},    {8, LevelSevenBackdrops()}, {9, FinalLevelBackdrops()},
+            {12, LevelEightBackdrops()}};
+        for (const auto& level : levels)
+            for (const Backdrop& backdrop : level.second)
+            {
+                if (backdrop.sheet != sheet)
+                    continue;
+                std::vector<Outline> seen;
+                for (const Outline& solid : GetLayerGeometry(level.first, 1).solids)
+                {
+                    Outline outline;
+                    for (const Point& p : solid)
+                        outline.push_back({(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY});
+                    seen.push_back(outline);
+                }
+                return seen;
+            }
+        return {};
+    }
+
     Outline Block(double left, double bottom, double right, double top)
     {
         return {{left, bottom}, {left, top}, {right, top}, {right, bottom}};

@@ -68,6 +68,30 @@ namespace ContentGen
     LayerGeometry LevelSevenLayer();  // kind 8
     LayerGeometry FinalLevelLayer();  // kind 9
     LayerGeometry LevelEightLayer();  // kind 12
+    // Where a level shows a room sheet: the background object's centre and
+    // scale in level coordinates. The sheet's painted solids are the level's
+    // solids seen through that placement (the first, if a sheet is placed
+    // twice).
+    struct Backdrop
+    {
+        std::string sheet;
+        double x, y;
+        double scaleX = 1, scaleY = 1;
+    };
+    std::vector<Backdrop> TitleBackdrops();       // kind 1
+    std::vector<Backdrop> LevelOneBackdrops();    // kind 2
+    std::vector<Backdrop> LevelTwoBackdrops();    // kind 3
+    std::vector<Backdrop> LevelThreeBackdrops();  // kind 4
+    std::vector<Backdrop> LevelFourBackdrops();   // kind 5
+    std::vector<Backdrop> LevelFiveBackdrops();   // kind 6
+    std::vector<Backdrop> LevelSixBackdrops();    // kind 7
+    std::vector<Backdrop> LevelSevenBackdrops();  // kind 8
+    std::vector<Backdrop> FinalLevelBackdrops();  // kind 9
+    std::vector<Backdrop> LevelEightBackdrops();  // kind 12
+    // The level's solids in a room sheet's own coordinates (origin at its
+    // centre, y up, pixels); none for a sheet no level places.
+    std::vector<std::vector<Point>> SolidsSeenBy(const std::string& sheet);
+
     std::vector<PlatformPath> LevelFourPaths();
     std::vector<PlatformPath> LevelSevenPaths();
     std::vector<PlatformPath> LevelEightPaths();

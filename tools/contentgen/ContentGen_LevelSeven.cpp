@@ -17,4 +17,10 @@ namespace ContentGen
             Shuttle("path2_6_2", 0, 200), Shuttle("path2_6_3", 200, 0), Shuttle("path2_6_4", 0, 200),
             Shuttle("path2_7_1", 200, 0)};
     }
+
+    // No painted solids yet.
+    std::vector<Backdrop> LevelSevenBackdrops()
+    {
+        return {};
+    }
 }

@@ -7,4 +7,10 @@ namespace ContentGen
     {
         return {4, 1, {0, 0, 0, 0}, {}};
     }
+
+    // No painted solids yet.
+    std::vector<Backdrop> LevelThreeBackdrops()
+    {
+        return {};
+    }
 }

@@ -1,5 +1,7 @@
 #include "ContentGen_RoomArt.h"
 
+#include "ContentGen_LevelGeometry.h"
+
 #include "ContentGen_Synth.h"
 
 #include <algorithm>
@@ -7,9 +9,12 @@
 
 namespace ContentGen
 {
-    std::vector<RoomSolid> GetRoomSolids(const std::string&)
+    std::vector<RoomSolid> GetRoomSolids(const std::string& sheet)
     {
-        return {};
+        std::vector<RoomSolid> solids;
+        for (std::vector<Point>& outline : SolidsSeenBy(sheet))
+            solids.push_back({std::move(outline)});
+        return solids;
     }
 
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids)

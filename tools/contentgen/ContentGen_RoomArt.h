@@ -7,8 +7,8 @@
 // level geometry, which is authored apart from the art. A room painter lays
 // the room's solids over its walls; GetRoomSolids is where the geometry hands
 // them over, as outlines in the sheet's own coordinates (origin at the sheet's
-// centre, y up, pixels). Until the geometry exists it gives none and the rooms
-// are drawn empty.
+// centre, y up, pixels), from the levels' backdrop tables. A room no level
+// places is drawn empty.
 #include "ContentGen_ArtKit.h"
 #include "ContentGen_SheetRegistry.h"
 
@@ -35,7 +35,7 @@ namespace ContentGen
         std::vector<Point> outline;
     };
 
-    // The solids of a room sheet; none until the level geometry lists them.
+    // The solids of a room sheet, seen through the level that places it.
     std::vector<RoomSolid> GetRoomSolids(const std::string& sheet);
 
     // The room's walls, seeded by its name, with the solids laid over them.
