@@ -229,7 +229,7 @@ namespace
             {"GUITRIGGER", 168, 168},    {"CAMERATRIGGER", 168, 168}, {"BGMTRIGGER", 168, 168},
             {"SOUNDTRIGGER", 168, 168},  {"CHECKPT", 100, 100},       {"DOOR", 30, 70},
             {"QUIT_1", 270, 60},         {"FULLSCREEN_0", 270, 90},   {"TITLESCREEN", 800, 600},
-            {"ENDING", 800, 600},        {"LEVEL1_0", 2000, 450},     {"CREDITS_SCREEN", 480, 1966},
+            {"ENDING", 800, 600},        {"LEVEL1_0", 2680, 1210},    {"CREDITS_SCREEN", 480, 1966},
             {"MAN_RUN", 100, 100},       {"MAN_IDLE", 100, 100},      {"BOX", 32, 32},
             {"WHITEBOX", 32, 32},        {"BLACKFLICKER", 32, 32},
         };
@@ -579,11 +579,22 @@ namespace
                 const double x = column + 0.5 - 80;
                 const double y = 60 - (row + 0.5);
                 const bool inside = x > 12 && x < 68 && y > -48 && y < -12;
-                const bool outside = x < 6 || x > 74 || y < -54 || y > -6;
+                // The walkable faces (top and bottom) glow a little into the
+                // open space beside them.
+                const bool outside = x < 6 || x > 74 || y < -64 || y > 4;
                 changedInside += inside && changed;
                 changedOutside += outside && changed;
             }
         EXPECT_EQ(56 * 36, changedInside);
         EXPECT_EQ(0, changedOutside);
+        // The edges the player walks on are lit; the walls are not.
+        const auto brightness = [&](double x, double y) {
+            std::uint8_t p[4];
+            after->GetPixel(static_cast<int>(x + 80), static_cast<int>(60 - y), p);
+            return int(p[0]) + int(p[1]) + int(p[2]);
+        };
+        const int wall = brightness(11, -30);
+        EXPECT_GT(brightness(40, -12), wall + 120) << "floor";
+        EXPECT_GT(brightness(40, -49), wall + 120) << "ceiling";
     }
 }
