@@ -597,4 +597,33 @@ namespace
         EXPECT_GT(brightness(40, -12), wall + 120) << "floor";
         EXPECT_GT(brightness(40, -49), wall + 120) << "ceiling";
     }
+
+    // Past the level's grid lies rock: a room sheet reaching beyond it is
+    // solid there and untouched inside.
+    TEST(RoomSolids, GroundBeyondTheGridFillsTheRestOfTheSheet)
+    {
+        ContentGen::SheetSpec plain;
+        plain.name = "FIXTURE_ROOM";
+        plain.frameWidth = 160;
+        plain.frameHeight = 120;
+        plain.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Ward, {});
+        ContentGen::SheetSpec bounded = plain;
+        bounded.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Ward,
+                                                {ContentGen::RoomSolid{{{-40, -30}, {-40, 30}, {40, 30}, {40, -30}}, true}});
+        const std::unique_ptr<ContentGen::Image> before = ContentGen::PaintSheet(plain);
+        const std::unique_ptr<ContentGen::Image> after = ContentGen::PaintSheet(bounded);
+        const struct
+        {
+            int column, row;
+            bool rock;
+        } cases[] = {{80, 60, false}, {45, 35, false}, {5, 5, true}, {150, 110, true}, {80, 100, true}};
+        for (const auto& c : cases)
+        {
+            std::uint8_t a[4];
+            std::uint8_t b[4];
+            before->GetPixel(c.column, c.row, a);
+            after->GetPixel(c.column, c.row, b);
+            EXPECT_EQ(c.rock, std::memcmp(a, b, 4) != 0) << c.column << "," << c.row;
+        }
+    }
 }
