@@ -552,19 +552,24 @@ namespace
         EXPECT_EQ(boards, written);
     }
 
+    // A 160 by 120 room of that style, painted with those solids.
+    std::unique_ptr<ContentGen::Image> PaintFixtureRoom(ContentGen::RoomStyle style,
+                                                        std::vector<ContentGen::RoomSolid> solids)
+    {
+        ContentGen::SheetSpec room;
+        room.name = "FIXTURE_ROOM";
+        room.frameWidth = 160;
+        room.frameHeight = 120;
+        room.painter = ContentGen::PaintRoom("FIXTURE_ROOM", style, std::move(solids));
+        return ContentGen::PaintSheet(room);
+    }
+
     TEST(RoomSolids, ARoomPainterLaysItsSolidsOverTheWalls)
     {
-        ContentGen::SheetSpec plain;
-        plain.name = "FIXTURE_ROOM";
-        plain.frameWidth = 160;
-        plain.frameHeight = 120;
-        plain.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Cellar, {});
-        ContentGen::SheetSpec solid = plain;
+        const std::unique_ptr<ContentGen::Image> before = PaintFixtureRoom(ContentGen::RoomStyle::Cellar, {});
         // A ledge in the lower right quarter, in the room's own coordinates.
-        solid.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Cellar,
-                                              {ContentGen::RoomSolid{{{10, -50}, {70, -50}, {70, -10}, {10, -10}}}});
-        const std::unique_ptr<ContentGen::Image> before = ContentGen::PaintSheet(plain);
-        const std::unique_ptr<ContentGen::Image> after = ContentGen::PaintSheet(solid);
+        const std::unique_ptr<ContentGen::Image> after = PaintFixtureRoom(
+            ContentGen::RoomStyle::Cellar, {ContentGen::RoomSolid{{{10, -50}, {70, -50}, {70, -10}, {10, -10}}}});
         int changedInside = 0;
         int changedOutside = 0;
         for (int row = 0; row < 120; ++row)
@@ -602,16 +607,9 @@ namespace
     // solid there and untouched inside.
     TEST(RoomSolids, GroundBeyondTheGridFillsTheRestOfTheSheet)
     {
-        ContentGen::SheetSpec plain;
-        plain.name = "FIXTURE_ROOM";
-        plain.frameWidth = 160;
-        plain.frameHeight = 120;
-        plain.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Ward, {});
-        ContentGen::SheetSpec bounded = plain;
-        bounded.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Ward,
-                                                {ContentGen::RoomSolid{{{-40, -30}, {-40, 30}, {40, 30}, {40, -30}}, true}});
-        const std::unique_ptr<ContentGen::Image> before = ContentGen::PaintSheet(plain);
-        const std::unique_ptr<ContentGen::Image> after = ContentGen::PaintSheet(bounded);
+        const std::unique_ptr<ContentGen::Image> before = PaintFixtureRoom(ContentGen::RoomStyle::Ward, {});
+        const std::unique_ptr<ContentGen::Image> after = PaintFixtureRoom(
+            ContentGen::RoomStyle::Ward, {ContentGen::RoomSolid{{{-40, -30}, {-40, 30}, {40, 30}, {40, -30}}, true}});
         const struct
         {
             int column, row;
