@@ -153,6 +153,18 @@ namespace MapView
             }
         }
 
+        // A path through the points, in order.
+        void LinePath(const Painter& p, const std::vector<Point>& points)
+        {
+            for (std::size_t i = 0; i < points.size(); ++i)
+            {
+                if (i == 0)
+                    cairo_move_to(p.Cr(), p.X(points[i].x), p.Y(points[i].y));
+                else
+                    cairo_line_to(p.Cr(), p.X(points[i].x), p.Y(points[i].y));
+            }
+        }
+
         void DrawPlatforms(const Painter& p, const LevelMap& map)
         {
             cairo_t* cr = p.Cr();
@@ -166,14 +178,7 @@ namespace MapView
                                 platform.actor.top + c.y});
                 p.Colour(Sweep, 0.3);
                 cairo_fill(cr);
-                for (std::size_t i = 0; i < platform.centres.size(); ++i)
-                {
-                    const Point& c = platform.centres[i];
-                    if (i == 0)
-                        cairo_move_to(cr, p.X(c.x), p.Y(c.y));
-                    else
-                        cairo_line_to(cr, p.X(c.x), p.Y(c.y));
-                }
+                LinePath(p, platform.centres);
                 p.Colour(Sweep);
                 cairo_set_line_width(cr, 1);
                 cairo_stroke(cr);
@@ -189,14 +194,7 @@ namespace MapView
         void DrawTrace(const Painter& p, const Trace& trace)
         {
             cairo_t* cr = p.Cr();
-            for (std::size_t i = 0; i < trace.centres.size(); ++i)
-            {
-                const Point& c = trace.centres[i];
-                if (i == 0)
-                    cairo_move_to(cr, p.X(c.x), p.Y(c.y));
-                else
-                    cairo_line_to(cr, p.X(c.x), p.Y(c.y));
-            }
+            LinePath(p, trace.centres);
             p.Colour(Path, 0.9);
             cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
