@@ -52,9 +52,11 @@ inline constexpr CollisionAnimationRow CollisionActorRows1[] = {
     Animation(14, "RESTART_1", 1, {30, -135, 135, -30}),
     Animation(15, "OPTIONS_0", 1, {30, -135, 135, -30}),
     Animation(15, "OPTIONS_1", 1, {30, -135, 135, -30}),
-    // Level one's room east of its hall, at (-1, 0): x -1001 to 999, the
-    // layer's full height.
-    Animation(16, "LEVEL1_1", 1, {325, -1000, 1000, -325}),
+    // Level one's room east of its hall, at (-1, 0): x -1461 to 1459, y -495
+    // to 495, as far as the camera frames the player there (at most 100 to
+    // his right and from 163 below the floor to 490 above it, when he flips
+    // up to the ceiling, and 400 by 300 around that).
+    Animation(16, "LEVEL1_1", 1, {495, -1460, 1460, -495}),
     Animation(17, "DOOR", 1, {35, -15, 15, -35}),
     Animation(18, "GUITRIGGER", 1, {84, -84, 84, -84}),
     // The lady sits; her raised arm stays inside the same 60 by 80 box.

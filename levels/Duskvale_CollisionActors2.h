@@ -12,11 +12,15 @@ namespace Duskvale
 // hanging from a ceiling carries it above).
 inline constexpr CollisionAnimationRow CollisionActorRows2[] = {
     Animation(20, "CAMERATRIGGER", 1, {84, -84, 84, -84}),
-    // Level one's hall, 2000 by 450 pixels.
-    Animation(21, "LEVEL1_0", 1, {225, -1000, 1000, -225}),
+    // Level one's hall, 2680 by 1210 pixels at (-2000, -111): from the view
+    // of the camera framing the player at the west wall to the room, and
+    // from below the pit's view to above a jump's.
+    Animation(21, "LEVEL1_0", 1, {605, -1340, 1340, -605}),
     Animation(22, "BGMTRIGGER", 1, {84, -84, 84, -84}),
-    // Level two's room, centred on the origin: x -600 to 600, y -520 to 520.
-    Animation(23, "LEVEL2_0", 1, {520, -600, 600, -520}),
+    // Level two's room, centred on the origin: x -1540 to 1540, y -870 to
+    // 870, what the camera frames with the player anywhere in the room and
+    // the framing offsets of its zones (up to 100 each way).
+    Animation(23, "LEVEL2_0", 1, {870, -1540, 1540, -870}),
     // Level three's room: x -1000 to 1000, y -500 to 500.
     Animation(24, "LEVEL3_0", 1, {500, -1000, 1000, -500}),
     Animation(25, "SPIKES3_1", 1, {13, -563, 570, -19}),

@@ -229,7 +229,7 @@ namespace
             {"GUITRIGGER", 168, 168},    {"CAMERATRIGGER", 168, 168}, {"BGMTRIGGER", 168, 168},
             {"SOUNDTRIGGER", 168, 168},  {"CHECKPT", 100, 100},       {"DOOR", 30, 70},
             {"QUIT_1", 270, 60},         {"FULLSCREEN_0", 270, 90},   {"TITLESCREEN", 800, 600},
-            {"ENDING", 800, 600},        {"LEVEL1_0", 2000, 450},     {"CREDITS_SCREEN", 480, 1966},
+            {"ENDING", 800, 600},        {"LEVEL1_0", 2680, 1210},    {"CREDITS_SCREEN", 480, 1966},
             {"MAN_RUN", 100, 100},       {"MAN_IDLE", 100, 100},      {"BOX", 32, 32},
             {"WHITEBOX", 32, 32},        {"BLACKFLICKER", 32, 32},
         };
@@ -552,19 +552,24 @@ namespace
         EXPECT_EQ(boards, written);
     }
 
+    // A 160 by 120 room of that style, painted with those solids.
+    std::unique_ptr<ContentGen::Image> PaintFixtureRoom(ContentGen::RoomStyle style,
+                                                        std::vector<ContentGen::RoomSolid> solids)
+    {
+        ContentGen::SheetSpec room;
+        room.name = "FIXTURE_ROOM";
+        room.frameWidth = 160;
+        room.frameHeight = 120;
+        room.painter = ContentGen::PaintRoom("FIXTURE_ROOM", style, std::move(solids));
+        return ContentGen::PaintSheet(room);
+    }
+
     TEST(RoomSolids, ARoomPainterLaysItsSolidsOverTheWalls)
     {
-        ContentGen::SheetSpec plain;
-        plain.name = "FIXTURE_ROOM";
-        plain.frameWidth = 160;
-        plain.frameHeight = 120;
-        plain.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Cellar, {});
-        ContentGen::SheetSpec solid = plain;
+        const std::unique_ptr<ContentGen::Image> before = PaintFixtureRoom(ContentGen::RoomStyle::Cellar, {});
         // A ledge in the lower right quarter, in the room's own coordinates.
-        solid.painter = ContentGen::PaintRoom("FIXTURE_ROOM", ContentGen::RoomStyle::Cellar,
-                                              {ContentGen::RoomSolid{{{10, -50}, {70, -50}, {70, -10}, {10, -10}}}});
-        const std::unique_ptr<ContentGen::Image> before = ContentGen::PaintSheet(plain);
-        const std::unique_ptr<ContentGen::Image> after = ContentGen::PaintSheet(solid);
+        const std::unique_ptr<ContentGen::Image> after = PaintFixtureRoom(
+            ContentGen::RoomStyle::Cellar, {ContentGen::RoomSolid{{{10, -50}, {70, -50}, {70, -10}, {10, -10}}}});
         int changedInside = 0;
         int changedOutside = 0;
         for (int row = 0; row < 120; ++row)
@@ -579,11 +584,44 @@ namespace
                 const double x = column + 0.5 - 80;
                 const double y = 60 - (row + 0.5);
                 const bool inside = x > 12 && x < 68 && y > -48 && y < -12;
-                const bool outside = x < 6 || x > 74 || y < -54 || y > -6;
+                // The walkable faces (top and bottom) glow a little into the
+                // open space beside them.
+                const bool outside = x < 6 || x > 74 || y < -64 || y > 4;
                 changedInside += inside && changed;
                 changedOutside += outside && changed;
             }
         EXPECT_EQ(56 * 36, changedInside);
         EXPECT_EQ(0, changedOutside);
+        // The edges the player walks on are lit; the walls are not.
+        const auto brightness = [&](double x, double y) {
+            std::uint8_t p[4];
+            after->GetPixel(static_cast<int>(x + 80), static_cast<int>(60 - y), p);
+            return int(p[0]) + int(p[1]) + int(p[2]);
+        };
+        const int wall = brightness(11, -30);
+        EXPECT_GT(brightness(40, -12), wall + 120) << "floor";
+        EXPECT_GT(brightness(40, -49), wall + 120) << "ceiling";
+    }
+
+    // Past the level's grid lies rock: a room sheet reaching beyond it is
+    // solid there and untouched inside.
+    TEST(RoomSolids, GroundBeyondTheGridFillsTheRestOfTheSheet)
+    {
+        const std::unique_ptr<ContentGen::Image> before = PaintFixtureRoom(ContentGen::RoomStyle::Ward, {});
+        const std::unique_ptr<ContentGen::Image> after = PaintFixtureRoom(
+            ContentGen::RoomStyle::Ward, {ContentGen::RoomSolid{{{-40, -30}, {-40, 30}, {40, 30}, {40, -30}}, true}});
+        const struct
+        {
+            int column, row;
+            bool rock;
+        } cases[] = {{80, 60, false}, {45, 35, false}, {5, 5, true}, {150, 110, true}, {80, 100, true}};
+        for (const auto& c : cases)
+        {
+            std::uint8_t a[4];
+            std::uint8_t b[4];
+            before->GetPixel(c.column, c.row, a);
+            after->GetPixel(c.column, c.row, b);
+            EXPECT_EQ(c.rock, std::memcmp(a, b, 4) != 0) << c.column << "," << c.row;
+        }
     }
 }

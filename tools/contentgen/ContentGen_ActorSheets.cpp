@@ -170,7 +170,7 @@ namespace ContentGen
             {"BOX", [](const Row&) { return Screen(PaintSolid(Palette::Black)); }},
             {"WHITEBOX", [](const Row&) { return Screen(PaintSolid(Palette::White)); }},
             {"WHITEFADE", [](const Row&) { return Screen(PaintSolid(Palette::White)); }},
-            {"TITLESCREEN", [](const Row&) { return Screen(PaintTitleScreen()); }},
+            {"TITLESCREEN", [](const Row&) { return Screen(WithRoomSolids(PaintTitleScreen(), "TITLESCREEN")); }},
             {"ENDING", [](const Row&) { return Screen(PaintEnding()); }},
             {"CREDITS_SCREEN", [](const Row&) { return Screen(PaintCredits()); }},
             {"QUIT_0", MenuItem},

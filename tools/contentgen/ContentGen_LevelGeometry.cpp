@@ -81,43 +81,80 @@ namespace ContentGen
         }
     }
 
-    // The title and levels one and two show no painted solids yet.
+    // Where the builders place the backgrounds (the objects' positions; the
+    // sheets' sizes are the actor table's frames). The camera of the title
+    // stands still on the title picture; the play levels' backgrounds reach
+    // as far as the following camera can frame (see the actor table).
     std::vector<Backdrop> TitleBackdrops()
     {
-        return {};
+        return {{"TITLESCREEN", 0, 0}};
     }
     std::vector<Backdrop> LevelOneBackdrops()
     {
-        return {};
+        return {{"LEVEL1_1", -1, 0}, {"LEVEL1_0", -2000, -111}};
     }
     std::vector<Backdrop> LevelTwoBackdrops()
     {
-        return {};
+        return {{"LEVEL2_0", 0, 0}};
+    }
+
+    namespace
+    {
+        // The level that places the sheet, and where; false for none.
+        bool FindBackdrop(const std::string& sheet, int& kind, Backdrop& found)
+        {
+            static const std::vector<std::pair<int, std::vector<Backdrop>>> levels = {
+                {1, TitleBackdrops()},       {2, LevelOneBackdrops()},   {3, LevelTwoBackdrops()},
+                {4, LevelThreeBackdrops()},  {5, LevelFourBackdrops()},  {6, LevelFiveBackdrops()},
+                {7, LevelSixBackdrops()},    {8, LevelSevenBackdrops()}, {9, FinalLevelBackdrops()},
+                {12, LevelEightBackdrops()}};
+            for (const auto& level : levels)
+                for (const Backdrop& backdrop : level.second)
+                    if (backdrop.sheet == sheet)
+                    {
+                        kind = level.first;
+                        found = backdrop;
+                        return true;
+                    }
+            return false;
+        }
+
+        Point Seen(const Point& p, const Backdrop& backdrop)
+        {
+            return {(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY};
+        }
     }
 
     std::vector<Outline> SolidsSeenBy(const std::string& sheet)
     {
-        static const std::vector<std::pair<int, std::vector<Backdrop>>> levels = {
-            {1, TitleBackdrops()},       {2, LevelOneBackdrops()},   {3, LevelTwoBackdrops()},
-            {4, LevelThreeBackdrops()},  {5, LevelFourBackdrops()},  {6, LevelFiveBackdrops()},
-            {7, LevelSixBackdrops()},    {8, LevelSevenBackdrops()}, {9, FinalLevelBackdrops()},
-            {12, LevelEightBackdrops()}};
-        for (const auto& level : levels)
-            for (const Backdrop& backdrop : level.second)
-            {
-                if (backdrop.sheet != sheet)
-                    continue;
-                std::vector<Outline> seen;
-                for (const Outline& solid : GetLayerGeometry(level.first, 1).solids)
-                {
-                    Outline outline;
-                    for (const Point& p : solid)
-                        outline.push_back({(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY});
-                    seen.push_back(outline);
-                }
-                return seen;
-            }
-        return {};
+        int kind = 0;
+        Backdrop backdrop;
+        if (!FindBackdrop(sheet, kind, backdrop))
+            return {};
+        std::vector<Outline> seen;
+        for (const Outline& solid : GetLayerGeometry(kind, 1).solids)
+        {
+            Outline outline;
+            for (const Point& p : solid)
+                outline.push_back(Seen(p, backdrop));
+            seen.push_back(outline);
+        }
+        return seen;
+    }
+
+    std::vector<Point> GridSeenBy(const std::string& sheet)
+    {
+        int kind = 0;
+        Backdrop backdrop;
+        if (!FindBackdrop(sheet, kind, backdrop))
+            return {};
+        const LayerGrid& grid = GetLayerGeometry(kind, 1).grid;
+        if (grid.right <= grid.left || grid.top <= grid.bottom)
+            return {};
+        Outline outline;
+        for (const Point& p : Block(grid.left, grid.bottom, grid.right, grid.top))
+            outline.push_back(Seen(p, backdrop));
+        return outline;
     }
 
     Outline Block(double left, double bottom, double right, double top)

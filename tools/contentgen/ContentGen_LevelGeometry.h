@@ -91,6 +91,9 @@ namespace ContentGen
     // The level's solids in a room sheet's own coordinates (origin at its
     // centre, y up, pixels); none for a sheet no level places.
     std::vector<std::vector<Point>> SolidsSeenBy(const std::string& sheet);
+    // The level's grid in the sheet's coordinates: nothing lies beyond it;
+    // none for a sheet no level places, or a level without geometry.
+    std::vector<Point> GridSeenBy(const std::string& sheet);
 
     std::vector<PlatformPath> LevelFourPaths();
     std::vector<PlatformPath> LevelSevenPaths();

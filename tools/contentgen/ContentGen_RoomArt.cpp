@@ -12,25 +12,78 @@ namespace ContentGen
     std::vector<RoomSolid> GetRoomSolids(const std::string& sheet)
     {
         std::vector<RoomSolid> solids;
+        std::vector<Point> grid = GridSeenBy(sheet);
+        if (!grid.empty())
+            solids.push_back({std::move(grid), true});
         for (std::vector<Point>& outline : SolidsSeenBy(sheet))
-            solids.push_back({std::move(outline)});
+            solids.push_back({std::move(outline), false});
         return solids;
     }
 
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids)
     {
+        cairo_save(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        std::vector<std::vector<Point>> ground;
         for (const RoomSolid& solid : solids)
         {
             if (solid.outline.size() < 3)
                 continue;
+            if (solid.beyond)
+            {
+                // Far past any sheet, then the hole of the grid.
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_rectangle(cr, -1e5, -1e5, 2e5, 2e5);
+                PolygonPath(cr, solid.outline);
+                SetColour(cr, Palette::Night);
+                cairo_fill(cr);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+                continue;
+            }
             PolygonPath(cr, solid.outline);
             SetColour(cr, Palette::Night);
             cairo_fill_preserve(cr);
             SetColour(cr, Palette::Slate);
             cairo_set_line_width(cr, 3);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+            ground.push_back(solid.outline);
+        }
+        // The walkable faces: floors and ceilings of the open space, the
+        // edges between two solids left out. A soft glow into the room, then
+        // a bright line along the face.
+        for (const GeometrySegment& face : DeriveSegments(ground))
+        {
+            if (face.id != 0)
+                continue;
+            const double dx = face.b.x - face.a.x, dy = face.b.y - face.a.y;
+            const double length = std::hypot(dx, dy);
+            const Point out{-dy / length, dx / length}; // the open side
+            const Point a{face.a.x, face.a.y}, b{face.b.x, face.b.y};
+            PolygonPath(cr, {a, b, {b.x + out.x * 10, b.y + out.y * 10}, {a.x + out.x * 10, a.y + out.y * 10}});
+            const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+            cairo_pattern_t* glow = cairo_pattern_create_linear(mx, my, mx + out.x * 10, my + out.y * 10);
+            cairo_pattern_add_color_stop_rgba(glow, 0, Palette::Bone.r, Palette::Bone.g, Palette::Bone.b, 0.16);
+            cairo_pattern_add_color_stop_rgba(glow, 1, Palette::Bone.r, Palette::Bone.g, Palette::Bone.b, 0);
+            cairo_set_source(cr, glow);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+            cairo_move_to(cr, a.x - out.x * 1.5, a.y - out.y * 1.5);
+            cairo_line_to(cr, b.x - out.x * 1.5, b.y - out.y * 1.5);
+            SetColour(cr, WithAlpha(Mix(Palette::Ash, Palette::Bone, 0.5), 0.85));
+            cairo_set_line_width(cr, 2.5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
             cairo_stroke(cr);
         }
+        cairo_restore(cr);
+    }
+
+    FramePainter WithRoomSolids(FramePainter painter, const std::string& sheet)
+    {
+        const std::vector<RoomSolid> solids = GetRoomSolids(sheet);
+        return [painter, solids](cairo_t* cr, const FrameContext& frame) {
+            painter(cr, frame);
+            PaintRoomSolids(cr, solids);
+        };
     }
 
     namespace

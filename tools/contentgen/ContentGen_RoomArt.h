@@ -29,10 +29,12 @@ namespace ContentGen
         Chapel
     };
 
-    // A closed outline of solid ground.
+    // A closed outline of solid ground; with `beyond`, the ground is what
+    // lies outside it (the rock around the level's grid).
     struct RoomSolid
     {
         std::vector<Point> outline;
+        bool beyond = false;
     };
 
     // The solids of a room sheet, seen through the level that places it.
@@ -41,6 +43,11 @@ namespace ContentGen
     // The room's walls, seeded by its name, with the solids laid over them.
     FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids);
 
-    // Solid ground: dark fill, a worn rim.
+    // Solid ground: dark fill, a worn rim, and a lit edge along the faces
+    // the player walks on (floors, and ceilings for a flipped player); an
+    // edge two solids share is inside the ground and stays dark.
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids);
+
+    // The painter, then the sheet's solids over what it drew.
+    FramePainter WithRoomSolids(FramePainter painter, const std::string& sheet);
 }
