@@ -126,54 +126,60 @@ TEST(LevelSixPlaythrough, GatesZoneAndBlockWorkAsTheRouteNeedsThem)
 // A death after the last checkpoint: the level is built anew, the player
 // stands at the checkpoint in the gravity its record holds, and the rest of
 // the script completes the level from there.
-TEST(LevelsFiveSixPlaythrough, DeathAfterTheLastCheckpointRestartsThereAndCompletes)
+struct DeathRun
 {
-    const struct
-    {
-        std::uint32_t index;
-        const char* script;
-        float checkpointX, checkpointY;
-    } cases[] = {
-        {6, "level5-death.play", 1638, 33},
-        {7, "level6-death.play", -509, -161},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.script);
-        Playthrough run;
-        StartAt(run, c.index);
-        bool died = false, restarted = false;
-        int settled = 0;
-        std::int32_t recorded = 0, sign = 0;
-        Math::Vector2D gravity;
-        run.SetWatcher([&] {
-            const PlayerBehavior* man = dynamic_cast<const PlayerBehavior*>(run.Player());
-            if (run.LevelIndex() != c.index || man == nullptr)
-                return;
-            died = died || man->isDead;
-            if (!died || restarted || man->isDead)
-                return;
-            // Standing still at the checkpoint for half a second.
-            const bool there = std::fabs(man->GetPositionX() - c.checkpointX) < 8 &&
-                               std::fabs(man->GetPositionY() - c.checkpointY) < 8;
-            settled = there ? settled + 1 : 0;
-            if (settled == 30)
-            {
-                restarted = true;
-                recorded = Checkpoint.gravity;
-                sign = man->GetGravitySign();
-                gravity = GravityDirection;
-            }
-        });
-        const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/" + c.script);
-        run.SetWatcher(nullptr);
-        ASSERT_TRUE(result.ok) << result.message;
-        EXPECT_EQ(c.index + 1, run.LevelIndex());
-        EXPECT_TRUE(died);
-        ASSERT_TRUE(restarted) << "never stood at the checkpoint after the death";
-        const std::int32_t expected = recorded == -1 ? -1 : 1;
-        EXPECT_EQ(expected, sign);
-        EXPECT_FLOAT_EQ(-static_cast<float>(expected), gravity.y);
-    }
+    std::uint32_t index;
+    const char* script;
+    float checkpointX, checkpointY;
+};
+
+class DeathAfterTheLastCheckpoint : public ::testing::TestWithParam<DeathRun>
+{
+};
+
+TEST_P(DeathAfterTheLastCheckpoint, RestartsThereInTheRecordedGravityAndCompletes)
+{
+    const DeathRun& c = GetParam();
+    Playthrough run;
+    StartAt(run, c.index);
+    bool died = false, restarted = false;
+    int settled = 0;
+    std::int32_t recorded = 0, sign = 0;
+    Math::Vector2D gravity;
+    run.SetWatcher([&] {
+        const PlayerBehavior* man = dynamic_cast<const PlayerBehavior*>(run.Player());
+        if (run.LevelIndex() != c.index || man == nullptr)
+            return;
+        died = died || man->isDead;
+        if (!died || restarted || man->isDead)
+            return;
+        // Standing still at the checkpoint for half a second.
+        const bool there = std::fabs(man->GetPositionX() - c.checkpointX) < 8 &&
+                           std::fabs(man->GetPositionY() - c.checkpointY) < 8;
+        settled = there ? settled + 1 : 0;
+        if (settled == 30)
+        {
+            restarted = true;
+            recorded = Checkpoint.gravity;
+            sign = man->GetGravitySign();
+            gravity = GravityDirection;
+        }
+    });
+    const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/" + c.script);
+    run.SetWatcher(nullptr);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(c.index + 1, run.LevelIndex());
+    EXPECT_TRUE(died);
+    ASSERT_TRUE(restarted) << "never stood at the checkpoint after the death";
+    const std::int32_t expected = recorded == -1 ? -1 : 1;
+    EXPECT_EQ(expected, sign);
+    EXPECT_FLOAT_EQ(-static_cast<float>(expected), gravity.y);
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelsFiveSix, DeathAfterTheLastCheckpoint,
+                         ::testing::Values(DeathRun{6, "level5-death.play", 1638, 33},
+                                           DeathRun{7, "level6-death.play", -509, -161}),
+                         [](const ::testing::TestParamInfo<DeathRun>& info) {
+                             return "Index" + std::to_string(info.param.index);
+                         });
 } // namespace
