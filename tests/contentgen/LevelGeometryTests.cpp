@@ -3,6 +3,7 @@
 // segment a barrier; the pinned places (starts, doors, zones) against it.
 #include "ContentGen_LevelGeometry.h"
 #include "ContentTestSupport.h"
+#include "Duskvale_CollisionActorTable.h"
 
 #include <gtest/gtest.h>
 
@@ -534,4 +535,53 @@ TEST(LevelGeometryTests, LevelSixGatesPlateAndBlockAsThePuzzleNeeds)
     reach.ForEachReached([&](Point c) {
         EXPECT_FALSE(std::fabs(c.x - 155) < 65 && std::fabs(c.y - 1269) < 100) << c.x << "," << c.y;
     });
+}
+
+// The camera follows the player 100 right of and 100 above him, and shows
+// 800 x 600 of the layer. Wherever the player can be, the level's
+// backgrounds (their frames, placed as the builders place them) cover all
+// of that view.
+TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
+{
+    const struct
+    {
+        int kind;
+        Point start;
+        std::vector<ContentGen::Backdrop> backdrops;
+    } levels[] = {
+        {6, {-895, -273}, ContentGen::LevelFiveBackdrops()},
+        {7, {-793, 509}, ContentGen::LevelSixBackdrops()},
+    };
+    for (const auto& level : levels)
+    {
+        SCOPED_TRACE("kind " + std::to_string(level.kind));
+        std::vector<Box> covers;
+        for (const ContentGen::Backdrop& b : level.backdrops)
+        {
+            const Duskvale::CollisionAnimationRow* row = Duskvale::FindCollisionAnimationRow(b.sheet.c_str());
+            ASSERT_NE(nullptr, row) << b.sheet;
+            const Duskvale::ActorFrameSize size = Duskvale::CollisionActorFrameSize(row->actor);
+            covers.push_back({b.x - size.width * b.scaleX / 2, b.y - size.height * b.scaleY / 2,
+                              b.x + size.width * b.scaleX / 2, b.y + size.height * b.scaleY / 2});
+        }
+        const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(level.kind, 1);
+        const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+        int bare = 0;
+        Point firstBare{0, 0};
+        Reach(layer, segments, level.start).ForEachReached([&](Point c) {
+            // The view's corners and edge midpoints, each inside some frame.
+            const double left = c.x + 100 - 400, right = c.x + 100 + 400;
+            const double bottom = c.y + 100 - 300, top = c.y + 100 + 300;
+            for (const double x : {left, (left + right) / 2, right})
+                for (const double y : {bottom, (bottom + top) / 2, top})
+                {
+                    bool covered = false;
+                    for (const Box& b : covers)
+                        covered = covered || (x >= b.left && x <= b.right && y >= b.bottom && y <= b.top);
+                    if (!covered && bare++ == 0)
+                        firstBare = {x, y};
+                }
+        });
+        EXPECT_EQ(0, bare) << "first bare point " << firstBare.x << "," << firstBare.y;
+    }
 }

@@ -95,29 +95,52 @@ namespace ContentGen
         return {};
     }
 
+    namespace
+    {
+        // The first placement of a sheet, and the kind of the level placing it.
+        const Backdrop* FindBackdrop(const std::string& sheet, int& kind)
+        {
+            static const std::vector<std::pair<int, std::vector<Backdrop>>> levels = {
+                {1, TitleBackdrops()},       {2, LevelOneBackdrops()},   {3, LevelTwoBackdrops()},
+                {4, LevelThreeBackdrops()},  {5, LevelFourBackdrops()},  {6, LevelFiveBackdrops()},
+                {7, LevelSixBackdrops()},    {8, LevelSevenBackdrops()}, {9, FinalLevelBackdrops()},
+                {12, LevelEightBackdrops()}};
+            for (const auto& level : levels)
+                for (const Backdrop& backdrop : level.second)
+                    if (backdrop.sheet == sheet)
+                    {
+                        kind = level.first;
+                        return &backdrop;
+                    }
+            return nullptr;
+        }
+
+        std::vector<Outline> SeenThrough(const Backdrop& backdrop, const std::vector<Outline>& outlines)
+        {
+            std::vector<Outline> seen;
+            for (const Outline& solid : outlines)
+            {
+                Outline outline;
+                for (const Point& p : solid)
+                    outline.push_back({(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY});
+                seen.push_back(outline);
+            }
+            return seen;
+        }
+    }
+
     std::vector<Outline> SolidsSeenBy(const std::string& sheet)
     {
-        static const std::vector<std::pair<int, std::vector<Backdrop>>> levels = {
-            {1, TitleBackdrops()},       {2, LevelOneBackdrops()},   {3, LevelTwoBackdrops()},
-            {4, LevelThreeBackdrops()},  {5, LevelFourBackdrops()},  {6, LevelFiveBackdrops()},
-            {7, LevelSixBackdrops()},    {8, LevelSevenBackdrops()}, {9, FinalLevelBackdrops()},
-            {12, LevelEightBackdrops()}};
-        for (const auto& level : levels)
-            for (const Backdrop& backdrop : level.second)
-            {
-                if (backdrop.sheet != sheet)
-                    continue;
-                std::vector<Outline> seen;
-                for (const Outline& solid : GetLayerGeometry(level.first, 1).solids)
-                {
-                    Outline outline;
-                    for (const Point& p : solid)
-                        outline.push_back({(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY});
-                    seen.push_back(outline);
-                }
-                return seen;
-            }
-        return {};
+        int kind = 0;
+        const Backdrop* backdrop = FindBackdrop(sheet, kind);
+        return backdrop != nullptr ? SeenThrough(*backdrop, GetLayerGeometry(kind, 1).solids) : std::vector<Outline>{};
+    }
+
+    std::vector<Outline> OpeningsSeenBy(const std::string& sheet)
+    {
+        int kind = 0;
+        const Backdrop* backdrop = FindBackdrop(sheet, kind);
+        return backdrop != nullptr ? SeenThrough(*backdrop, backdrop->openings) : std::vector<Outline>{};
     }
 
     Outline Block(double left, double bottom, double right, double top)

@@ -71,12 +71,15 @@ namespace ContentGen
     // Where a level shows a room sheet: the background object's centre and
     // scale in level coordinates. The sheet's painted solids are the level's
     // solids seen through that placement (the first, if a sheet is placed
-    // twice).
+    // twice). Openings are outlines, in level coordinates, that the sheet
+    // leaves clear: the places of objects that share its z and are drawn
+    // before it, which it would otherwise cover.
     struct Backdrop
     {
         std::string sheet;
         double x, y;
         double scaleX = 1, scaleY = 1;
+        std::vector<std::vector<Point>> openings = {};
     };
     std::vector<Backdrop> TitleBackdrops();       // kind 1
     std::vector<Backdrop> LevelOneBackdrops();    // kind 2
@@ -91,6 +94,8 @@ namespace ContentGen
     // The level's solids in a room sheet's own coordinates (origin at its
     // centre, y up, pixels); none for a sheet no level places.
     std::vector<std::vector<Point>> SolidsSeenBy(const std::string& sheet);
+    // The backdrop's openings in the sheet's own coordinates.
+    std::vector<std::vector<Point>> OpeningsSeenBy(const std::string& sheet);
 
     std::vector<PlatformPath> LevelFourPaths();
     std::vector<PlatformPath> LevelSevenPaths();

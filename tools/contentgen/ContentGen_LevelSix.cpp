@@ -48,8 +48,11 @@ namespace ContentGen
                 }};
     }
 
+    // The lower room's sheet shares z 0 with the second gate and the spike
+    // bed's strip and is drawn after them: it leaves their places clear.
     std::vector<Backdrop> LevelSixBackdrops()
     {
-        return {{"LEVEL6_0", 0, 2}, {"LEVEL6_1", 258, -1019}};
+        return {{"LEVEL6_0", 0, 2},
+                {"LEVEL6_1", 258, -1019, 1, 1, {Block(313, -910, 363, -670), Block(-569, -962, -243, -930)}}};
     }
 }

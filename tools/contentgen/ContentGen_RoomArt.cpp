@@ -13,7 +13,9 @@ namespace ContentGen
     {
         std::vector<RoomSolid> solids;
         for (std::vector<Point>& outline : SolidsSeenBy(sheet))
-            solids.push_back({std::move(outline)});
+            solids.push_back({std::move(outline), false});
+        for (std::vector<Point>& outline : OpeningsSeenBy(sheet))
+            solids.push_back({std::move(outline), true});
         return solids;
     }
 
@@ -21,7 +23,7 @@ namespace ContentGen
     {
         for (const RoomSolid& solid : solids)
         {
-            if (solid.outline.size() < 3)
+            if (solid.outline.size() < 3 || solid.opening)
                 continue;
             PolygonPath(cr, solid.outline);
             SetColour(cr, Palette::Night);
@@ -30,6 +32,16 @@ namespace ContentGen
             cairo_set_line_width(cr, 3);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke(cr);
+        }
+        for (const RoomSolid& opening : solids)
+        {
+            if (!opening.opening || opening.outline.size() < 3)
+                continue;
+            PolygonPath(cr, opening.outline);
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(cr);
+            cairo_restore(cr);
         }
     }
 

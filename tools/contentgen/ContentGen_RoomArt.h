@@ -29,10 +29,12 @@ namespace ContentGen
         Chapel
     };
 
-    // A closed outline of solid ground.
+    // A closed outline of solid ground, or of an opening the room leaves
+    // clear (transparent) for what is drawn behind it.
     struct RoomSolid
     {
         std::vector<Point> outline;
+        bool opening = false;
     };
 
     // The solids of a room sheet, seen through the level that places it.
@@ -41,6 +43,6 @@ namespace ContentGen
     // The room's walls, seeded by its name, with the solids laid over them.
     FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids);
 
-    // Solid ground: dark fill, a worn rim.
+    // Solid ground: dark fill, a worn rim; then the openings cleared.
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids);
 }
