@@ -11,7 +11,6 @@
 #include "Lumora_Layer.h"
 #include "Lumora_Level.h"
 #include "Lumora_Sound.h"
-#include "Lumora_Sprite.h"
 #include "PlayScript.h"
 #include "Playthrough.h"
 
@@ -28,12 +27,6 @@ void StartAt(Playthrough& run, std::uint32_t index)
     run.Frame();
     run.GetGame()->GoToLevel(index);
     PLAY_UNTIL(run, run.LevelIndex() == index, 300, "level " + std::to_string(index));
-}
-
-bool Shown(Playthrough& run, const char* name)
-{
-    const Lumora::GameObject* object = run.Find(name);
-    return object != nullptr && object->GetVisible();
 }
 
 // The level's pushable block (it shares its name with an inert twin).
@@ -84,41 +77,60 @@ TEST(LevelSixPlaythrough, GatesZoneAndBlockWorkAsTheRouteNeedsThem)
 {
     Playthrough run;
     StartAt(run, 7);
-    // The frames at which each step of the puzzle was first seen.
-    int gateOneOpened = -1, gateOneClosed = -1, blockFell = -1, gateTwoOpened = -1;
-    float blockStartY = 0, plateX = 379;
+    // Each gate's changes as the level shows them (a gate is open while
+    // hidden), with where the player and the block were at the time.
+    struct Change
+    {
+        int frame = -1;
+        float manX = 0, manY = 0, blockX = 0, blockY = 0;
+    };
+    Change gateOneOpened, gateOneClosed, blockFell, gateTwoOpened;
+    int gateOneWas = -1, gateTwoWas = -1; // -1 before the gate is seen
     bool gateTwoClosedAgain = false, walkedAway = false;
+    const float plateX = 379;
     run.SetWatcher([&] {
-        if (run.LevelIndex() != 7)
-            return;
+        const Lumora::GameObject* gateOne = run.Find("gate6_1");
+        const Lumora::GameObject* gateTwo = run.Find("gate6_2");
         const HeavyBlock* block = TheBlock(run);
-        const bool gateOne = Shown(run, "gate6_1"), gateTwo = Shown(run, "gate6_2");
-        if (gateOneOpened < 0 && !gateOne && run.GetFrame() > 2)
-            gateOneOpened = run.GetFrame();
-        if (gateOneOpened >= 0 && gateOneClosed < 0 && gateOne)
+        if (run.LevelIndex() != 7 || gateOne == nullptr || gateTwo == nullptr || block == nullptr)
+            return;
+        const Change now{run.GetFrame(), run.PlayerX(), run.PlayerY(), block->GetPositionX(), block->GetPositionY()};
+        const int one = gateOne->GetVisible(), two = gateTwo->GetVisible();
+        if (gateOneWas == 1 && one == 0 && gateOneOpened.frame < 0)
+            gateOneOpened = now;
+        if (gateOneWas == 0 && one == 1 && gateOneOpened.frame >= 0 && gateOneClosed.frame < 0)
+            gateOneClosed = now;
+        if (gateOneClosed.frame >= 0 && blockFell.frame < 0 && now.blockY < gateOneClosed.blockY - 40)
+            blockFell = now;
+        if (gateTwoWas == 1 && two == 0 && gateTwoOpened.frame < 0)
+            gateTwoOpened = now;
+        if (gateTwoOpened.frame >= 0)
         {
-            gateOneClosed = run.GetFrame();
-            blockStartY = block != nullptr ? block->GetPositionY() : 0;
+            gateTwoClosedAgain = gateTwoClosedAgain || two == 1;
+            walkedAway = walkedAway || std::fabs(now.manX - plateX) > 200;
         }
-        if (gateOneClosed >= 0 && blockFell < 0 && block != nullptr && block->GetPositionY() < blockStartY - 40)
-            blockFell = run.GetFrame();
-        if (gateTwoOpened < 0 && !gateTwo && blockFell >= 0)
-            gateTwoOpened = run.GetFrame();
-        if (gateTwoOpened >= 0)
-        {
-            gateTwoClosedAgain = gateTwoClosedAgain || gateTwo;
-            walkedAway = walkedAway || std::fabs(run.PlayerX() - plateX) > 200;
-        }
+        gateOneWas = one;
+        gateTwoWas = two;
     });
     const RunResult result = RunScriptFile(run, LevelScriptPath(7));
     run.SetWatcher(nullptr);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(8u, run.LevelIndex());
     EXPECT_EQ("level7", run.LevelName());
-    EXPECT_GT(gateOneOpened, 0) << "the plate never opened gate6_1";
-    EXPECT_GT(gateOneClosed, gateOneOpened) << "the zone never closed gate6_1";
-    EXPECT_GT(blockFell, gateOneClosed) << "the block never fell";
-    EXPECT_GT(gateTwoOpened, blockFell) << "the block on the plate never opened gate6_2";
+    // The plate opened the first gate under the player's feet...
+    ASSERT_GT(gateOneOpened.frame, 0) << "gate6_1 never opened";
+    EXPECT_NEAR(-509, gateOneOpened.manX, 30);
+    EXPECT_NEAR(-159, gateOneOpened.manY, 6);
+    // ...the zone behind it closed it again, and the block began to fall.
+    ASSERT_GT(gateOneClosed.frame, gateOneOpened.frame) << "gate6_1 never closed behind the player";
+    EXPECT_NEAR(-764, gateOneClosed.manX, 35);
+    EXPECT_NEAR(-368, gateOneClosed.manY, 80);
+    ASSERT_GT(blockFell.frame, gateOneClosed.frame) << "the block never fell";
+    // The block, not the player, on the plate opened the second gate, which
+    // then stayed open while the player walked away to the door.
+    ASSERT_GT(gateTwoOpened.frame, blockFell.frame) << "gate6_2 never opened";
+    EXPECT_NEAR(plateX, gateTwoOpened.blockX, 65);
+    EXPECT_GT(std::fabs(gateTwoOpened.manX - plateX), 40);
     EXPECT_TRUE(walkedAway);
     EXPECT_FALSE(gateTwoClosedAgain) << "gate6_2 closed while the block lay on the plate";
 }
