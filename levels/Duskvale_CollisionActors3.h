@@ -27,10 +27,11 @@ inline constexpr CollisionAnimationRow CollisionActorRows3[] = {
     Animation(35, "SPIKES4_3", 1, {19, -352, 356, -13}),
     Animation(36, "SPIKES4_4", 1, {19, -420, 412, -13}),
     Animation(37, "SOUNDTRIGGER", 1, {84, -84, 84, -84}),
-    // Level five's rooms: 2000 wide at x 0, then 1528 wide at x 1762 up to
-    // the layer's east end; both 1650 high.
-    Animation(38, "LEVEL5_0", 1, {825, -1000, 1000, -825}),
-    Animation(39, "LEVEL5_1", 1, {825, -764, 764, -825}),
+    // Level five's rooms at x 0 and x 1762: together wide and high enough
+    // for every view the camera takes, 300 left and 500 right of the player
+    // and 200 below and 500 above, wherever he can be.
+    Animation(38, "LEVEL5_0", 1, {955, -1260, 1260, -955}),
+    Animation(39, "LEVEL5_1", 1, {955, -1220, 1220, -955}),
 };
 
 } // namespace Duskvale

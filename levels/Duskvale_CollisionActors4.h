@@ -30,8 +30,9 @@ inline constexpr CollisionAnimationRow CollisionActorRows4[] = {
     Animation(42, "SPIKE5_3", 1, {13, -150, 148, -19}),
     Animation(43, "SPIKE5_4", 1, {16, -160, 160, -16}),
     Animation(44, "SPIKE5_5", 1, {19, -250, 244, -13}),
-    // Level six's upper room: x -900 to 900 around (0, 2).
-    Animation(45, "LEVEL6_0", 1, {900, -900, 900, -900}),
+    // Level six's upper room around (0, 2), as wide and high as the
+    // camera's views wherever the player can be.
+    Animation(45, "LEVEL6_0", 1, {1185, -1350, 1350, -1185}),
     AnimationWithOutline(46, "PUSHING_BLOCK", 1, {25, -25, 25, -25}, PushingBlockOutline),
     // A wall switch: the lever stands out to the right of its plate.
     Animation(47, "GATETRIGGER", 1, {24, -14, 30, -24}),

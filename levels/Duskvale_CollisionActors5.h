@@ -19,9 +19,9 @@ inline constexpr CollisionAnimationRow CollisionActorRows5[] = {
     Animation(51, "SPIKES6_2", 1, {13, -200, 196, -19}),
     Animation(52, "SPIKES6_3", 1, {13, -160, 166, -19}),
     AnimationWithOutline(53, "GATE6_2", 1, {120, -25, 25, -120}, Gate6_2Outline),
-    // Level six's lower room around (258, -1019): the door, the plate and
-    // the block's corner.
-    Animation(54, "LEVEL6_1", 1, {250, -700, 700, -250}),
+    // Level six's lower room around (258, -1019): the door, the plate, the
+    // block and the spike bed, as wide as the camera's views across it.
+    Animation(54, "LEVEL6_1", 1, {250, -1410, 1410, -250}),
     // A pressure plate lying at the foot of its picture.
     Animation(55, "TRIGGER6_1", 1, {4, -40, 40, -12}),
     // Level seven's rooms along its lower passage, west to east.

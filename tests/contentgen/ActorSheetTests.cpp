@@ -243,6 +243,30 @@ namespace
         }
     }
 
+    // A room drawn after objects at its own z leaves their places clear, and
+    // only those: level six's lower room over the second gate and the spike
+    // bed's strip (level coordinates; the sheet is centred on (258, -1019)).
+    TEST(ActorSheets, RoomsLeaveClearTheObjectsTheyWouldCover)
+    {
+        const Sheet sheet("LEVEL6_1");
+        const auto alphaAt = [&](double x, double y) {
+            return sheet.Alpha(0, static_cast<int>(x - 258 + sheet.FrameWidth() / 2.0),
+                               static_cast<int>(y + 1019 + sheet.FrameHeight() / 2.0));
+        };
+        const struct
+        {
+            const char* what;
+            double left, bottom, right, top;
+        } cleared[] = {{"gate6_2", 313, -910, 363, -670}, {"spikes", -569, -962, -243, -930}};
+        for (const auto& c : cleared)
+        {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(0, alphaAt((c.left + c.right) / 2, (c.bottom + c.top) / 2));
+            EXPECT_EQ(0, alphaAt(c.left + 2, c.bottom + 2));
+            EXPECT_EQ(255, alphaAt(c.left - 4, (c.bottom + c.top) / 2));
+        }
+    }
+
     TEST(ActorSheets, FadeBoxesAreOpaqueBlackAndWhite)
     {
         struct Case

@@ -3,6 +3,7 @@
 // segment a barrier; the pinned places (starts, doors, zones) against it.
 #include "ContentGen_LevelGeometry.h"
 #include "ContentTestSupport.h"
+#include "Duskvale_CollisionActorTable.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,63 @@ const std::vector<Placement>& Placements()
          {{"gui_trigger3", -474, -400, 1.232, 1.113},
           {"cam_trigger1", 473, 165, 1.25, 3.893},
           {"gui_trigger1", 114, 406, 5.429, 1.214}}},
+        // Level five: the route's caption, music zones and checkpoints (a
+        // checkpoint's zone is 100 x scale: scaled here to the 168 form).
+        {6,
+         {-895, -273},
+         {{2413, 134, false}},
+         {{"gui_trigger1", -567, -283, 1.232, 1.113},
+          {"checkpt_trigger1", -234, 103, 1.48 * 100 / 168, 0.54 * 100 / 168},
+          {"bgm_trigger1", -118, 146, 1, 1},
+          {"bgm_trigger2", 693, 81, 5.339, 3.554},
+          {"checkpt_trigger2", 1638, 33, 5.1 * 100 / 168, 1.22 * 100 / 168},
+          {"bgm_trigger3", 2063, -690, 2.024, 1.589}}},
+        // Level six: the checkpoint, the zone behind the first gate (40 x 160)
+        // and the caption over the block.
+        {7,
+         {-793, 509},
+         {{559, -864, false}},
+         {{"checkpt_trigger1", -509, -161, 100.0 / 168, 2.24 * 100 / 168},
+          {"zoneTrigger6_1", -764, -368, 40.0 / 168, 160.0 / 168},
+          {"gui_trigger1", -212, -760, 0.482, 1.827}}},
+    };
+    return table;
+}
+
+// An object's rectangle in level coordinates.
+struct Box
+{
+    double left, bottom, right, top;
+};
+
+// Where a restart puts the player, and in which gravity (-1: on the
+// ceiling). Each must be safe in both gravities.
+struct Restart
+{
+    int kind;
+    const char* name;
+    Point at;
+};
+
+const std::vector<Restart>& Restarts()
+{
+    static const std::vector<Restart> table = {
+        {6, "checkpt_trigger1", {-234, 103}},
+        {6, "checkpt_trigger2", {1638, 33}},
+        {7, "checkpt_trigger1", {-509, -161}},
+    };
+    return table;
+}
+
+// The spike strips of the levels (their actor rectangles, flips applied).
+const std::vector<std::pair<int, Box>>& Spikes()
+{
+    static const std::vector<std::pair<int, Box>> table = {
+        {6, {-980, 341, -384, 373}},  {6, {-171, -357, 235, -325}}, {6, {964, -357, 1370, -325}},
+        {6, {1824, -357, 2122, -325}}, {6, {-152, 408, 168, 440}},   {6, {1132, 408, 1452, 440}},
+        {6, {1976, 411, 2470, 443}},   {7, {-439, 427, -187, 459}},  {7, {-131, 427, 121, 459}},
+        {7, {125, 427, 377, 459}},     {7, {-494, -265, -242, -233}}, {7, {-494, 105, -242, 137}},
+        {7, {-136, -342, 260, -310}},  {7, {-131, 177, 265, 209}},   {7, {-569, -962, -243, -930}},
     };
     return table;
 }
@@ -325,7 +383,7 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
         for (int layer = 0; layer < ContentGen::GeometryLayers; ++layer)
         {
             const ContentGen::LayerGeometry& geometry = ContentGen::GetLayerGeometry(kind, layer);
-            const bool authored = (kind == 1 || kind == 2 || kind == 3) && layer == 1;
+            const bool authored = (kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 7) && layer == 1;
             EXPECT_EQ(authored, !geometry.solids.empty()) << kind << "/" << layer;
             const std::vector<GeometrySegment> segments = ContentGen::DeriveSegments(geometry.solids);
             const ContentTest::Bytes bytes =
@@ -352,4 +410,178 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
             EXPECT_EQ(0, circles);
             EXPECT_FALSE(in.fail());
         }
+}
+
+// The height at which the segment crosses the vertical line at x, if it does
+// (vertical segments never do).
+bool CrossesAt(const GeometrySegment& s, double x, double& y)
+{
+    const double left = std::min(s.a.x, s.b.x), right = std::max(s.a.x, s.b.x);
+    if (s.a.x == s.b.x || x < left || x > right)
+        return false;
+    y = s.a.y + (s.b.y - s.a.y) * (x - s.a.x) / (s.b.x - s.a.x);
+    return true;
+}
+
+TEST(LevelGeometryTests, RestartsRestOnASurfaceAndMeetNoSpikeFirstEitherWay)
+{
+    for (const Restart& restart : Restarts())
+    {
+        SCOPED_TRACE(std::to_string(restart.kind) + " " + restart.name);
+        const std::vector<GeometrySegment> segments = SegmentsOf(restart.kind);
+        for (const int gravity : {1, -1})
+        {
+            // Along the player's column, the nearest segment in the way the
+            // gravity pulls, and the nearest spike strip.
+            double surface = 1e9, spike = 1e9;
+            bool facesPlayer = false;
+            for (const double x : {restart.at.x - HalfWidth, restart.at.x, restart.at.x + HalfWidth})
+            {
+                for (const GeometrySegment& s : segments)
+                {
+                    double y;
+                    if (!CrossesAt(s, x, y))
+                        continue;
+                    const double distance = gravity == 1 ? restart.at.y - y : y - restart.at.y;
+                    if (distance > 0 && distance < surface)
+                    {
+                        surface = distance;
+                        facesPlayer = s.id == 0 && FrontNormal(s).y * gravity > 0.9;
+                    }
+                }
+                for (const auto& strip : Spikes())
+                {
+                    const Box& b = strip.second;
+                    if (strip.first != restart.kind || x < b.left || x > b.right)
+                        continue;
+                    const double distance = gravity == 1 ? restart.at.y - b.top : b.bottom - restart.at.y;
+                    if (distance > -HalfHeight)
+                        spike = std::min(spike, distance);
+                }
+            }
+            EXPECT_TRUE(facesPlayer) << "gravity " << gravity;
+            EXPECT_LT(surface, spike) << "gravity " << gravity << ": a spike before the surface";
+            // In the gravity the logic records (down), the player rests on it.
+            if (gravity == 1)
+            {
+                EXPECT_GE(surface, 35);
+                EXPECT_LE(surface, 39);
+            }
+        }
+    }
+}
+
+// Level six's puzzle as the geometry must allow it: each gate closes the only
+// way on (closed, what lies behind it is out of reach; open, it is reached);
+// the block, once it falls, lands on the floor that leads it under the lip
+// onto the plate, and with gravity turned it rises only to the lip, still
+// on the plate; no reachable place is near the inert twin of the block.
+TEST(LevelGeometryTests, LevelSixGatesPlateAndBlockAsThePuzzleNeeds)
+{
+    const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(7, 1);
+    const std::vector<GeometrySegment> segments = SegmentsOf(7);
+    const Point start{-793, 509};
+    const auto withBox = [&](const Box& b) {
+        std::vector<GeometrySegment> closed = segments;
+        const Point corners[4] = {{b.left, b.bottom}, {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}};
+        for (int i = 0; i < 4; ++i)
+            closed.push_back({corners[i], corners[(i + 1) % 4], 1});
+        return closed;
+    };
+    const Box gateOne{-656, -224, -606, 96}, gateTwo{313, -910, 363, -670};
+    const Point zone{-764, -368}, door{559, -864};
+    {
+        const std::vector<GeometrySegment> closed = withBox(gateOne);
+        EXPECT_FALSE(Reach(layer, closed, start).Near(zone)) << "a way round the first gate";
+        EXPECT_TRUE(Reach(layer, segments, start).Near(zone));
+    }
+    {
+        // Behind the first gate, which closes after the zone.
+        const std::vector<GeometrySegment> closed = withBox(gateTwo);
+        EXPECT_FALSE(Reach(layer, closed, zone).Near(door)) << "a way round the second gate";
+        EXPECT_TRUE(Reach(layer, segments, zone).Near(door));
+    }
+    // The block falls from (-48, -893) onto a floor...
+    const double blockX = -48, blockY = -893, half = 20, plateX = 379, plateTop = -1031;
+    double floor = -1e9;
+    for (const GeometrySegment& s : segments)
+    {
+        double y;
+        if (CrossesAt(s, blockX, y) && y < blockY && y > floor)
+            floor = y;
+    }
+    ASSERT_GT(floor, -1e9);
+    // ...and slides along it onto the plate: nothing but that floor in the way.
+    const double centreY = floor + half;
+    for (const GeometrySegment& s : segments)
+    {
+        const bool underIt = s.a.y == floor && s.b.y == floor;
+        EXPECT_TRUE(underIt || !SegmentTouchesBox(s, blockX - half, centreY - half + 1, plateX + half, centreY + half))
+            << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y;
+    }
+    EXPECT_LT(centreY - half, plateTop) << "the block on that floor misses the plate";
+    // Gravity turned: the block rises to the first ceiling over the plate.
+    double ceiling = 1e9;
+    for (const GeometrySegment& s : segments)
+    {
+        double y;
+        if (CrossesAt(s, plateX, y) && y > centreY && y < ceiling)
+            ceiling = y;
+    }
+    EXPECT_LT(ceiling - 2 * half, plateTop) << "risen to " << ceiling << ", the block leaves the plate";
+    // The player standing on the plate is far below the second gate's way.
+    EXPECT_LT(floor + 39, gateTwo.bottom);
+    const Reach reach(layer, segments, start);
+    reach.ForEachReached([&](Point c) {
+        EXPECT_FALSE(std::fabs(c.x - 155) < 65 && std::fabs(c.y - 1269) < 100) << c.x << "," << c.y;
+    });
+}
+
+// The camera follows the player 100 right of and 100 above him, and shows
+// 800 x 600 of the layer. Wherever the player can be, the level's
+// backgrounds (their frames, placed as the builders place them) cover all
+// of that view.
+TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
+{
+    const struct
+    {
+        int kind;
+        Point start;
+        std::vector<ContentGen::Backdrop> backdrops;
+    } levels[] = {
+        {6, {-895, -273}, ContentGen::LevelFiveBackdrops()},
+        {7, {-793, 509}, ContentGen::LevelSixBackdrops()},
+    };
+    for (const auto& level : levels)
+    {
+        SCOPED_TRACE("kind " + std::to_string(level.kind));
+        std::vector<Box> covers;
+        for (const ContentGen::Backdrop& b : level.backdrops)
+        {
+            const Duskvale::CollisionAnimationRow* row = Duskvale::FindCollisionAnimationRow(b.sheet.c_str());
+            ASSERT_NE(nullptr, row) << b.sheet;
+            const Duskvale::ActorFrameSize size = Duskvale::CollisionActorFrameSize(row->actor);
+            covers.push_back({b.x - size.width * b.scaleX / 2, b.y - size.height * b.scaleY / 2,
+                              b.x + size.width * b.scaleX / 2, b.y + size.height * b.scaleY / 2});
+        }
+        const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(level.kind, 1);
+        const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+        int bare = 0;
+        Point firstBare{0, 0};
+        Reach(layer, segments, level.start).ForEachReached([&](Point c) {
+            // The view's corners and edge midpoints, each inside some frame.
+            const double left = c.x + 100 - 400, right = c.x + 100 + 400;
+            const double bottom = c.y + 100 - 300, top = c.y + 100 + 300;
+            for (const double x : {left, (left + right) / 2, right})
+                for (const double y : {bottom, (bottom + top) / 2, top})
+                {
+                    bool covered = false;
+                    for (const Box& b : covers)
+                        covered = covered || (x >= b.left && x <= b.right && y >= b.bottom && y <= b.top);
+                    if (!covered && bare++ == 0)
+                        firstBare = {x, y};
+                }
+        });
+        EXPECT_EQ(0, bare) << "first bare point " << firstBare.x << "," << firstBare.y;
+    }
 }

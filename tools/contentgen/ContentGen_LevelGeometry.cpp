@@ -157,6 +157,23 @@ namespace ContentGen
         return outline;
     }
 
+    std::vector<Outline> OpeningsSeenBy(const std::string& sheet)
+    {
+        int kind = 0;
+        Backdrop backdrop;
+        if (!FindBackdrop(sheet, kind, backdrop))
+            return {};
+        std::vector<Outline> seen;
+        for (const Outline& opening : backdrop.openings)
+        {
+            Outline outline;
+            for (const Point& p : opening)
+                outline.push_back(Seen(p, backdrop));
+            seen.push_back(outline);
+        }
+        return seen;
+    }
+
     Outline Block(double left, double bottom, double right, double top)
     {
         return {{left, bottom}, {left, top}, {right, top}, {right, bottom}};

@@ -71,12 +71,15 @@ namespace ContentGen
     // Where a level shows a room sheet: the background object's centre and
     // scale in level coordinates. The sheet's painted solids are the level's
     // solids seen through that placement (the first, if a sheet is placed
-    // twice).
+    // twice). Openings are outlines, in level coordinates, that the sheet
+    // leaves clear: the places of objects that share its z and are drawn
+    // before it, which it would otherwise cover.
     struct Backdrop
     {
         std::string sheet;
         double x, y;
         double scaleX = 1, scaleY = 1;
+        std::vector<std::vector<Point>> openings = {};
     };
     std::vector<Backdrop> TitleBackdrops();       // kind 1
     std::vector<Backdrop> LevelOneBackdrops();    // kind 2
@@ -94,6 +97,8 @@ namespace ContentGen
     // The level's grid in the sheet's coordinates: nothing lies beyond it;
     // none for a sheet no level places, or a level without geometry.
     std::vector<Point> GridSeenBy(const std::string& sheet);
+    // The backdrop's openings in the sheet's own coordinates.
+    std::vector<std::vector<Point>> OpeningsSeenBy(const std::string& sheet);
 
     std::vector<PlatformPath> LevelFourPaths();
     std::vector<PlatformPath> LevelSevenPaths();

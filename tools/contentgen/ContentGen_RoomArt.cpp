@@ -17,6 +17,8 @@ namespace ContentGen
             solids.push_back({std::move(grid), true});
         for (std::vector<Point>& outline : SolidsSeenBy(sheet))
             solids.push_back({std::move(outline), false});
+        for (std::vector<Point>& outline : OpeningsSeenBy(sheet))
+            solids.push_back({std::move(outline), false, true});
         return solids;
     }
 
@@ -27,7 +29,7 @@ namespace ContentGen
         std::vector<std::vector<Point>> ground;
         for (const RoomSolid& solid : solids)
         {
-            if (solid.outline.size() < 3)
+            if (solid.outline.size() < 3 || solid.opening)
                 continue;
             if (solid.beyond)
             {
@@ -73,6 +75,16 @@ namespace ContentGen
             cairo_set_line_width(cr, 2.5);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
             cairo_stroke(cr);
+        }
+        for (const RoomSolid& opening : solids)
+        {
+            if (!opening.opening || opening.outline.size() < 3)
+                continue;
+            PolygonPath(cr, opening.outline);
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(cr);
+            cairo_restore(cr);
         }
         cairo_restore(cr);
     }

@@ -30,11 +30,13 @@ namespace ContentGen
     };
 
     // A closed outline of solid ground; with `beyond`, the ground is what
-    // lies outside it (the rock around the level's grid).
+    // lies outside it (the rock around the level's grid); with `opening`, an
+    // opening the room leaves clear (transparent) for what is drawn behind it.
     struct RoomSolid
     {
         std::vector<Point> outline;
         bool beyond = false;
+        bool opening = false;
     };
 
     // The solids of a room sheet, seen through the level that places it.
@@ -45,7 +47,8 @@ namespace ContentGen
 
     // Solid ground: dark fill, a worn rim, and a lit edge along the faces
     // the player walks on (floors, and ceilings for a flipped player); an
-    // edge two solids share is inside the ground and stays dark.
+    // edge two solids share is inside the ground and stays dark. Then the
+    // openings cleared.
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids);
 
     // The painter, then the sheet's solids over what it drew.

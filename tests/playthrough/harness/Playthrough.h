@@ -62,6 +62,9 @@ public:
     // Called after every frame (before the trace row is kept), e.g. by a
     // script's standing key rules; an empty function removes it.
     void SetFrameHook(std::function<void()> hook) { m_Hook = std::move(hook); }
+    // Called after every frame, after the hook: a test's own look at the game
+    // while a script plays; an empty function removes it.
+    void SetWatcher(std::function<void()> watcher) { m_Watcher = std::move(watcher); }
     // Marks the next trace rows with what the script is doing.
     void Note(const std::string& note) { m_Note = note; }
 
@@ -88,6 +91,7 @@ private:
     std::uint32_t m_LastLevel = 0xFFFFFFFFu;
     std::vector<TraceRow> m_Trace;
     std::function<void()> m_Hook;
+    std::function<void()> m_Watcher;
     std::string m_Note;
 };
 } // namespace PlaythroughTest
