@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -180,6 +181,17 @@ void Playthrough::SetShotFolder(const std::string& folder)
 {
     m_ShotFolder = folder;
     MakeFolders(folder);
+    // The shots of an earlier run go: the folder shows this run's alone.
+    if (DIR* entries = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(entries))
+        {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                std::remove((folder + "/" + name).c_str());
+        }
+        closedir(entries);
+    }
 }
 
 void Playthrough::ReleaseAll()

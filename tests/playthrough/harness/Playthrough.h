@@ -93,7 +93,8 @@ public:
     // Runs one frame and keeps its picture, written as "<NN>-<name>.png" into
     // the shot folder (NN counts the run's shots).
     const ScreenTest::Shot& Shoot(const std::string& name);
-    // Where shots go: the test's temporary folder unless set (created here).
+    // Where shots go: the test's temporary folder unless set (created here,
+    // and emptied of the PNG files of an earlier run).
     void SetShotFolder(const std::string& folder);
     const std::string& GetShotFolder() const { return m_ShotFolder; }
     // Every visit takes a shot by itself, named after its level, on its first

@@ -11,6 +11,8 @@
 #include "Playthrough.h"
 #include "Renderer_Surface.h"
 
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +83,23 @@ Outcome PlayOn(Playthrough& run)
     return outcome;
 }
 
+// The run's pace, for the timeouts (measured, with a margin of two).
+class Pace
+{
+public:
+    explicit Pace(const Playthrough& run) : m_Run(run), m_Start(std::chrono::steady_clock::now()) {}
+    ~Pace()
+    {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+        std::printf("the run: %d frames (%.1f s of play) in %.1f s\n", m_Run.GetFrame(), m_Run.GetFrame() / 60.0,
+                    seconds);
+    }
+
+private:
+    const Playthrough& m_Run;
+    std::chrono::steady_clock::time_point m_Start;
+};
+
 std::string Listed(const std::vector<std::uint32_t>& indices)
 {
     std::ostringstream text;
@@ -135,6 +154,7 @@ TEST(WholeGame, SplashToTheCreditsAndBackToTheTitle)
 {
     const std::uint64_t patterns = Renderer::Surface::GetTestPatternCount();
     Playthrough run;
+    const Pace pace(run);
     run.SetShotFolder(ShotFolder("whole"));
     run.SetVisitShots(true);
     run.Frame();
@@ -161,6 +181,7 @@ TEST(WholeGame, CutsceneAndCreditsReturnToTheTitleAsTheyFoundIt)
 {
     const std::uint64_t patterns = Renderer::Surface::GetTestPatternCount();
     Playthrough run;
+    const Pace pace(run);
     run.SetShotFolder(ShotFolder("tail"));
     run.SetVisitShots(true);
     run.Frame();
