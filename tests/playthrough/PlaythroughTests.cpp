@@ -244,6 +244,14 @@ void Put(ScreenTest::Shot& shot, int x, int y, std::uint8_t grey)
     p[0] = p[1] = p[2] = grey;
 }
 
+// Black to white over the whole screen, across or down.
+void Shades(ScreenTest::Shot& shot, bool across)
+{
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            Put(shot, x, y, std::uint8_t(across ? x * 255 / 799 : y * 255 / 599));
+}
+
 // The renderer's own test pattern (what the loader makes of a picture it
 // cannot read), drawn over the rectangle, sampled nearest or blended between
 // texels as a magnifying texture is.
@@ -299,20 +307,8 @@ TEST(ScreenChecker, TellsDrawnScreensFromBlankOnesAndTheTestPattern)
                              Put(shot, 60 + letter * 10 + x, 480 + y, 200);
          },
          Verdict::Drawn},
-        {"shades from top to bottom",
-         [](ScreenTest::Shot& shot) {
-             for (int y = 0; y < 600; ++y)
-                 for (int x = 0; x < 800; ++x)
-                     Put(shot, x, y, std::uint8_t(y * 255 / 599));
-         },
-         Verdict::Drawn},
-        {"shades from left to right",
-         [](ScreenTest::Shot& shot) {
-             for (int y = 0; y < 600; ++y)
-                 for (int x = 0; x < 800; ++x)
-                     Put(shot, x, y, std::uint8_t(x * 255 / 799));
-         },
-         Verdict::Drawn},
+        {"shades from top to bottom", [](ScreenTest::Shot& shot) { Shades(shot, false); }, Verdict::Drawn},
+        {"shades from left to right", [](ScreenTest::Shot& shot) { Shades(shot, true); }, Verdict::Drawn},
         {"the test pattern stretched over the screen",
          [](ScreenTest::Shot& shot) { DrawPattern(shot, 0, 0, 800, 600, false); }, Verdict::TestPattern},
         {"the test pattern stretched and blended",

@@ -50,12 +50,11 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
     static const std::map<std::string, ScriptTerm::Op> ops = {
         {"<", ScriptTerm::Less},   {"<=", ScriptTerm::LessEqual}, {">", ScriptTerm::Greater},
         {">=", ScriptTerm::GreaterEqual}, {"==", ScriptTerm::Equal}, {"!=", ScriptTerm::NotEqual}};
-    for (;;)
-    {
+    // One term from `at` on; false with the error.
+    const auto parseTerm = [&](ScriptTerm& term) {
         if (at < words.size() && words[at] == "state")
         {
             // state <machine> == NAME
-            ScriptTerm term{};
             term.value = ScriptTerm::State;
             if (at + 4 > words.size())
             {
@@ -80,14 +79,9 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
             }
             term.machine = words[at + 1];
             term.op = words[at + 2] == "==" ? ScriptTerm::Equal : ScriptTerm::NotEqual;
-            term.state = words[at + 3];
-            terms.push_back(term);
+            term.state = name;
             at += 4;
-            if (at < words.size() && words[at] == "and")
-                ++at;
-            else
-                return true;
-            continue;
+            return true;
         }
         if (at + 3 > words.size())
         {
@@ -96,7 +90,6 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
         }
         const auto value = values.find(words[at]);
         const auto op = ops.find(words[at + 1]);
-        ScriptTerm term{};
         if (value == values.end())
         {
             error = "unknown value '" + words[at] + "'";
@@ -114,8 +107,15 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
         }
         term.value = value->second;
         term.op = op->second;
-        terms.push_back(term);
         at += 3;
+        return true;
+    };
+    for (;;)
+    {
+        ScriptTerm term{};
+        if (!parseTerm(term))
+            return false;
+        terms.push_back(term);
         if (at < words.size() && words[at] == "and")
             ++at;
         else

@@ -150,14 +150,25 @@ void CheckTitleAsFound(const Playthrough& run)
     EXPECT_GT(first->bodies, 0u);
 }
 
-TEST(WholeGame, SplashToTheCreditsAndBackToTheTitle)
+// A run with a shot of every visit, its shots in a folder of its own.
+class WholeGame : public ::testing::Test
 {
+protected:
+    void Start(const std::string& folder)
+    {
+        run.SetShotFolder(ShotFolder(folder));
+        run.SetVisitShots(true);
+        run.Frame();
+    }
+
     const std::uint64_t patterns = Renderer::Surface::GetTestPatternCount();
     Playthrough run;
-    const Pace pace(run);
-    run.SetShotFolder(ShotFolder("whole"));
-    run.SetVisitShots(true);
-    run.Frame();
+    const Pace pace{run};
+};
+
+TEST_F(WholeGame, SplashToTheCreditsAndBackToTheTitle)
+{
+    Start("whole");
     const Outcome outcome = PlayOn(run);
     ASSERT_TRUE(outcome.ok) << outcome.message;
     if (outcome.missing)
@@ -177,14 +188,9 @@ TEST(WholeGame, SplashToTheCreditsAndBackToTheTitle)
 // The end of the game on its own: from the title the game's own level switch
 // enters the cutscene; its script and the credits' bring the run back to a
 // title that holds what it held before.
-TEST(WholeGame, CutsceneAndCreditsReturnToTheTitleAsTheyFoundIt)
+TEST_F(WholeGame, CutsceneAndCreditsReturnToTheTitleAsTheyFoundIt)
 {
-    const std::uint64_t patterns = Renderer::Surface::GetTestPatternCount();
-    Playthrough run;
-    const Pace pace(run);
-    run.SetShotFolder(ShotFolder("tail"));
-    run.SetVisitShots(true);
-    run.Frame();
+    Start("tail");
     const RunResult splash = RunScriptFile(run, LevelScriptPath(0));
     ASSERT_TRUE(splash.ok) << splash.message;
     ASSERT_TRUE(run.Until([&] { return run.GetVisits().back().shots > 0; }, ShotBudget)) << "no shot of the title";
