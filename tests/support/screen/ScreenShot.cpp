@@ -36,9 +36,11 @@ constexpr int StandsOut = 24;
 
 bool IsBlank(const Shot& shot)
 {
+    // The most common colour, from a sample every fourth pixel each way;
+    // then every pixel that stands out from it.
     std::map<std::uint32_t, std::size_t> counts;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
+    for (int y = 0; y < shot.height; y += 4)
+        for (int x = 0; x < shot.width; x += 4)
         {
             const std::uint8_t* p = Pixel(shot, x, y);
             ++counts[std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]];
@@ -48,13 +50,8 @@ bool IsBlank(const Shot& shot)
     const std::uint8_t common[3] = {std::uint8_t(most->first >> 16), std::uint8_t(most->first >> 8),
                                     std::uint8_t(most->first)};
     std::size_t standing = 0;
-    for (const auto& count : counts)
-    {
-        const std::uint8_t colour[3] = {std::uint8_t(count.first >> 16), std::uint8_t(count.first >> 8),
-                                        std::uint8_t(count.first)};
-        if (Difference(colour, common) > StandsOut)
-            standing += count.second;
-    }
+    for (std::size_t i = 0; i < shot.rgb.size(); i += 3)
+        standing += Difference(&shot.rgb[i], common) > StandsOut ? 1 : 0;
     return double(standing) < BlankShare * double(shot.width) * double(shot.height);
 }
 
