@@ -131,6 +131,8 @@ bool Playthrough::Frame()
     m_Application->EndFrame();
     if (m_Hook)
         m_Hook();
+    if (m_Watch)
+        m_Watch();
     return true;
 }
 

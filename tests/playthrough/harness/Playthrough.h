@@ -84,9 +84,12 @@ public:
     void Wait(int frames);
     // Runs frames until the condition holds; false when the budget runs out.
     bool Until(const std::function<bool()>& condition, int budget);
-    // Called after every frame (before the trace row is kept), e.g. by a
+    // Called after every frame (after its trace row is kept), e.g. by a
     // script's standing key rules; an empty function removes it.
     void SetFrameHook(std::function<void()> hook) { m_Hook = std::move(hook); }
+    // Called after every frame too, after the hook, and left alone by the
+    // scripts: a test watches the game with it while a script plays.
+    void SetFrameWatch(std::function<void()> watch) { m_Watch = std::move(watch); }
     // Marks the next trace rows with what the script is doing.
     void Note(const std::string& note) { m_Note = note; }
 
@@ -145,6 +148,7 @@ private:
     std::uint32_t m_LastLevel = 0xFFFFFFFFu;
     std::vector<TraceRow> m_Trace;
     std::function<void()> m_Hook;
+    std::function<void()> m_Watch;
     std::string m_Note;
     std::string m_ShotFolder;
     std::string m_PendingShot; // taken in the next frame
