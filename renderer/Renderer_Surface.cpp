@@ -5,6 +5,7 @@
 #include "PAL_Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@ namespace
 {
     const int PatternSize = 256;
     const std::uint32_t RawHeaderSize = 16;
+    // Surfaces may be read on a loading thread.
+    std::atomic<std::uint64_t> g_TestPatterns{0};
 
     std::int32_t ReadInt32(const std::uint8_t* bytes)
     {
@@ -134,8 +137,14 @@ bool Renderer::Surface::LoadRaw(const Core::String& path)
     return ok;
 }
 
+std::uint64_t Renderer::Surface::GetTestPatternCount()
+{
+    return g_TestPatterns.load();
+}
+
 void Renderer::Surface::MakeTestPattern()
 {
+    ++g_TestPatterns;
     m_Format = 0;
     m_Width = PatternSize;
     m_Height = PatternSize;

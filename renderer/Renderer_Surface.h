@@ -48,6 +48,10 @@ namespace Renderer
         // The decoder's gate: the path names a PNG, BMP or JPEG file.
         static bool IsDecodableImagePath(const Core::String& path);
 
+        // How many surfaces this process has made as the test pattern: a
+        // run that shows every picture it loads leaves it unchanged.
+        static std::uint64_t GetTestPatternCount();
+
     private:
         bool LoadImage(const Core::String& path);
         bool LoadRaw(const Core::String& path);

@@ -13,7 +13,6 @@
 #include "Renderer_IRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -100,18 +99,7 @@ std::vector<Shot> Run(const Script& script)
             {
                 if (wanted.first != frame)
                     continue;
-                Renderer::ByteVector pixels;
-                game->GetRenderer()->ReadPixels(pixels);
-                Shot shot;
-                shot.name = wanted.second;
-                shot.frame = frame;
-                shot.width = 800;
-                shot.height = 600;
-                const std::size_t row = (std::size_t(shot.width) * 3u + 3u) & ~std::size_t(3u);
-                shot.rgb.resize(std::size_t(shot.width) * 3u * std::size_t(shot.height));
-                for (int y = 0; y < shot.height; ++y)
-                    std::memcpy(&shot.rgb[std::size_t(y) * shot.width * 3u],
-                                &pixels[std::size_t(shot.height - 1 - y) * row], std::size_t(shot.width) * 3u);
+                Shot shot = ScreenTest::ReadBackBuffer(*game->GetRenderer(), wanted.second, frame);
                 shots.push_back(std::move(shot));
             }
             application->EndFrame();

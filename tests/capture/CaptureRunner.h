@@ -4,6 +4,8 @@
 // the back buffer read at chosen frames (after the frame is drawn, before it
 // is presented).
 
+#include "ScreenShot.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,14 +28,7 @@ constexpr int KeyRight = 0x27;
 constexpr int KeyDown = 0x28;
 
 // One frame's picture: RGB, rows from the top.
-struct Shot
-{
-    std::string name;
-    int frame = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
+using ScreenTest::Shot;
 
 class Script
 {

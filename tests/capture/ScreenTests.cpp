@@ -28,35 +28,8 @@ constexpr std::uint32_t kLevel2 = 3;
 constexpr std::uint32_t kCutscene = 10;
 constexpr std::uint32_t kCredits = 11;
 
-// Distinct colours, counted on a coarse grid: a flat or almost flat screen
-// has a handful.
-std::size_t DistinctColours(const Capture::Shot& shot)
-{
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < shot.height; y += 4)
-        for (int x = 0; x < shot.width; x += 4)
-        {
-            const std::uint8_t* p = &shot.rgb[(std::size_t(y) * shot.width + x) * 3u];
-            colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
-        }
-    return colours.size();
-}
-
-// Share of pixels whose colour differs by more than a few steps.
-double ChangedShare(const Capture::Shot& a, const Capture::Shot& b)
-{
-    std::size_t changed = 0;
-    const std::size_t count = std::size_t(a.width) * a.height;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c])));
-        if (d > 8)
-            ++changed;
-    }
-    return double(changed) / double(count);
-}
+using ScreenTest::ChangedShare;
+using ScreenTest::DistinctColours;
 
 // Whether the level geometry (the layers' collision files) is in the tree:
 // without it nothing holds the player up, he never stands idle, and Escape

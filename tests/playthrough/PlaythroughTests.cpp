@@ -4,8 +4,19 @@
 
 #include "PlayScript.h"
 #include "Playthrough.h"
+#include "Lumora_Game.h"
+#include "Renderer_Surface.h"
+#include "ScreenShot.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +58,35 @@ TEST(Playthrough, TitleThroughLevelsOneAndTwoToTheThird)
 {
     Playthrough run;
     PlayMainPathTo(run, 4);
+    // The trace tells how: level one uncovered by its fade and played upside
+    // down after the lady; level two needs both flips, down again after up.
+    bool uncovered = false;
+    bool upInLevelOne = false;
+    bool upInLevelTwo = false;
+    bool downAfterUp = false;
+    bool cameraMoved = false;
+    const TraceRow* firstOfLevelOne = nullptr;
+    for (const TraceRow& row : run.GetTrace())
+    {
+        if (row.level == 2)
+        {
+            if (firstOfLevelOne == nullptr)
+                firstOfLevelOne = &row;
+            uncovered = uncovered || (firstOfLevelOne->fade > 0.5f && row.fade == 0.0f);
+            upInLevelOne = upInLevelOne || row.gravityState == "UP";
+            cameraMoved = cameraMoved || row.cameraX > firstOfLevelOne->cameraX + 500;
+        }
+        if (row.level == 3)
+        {
+            downAfterUp = downAfterUp || (upInLevelTwo && row.gravityState == "DOWN" && row.gravityY < 0);
+            upInLevelTwo = upInLevelTwo || (row.gravityState == "UP" && row.gravityY > 0);
+        }
+    }
+    EXPECT_TRUE(uncovered);
+    EXPECT_TRUE(upInLevelOne);
+    EXPECT_TRUE(cameraMoved);
+    EXPECT_TRUE(upInLevelTwo);
+    EXPECT_TRUE(downAfterUp);
 }
 
 TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
@@ -55,10 +95,12 @@ TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
     std::string error;
     ASSERT_TRUE(ParseScript("level 4 # the index\n\nwait 90\nhold Right\nrelease Right\nreleaseall\ntap Up\n"
                             "tap Down 5\nuntil x > -200 and y <= 40 within 600 as slab\nwhile Space when x < 1\n"
-                            "pulse Space when y != 2\nrules off\nnote on the slab\n",
+                            "pulse Space when y != 2\nrules off\nnote on the slab\n"
+                            "until state PlayerSM == IDLE and x > 3 and state PlayerGravitySM != UP within 9\n"
+                            "while Up when fade <= 0.5 and state movementSM == FILE\nshot the-slab\n",
                             "t", script, error))
         << error;
-    ASSERT_EQ(12u, script.steps.size());
+    ASSERT_EQ(15u, script.steps.size());
     EXPECT_EQ(ScriptStep::Until, script.steps[7].kind);
     EXPECT_EQ(2u, script.steps[7].condition.size());
     EXPECT_EQ(600, script.steps[7].count);
@@ -66,6 +108,19 @@ TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
     EXPECT_EQ(5, script.steps[6].count);
     EXPECT_EQ(8, script.steps[6].line);
     EXPECT_EQ("on the slab", script.steps[11].text);
+    const std::vector<ScriptTerm>& states = script.steps[12].condition;
+    ASSERT_EQ(3u, states.size());
+    EXPECT_EQ(ScriptTerm::State, states[0].value);
+    EXPECT_EQ("PlayerSM", states[0].machine);
+    EXPECT_EQ("IDLE", states[0].state);
+    EXPECT_EQ(ScriptTerm::Equal, states[0].op);
+    EXPECT_EQ(ScriptTerm::X, states[1].value);
+    EXPECT_EQ(ScriptTerm::NotEqual, states[2].op);
+    EXPECT_EQ("PlayerGravitySM", states[2].machine);
+    EXPECT_EQ(ScriptTerm::Fade, script.steps[13].condition[0].value);
+    EXPECT_EQ("movementSM", script.steps[13].condition[1].machine);
+    EXPECT_EQ(ScriptStep::Shot, script.steps[14].kind);
+    EXPECT_EQ("the-slab", script.steps[14].text);
 
     const struct
     {
@@ -84,6 +139,16 @@ TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
         {"tap Up 0\n", "t:1: '0' is not a count of frames"},
         {"rules on\n", "t:1: did you mean 'rules off'?"},
         {"jump\n", "t:1: unknown step 'jump'"},
+        {"until state PlayerSM == within 5\n", "t:1: 'within' is not a state name"},
+        {"until state PlayerSM IDLE within 5\n", "t:1: a state is compared with == or !=, not 'IDLE'"},
+        {"until state PlayerSM ==\n", "t:1: 'state' needs a machine, == or != and a state name"},
+        {"until state Door == OPEN within 5\n", "t:1: unknown machine 'Door'"},
+        {"until state PlayerSM < IDLE and x > 1 within 5\n", "t:1: a state is compared with == or !=, not '<'"},
+        {"until x > 1 and state PlayerSM == IDLE and within 5\n",
+         "t:1: a condition needs a value, an operator and a number"},
+        {"until fade >= half within 5\n", "t:1: 'half' is not a number"},
+        {"shot\n", "t:1: 'shot' takes 1 word(s)"},
+        {"shot the slab\n", "t:1: 'shot' takes 1 word(s)"},
     };
     for (const auto& fault : faults)
     {
@@ -94,24 +159,42 @@ TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
 
 TEST(PlayScript, EveryScriptInTheFolderParsesAndTheMainPathHasNoGaps)
 {
-    // The main path runs through the indices 0 to 11 in turn: scripts may
-    // be missing only after the last one present.
+    // The play levels of the main path (indices 0 to 9) are played in turn:
+    // scripts may be missing only after the last one present. The cutscene
+    // and the credits (10, 11) end the game whoever plays up to them.
     bool gap = false;
-    for (std::uint32_t index = 0; index <= 11; ++index)
+    for (std::uint32_t index = 0; index <= 9; ++index)
     {
         const bool present = !LevelScriptPath(index).empty();
         EXPECT_FALSE(gap && present) << "no script for an index before " << index;
         gap = gap || !present;
     }
-    for (const std::string& path : {LevelScriptPath(0), LevelScriptPath(1), LevelScriptPath(2), LevelScriptPath(3),
-                                    ScriptFolder() + "/more/title-left.play"})
+    // One script per index, each playing the index its name gives.
+    std::map<int, std::vector<std::string>> byIndex;
+    if (DIR* folder = opendir(ScriptFolder().c_str()))
     {
+        while (dirent* entry = readdir(folder))
+        {
+            const std::string name = entry->d_name;
+            if (name.size() > 8 && name.compare(name.size() - 5, 5, ".play") == 0)
+                byIndex[std::atoi(name.substr(0, 2).c_str())].push_back(name);
+        }
+        closedir(folder);
+    }
+    EXPECT_GE(byIndex.size(), 6u);
+    for (const auto& index : byIndex)
+    {
+        ASSERT_EQ(1u, index.second.size()) << "more than one script for index " << index.first;
         Script script;
         std::string error;
-        EXPECT_TRUE(LoadScript(path, script, error)) << error;
-        ASSERT_FALSE(script.steps.empty()) << path;
-        EXPECT_EQ(ScriptStep::Level, script.steps.front().kind) << path;
+        EXPECT_TRUE(LoadScript(ScriptFolder() + "/" + index.second.front(), script, error)) << error;
+        ASSERT_FALSE(script.steps.empty()) << index.second.front();
+        EXPECT_EQ(ScriptStep::Level, script.steps.front().kind) << index.second.front();
+        EXPECT_EQ(index.first, script.steps.front().count) << index.second.front();
     }
+    Script script;
+    std::string error;
+    EXPECT_TRUE(LoadScript(ScriptFolder() + "/more/title-left.play", script, error)) << error;
 }
 
 TEST(PlayScript, AFailedStepNamesItsLineAndWritesTheTrace)
@@ -124,10 +207,152 @@ TEST(PlayScript, AFailedStepNamesItsLineAndWritesTheTrace)
     const RunResult result = RunScript(run, script);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(std::string::npos, result.message.find("stuck:3: never not reached within 4 frames")) << result.message;
-    EXPECT_NE(std::string::npos, result.message.find("playthrough-stuck-3.csv")) << result.message;
-    EXPECT_EQ(8, run.GetFrame());
+    EXPECT_NE(std::string::npos, result.message.find("(frame 8, level splash")) << result.message;
+    // The trace in full, and a screenshot of the frame after.
+    const std::string trace = ::testing::TempDir() + "playthrough-stuck-3.csv";
+    EXPECT_NE(std::string::npos, result.message.find(trace)) << result.message;
+    EXPECT_NE(std::string::npos, result.message.find("playthrough-stuck-3.png")) << result.message;
+    EXPECT_EQ(9, run.GetFrame());
+    std::ifstream file(trace);
+    std::string header;
+    std::getline(file, header);
+    EXPECT_EQ("frame,level,name,x,y,vx,vy,PlayerSM,PlayerGravitySM,gravityx,gravityy,camerax,cameray,fade,note",
+              header);
+    int rows = 0;
+    for (std::string line; std::getline(file, line);)
+        ++rows;
+    EXPECT_EQ(8, rows);
+    struct stat info;
+    ASSERT_EQ(0, stat((::testing::TempDir() + "playthrough-stuck-3.png").c_str(), &info));
+    EXPECT_GT(info.st_size, 1000);
 
     ASSERT_TRUE(ParseScript("level 1\n", "wrong", script, error));
     EXPECT_FALSE(RunScript(run, script).ok);
+}
+// Frames for the screen checker, 800 by 600.
+ScreenTest::Shot Flat(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    ScreenTest::Shot shot{"flat", 0, 800, 600, {}};
+    for (int i = 0; i < 800 * 600; ++i)
+        shot.rgb.insert(shot.rgb.end(), {r, g, b});
+    return shot;
+}
+
+void Put(ScreenTest::Shot& shot, int x, int y, std::uint8_t grey)
+{
+    std::uint8_t* p = &shot.rgb[(std::size_t(y) * 800 + std::size_t(x)) * 3];
+    p[0] = p[1] = p[2] = grey;
+}
+
+// Black to white over the whole screen, across or down.
+void Shades(ScreenTest::Shot& shot, bool across)
+{
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            Put(shot, x, y, std::uint8_t(across ? x * 255 / 799 : y * 255 / 599));
+}
+
+// The renderer's own test pattern (what the loader makes of a picture it
+// cannot read), drawn over the rectangle, sampled nearest or blended between
+// texels as a magnifying texture is.
+void DrawPattern(ScreenTest::Shot& shot, int x0, int y0, int width, int height, bool blend)
+{
+    const Renderer::Surface pattern{Core::String("")};
+    const int size = pattern.GetWidth();
+    const auto texel = [&](int u, int v) {
+        return int(pattern.GetPixels()[(std::size_t(std::min(v, size - 1)) * size + std::min(u, size - 1)) * 4]);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double u = double(x) * size / width;
+            const double v = double(y) * size / height;
+            const int iu = int(u);
+            const int iv = int(v);
+            double grey = texel(iu, iv);
+            if (blend)
+            {
+                const double fu = u - iu;
+                const double fv = v - iv;
+                grey = (1 - fv) * ((1 - fu) * texel(iu, iv) + fu * texel(iu + 1, iv)) +
+                       fv * ((1 - fu) * texel(iu, iv + 1) + fu * texel(iu + 1, iv + 1));
+            }
+            Put(shot, x0 + x, y0 + y, std::uint8_t(grey + 0.5));
+        }
+}
+
+TEST(ScreenChecker, TellsDrawnScreensFromBlankOnesAndTheTestPattern)
+{
+    using ScreenTest::Verdict;
+    const struct
+    {
+        const char* what;
+        std::function<void(ScreenTest::Shot&)> draw;
+        Verdict verdict;
+    } cases[] = {
+        {"a uniform frame", [](ScreenTest::Shot&) {}, Verdict::Blank},
+        {"a few stray pixels",
+         [](ScreenTest::Shot& shot) {
+             for (int i = 0; i < 40; ++i)
+                 Put(shot, 17 * i, 13 * i, 250);
+         },
+         Verdict::Blank},
+        {"one caption line on the dark frame",
+         [](ScreenTest::Shot& shot) {
+             // Twelve letters of 7 by 11, drawn as strokes a pixel or two wide.
+             for (int letter = 0; letter < 12; ++letter)
+                 for (int y = 0; y < 11; ++y)
+                     for (int x = 0; x < 7; ++x)
+                         if (x == letter % 3 || y == 10 - letter % 4 || (x + y + letter) % 6 == 0)
+                             Put(shot, 60 + letter * 10 + x, 480 + y, 200);
+         },
+         Verdict::Drawn},
+        {"shades from top to bottom", [](ScreenTest::Shot& shot) { Shades(shot, false); }, Verdict::Drawn},
+        {"shades from left to right", [](ScreenTest::Shot& shot) { Shades(shot, true); }, Verdict::Drawn},
+        {"the test pattern stretched over the screen",
+         [](ScreenTest::Shot& shot) { DrawPattern(shot, 0, 0, 800, 600, false); }, Verdict::TestPattern},
+        {"the test pattern stretched and blended",
+         [](ScreenTest::Shot& shot) { DrawPattern(shot, 0, 0, 800, 600, true); }, Verdict::TestPattern},
+        {"the test pattern at its own size, tiled",
+         [](ScreenTest::Shot& shot) {
+             for (int y = 0; y < 600; y += 256)
+                 for (int x = 0; x < 800; x += 256)
+                     DrawPattern(shot, x, y, std::min(256, 800 - x), std::min(256, 600 - y), false);
+         },
+         Verdict::TestPattern},
+        {"one picture of the scene drawn as the test pattern",
+         [](ScreenTest::Shot& shot) { DrawPattern(shot, 300, 200, 256, 256, true); }, Verdict::TestPattern},
+    };
+    for (const auto& example : cases)
+    {
+        ScreenTest::Shot shot = Flat(10, 10, 14);
+        example.draw(shot);
+        EXPECT_EQ(ScreenTest::Describe(example.verdict), std::string(ScreenTest::Describe(ScreenTest::Judge(shot))))
+            << example.what;
+    }
+    // A shot that follows another must differ from it.
+    const ScreenTest::Shot dark = Flat(10, 10, 14);
+    ScreenTest::Shot captioned = dark;
+    cases[2].draw(captioned);
+    EXPECT_EQ("", ScreenTest::CheckScreen(captioned, nullptr));
+    ScreenTest::Shot again = captioned;
+    again.name = "again";
+    captioned.name = "captioned";
+    EXPECT_EQ("again is the same picture as captioned", ScreenTest::CheckScreen(again, &captioned));
+    EXPECT_EQ("flat is blank", ScreenTest::CheckScreen(dark, &captioned));
+}
+
+TEST(ScreenChecker, PassesRealCaptures)
+{
+    Playthrough run;
+    run.Frame();
+    // Level one's start: a dark room, the player, a caption.
+    run.GetGame()->GoToLevel(2);
+    PLAY_UNTIL(run, run.LevelIndex() == 2 && run.FadeOpacity() == 0.0f && run.StateOf("ScreenTransitionSM") == "IDLE",
+               300, "level one uncovered");
+    run.Wait(30);
+    const ScreenTest::Shot& shot = run.Shoot("level-one");
+    EXPECT_EQ(800, shot.width);
+    EXPECT_EQ("", ScreenTest::CheckScreen(shot, nullptr));
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace PlaythroughTest
@@ -42,12 +43,46 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
                     std::string& error)
 {
     static const std::map<std::string, ScriptTerm::Value> values = {
-        {"x", ScriptTerm::X}, {"y", ScriptTerm::Y}, {"level", ScriptTerm::Level}, {"frames", ScriptTerm::Frames}};
+        {"x", ScriptTerm::X},           {"y", ScriptTerm::Y},        {"level", ScriptTerm::Level},
+        {"frames", ScriptTerm::Frames}, {"fade", ScriptTerm::Fade}};
+    static const std::set<std::string> machines = {"PlayerSM", "PlayerGravitySM", "ScreenTransitionSM", "InitSM",
+                                                   "movementSM"};
     static const std::map<std::string, ScriptTerm::Op> ops = {
         {"<", ScriptTerm::Less},   {"<=", ScriptTerm::LessEqual}, {">", ScriptTerm::Greater},
         {">=", ScriptTerm::GreaterEqual}, {"==", ScriptTerm::Equal}, {"!=", ScriptTerm::NotEqual}};
-    for (;;)
-    {
+    // One term from `at` on; false with the error.
+    const auto parseTerm = [&](ScriptTerm& term) {
+        if (at < words.size() && words[at] == "state")
+        {
+            // state <machine> == NAME
+            term.value = ScriptTerm::State;
+            if (at + 4 > words.size())
+            {
+                error = "'state' needs a machine, == or != and a state name";
+                return false;
+            }
+            if (machines.count(words[at + 1]) == 0)
+            {
+                error = "unknown machine '" + words[at + 1] + "'";
+                return false;
+            }
+            if (words[at + 2] != "==" && words[at + 2] != "!=")
+            {
+                error = "a state is compared with == or !=, not '" + words[at + 2] + "'";
+                return false;
+            }
+            const std::string& name = words[at + 3];
+            if (name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+            {
+                error = "'" + name + "' is not a state name";
+                return false;
+            }
+            term.machine = words[at + 1];
+            term.op = words[at + 2] == "==" ? ScriptTerm::Equal : ScriptTerm::NotEqual;
+            term.state = name;
+            at += 4;
+            return true;
+        }
         if (at + 3 > words.size())
         {
             error = "a condition needs a value, an operator and a number";
@@ -55,7 +90,6 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
         }
         const auto value = values.find(words[at]);
         const auto op = ops.find(words[at + 1]);
-        ScriptTerm term{};
         if (value == values.end())
         {
             error = "unknown value '" + words[at] + "'";
@@ -73,8 +107,15 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
         }
         term.value = value->second;
         term.op = op->second;
-        terms.push_back(term);
         at += 3;
+        return true;
+    };
+    for (;;)
+    {
+        ScriptTerm term{};
+        if (!parseTerm(term))
+            return false;
+        terms.push_back(term);
         if (at < words.size() && words[at] == "and")
             ++at;
         else
@@ -158,6 +199,14 @@ bool ParseLine(const std::vector<std::string>& words, ScriptStep& step, std::str
             step.text += (i > 1 ? " " : "") + words[i];
         return true;
     }
+    if (verb == "shot")
+    {
+        step.kind = ScriptStep::Shot;
+        if (!needs(2))
+            return false;
+        step.text = words[1];
+        return true;
+    }
     if (verb == "until")
     {
         step.kind = ScriptStep::Until;
@@ -208,6 +257,12 @@ bool Holds(const Playthrough& run, const std::vector<ScriptTerm>& condition, int
 {
     for (const ScriptTerm& term : condition)
     {
+        if (term.value == ScriptTerm::State)
+        {
+            if ((run.StateOf(term.machine) == term.state) != (term.op == ScriptTerm::Equal))
+                return false;
+            continue;
+        }
         double value = 0;
         switch (term.value)
         {
@@ -215,6 +270,8 @@ bool Holds(const Playthrough& run, const std::vector<ScriptTerm>& condition, int
         case ScriptTerm::Y: value = run.PlayerY(); break;
         case ScriptTerm::Level: value = run.LevelIndex(); break;
         case ScriptTerm::Frames: value = run.GetFrame() - startFrame; break;
+        case ScriptTerm::Fade: value = run.FadeOpacity(); break;
+        case ScriptTerm::State: break;
         }
         bool holds = false;
         switch (term.op)
@@ -324,12 +381,15 @@ RunResult RunScript(Playthrough& run, const Script& script)
         const std::string label = script.name + "-" + std::to_string(step.line);
         result.message = script.name + ":" + std::to_string(step.line) + ": " + what + " (frame " +
                          std::to_string(run.GetFrame()) + ", level " + run.LevelName() + ", man at " +
-                         std::to_string(run.PlayerX()) + ", " + std::to_string(run.PlayerY()) + "); trace in " +
-                         run.WriteTrace(label);
+                         std::to_string(run.PlayerX()) + ", " + std::to_string(run.PlayerY()) + "); ";
         run.SetFrameHook(nullptr);
+        result.message += run.WriteFailure(label);
         return result;
     };
     run.SetFrameHook(applyRules);
+    for (const ScriptStep& step : script.steps)
+        if (step.kind == ScriptStep::Shot && !run.GetVisits().empty())
+            run.LeaveShotsToScript();
     for (const ScriptStep& step : script.steps)
     {
         switch (step.kind)
@@ -363,6 +423,7 @@ RunResult RunScript(Playthrough& run, const Script& script)
             rules.clear();
             break;
         case ScriptStep::Note: run.Note(step.text); break;
+        case ScriptStep::Shot: run.Shoot(step.text); break;
         }
     }
     run.SetFrameHook(nullptr);

@@ -17,10 +17,19 @@
 //                            so that a held condition gives fresh presses
 //   rules off                drops the standing rules and lets their keys go
 //   note text                marks the trace rows that follow
+//   shot name                runs a frame and keeps its picture under the name
 //
 // Conditions join terms with "and"; a term is a value, an operator (< <= >
 // >= == !=) and a number. Values: x, y (the player's centre), level (the
-// current index), frames (run since the script began).
+// current index), frames (run since the script began), fade (the fade box's
+// opacity, 0 while it is hidden). A term may also ask a machine's state:
+//   state PlayerSM == IDLE   (or !=); the machines: PlayerSM and
+//                            PlayerGravitySM of the player,
+//                            ScreenTransitionSM and InitSM of a play level,
+//                            movementSM of the splash and the cutscene; a
+//                            machine that is not there has no state
+//
+//   until state PlayerGravitySM == UP and x > 300 within 600 as flipped
 //
 // The main path keeps one script per level in the scripts folder, named
 // "NN-name.play" by the index NN it plays; other runs (deaths, detours) live
@@ -41,7 +50,9 @@ struct ScriptTerm
         X,
         Y,
         Level,
-        Frames
+        Frames,
+        Fade,
+        State
     } value;
     enum Op
     {
@@ -53,6 +64,7 @@ struct ScriptTerm
         NotEqual
     } op;
     double number;
+    std::string machine, state; // a State term's
 };
 
 struct ScriptStep
@@ -69,13 +81,14 @@ struct ScriptStep
         While,
         Pulse,
         RulesOff,
-        Note
+        Note,
+        Shot
     } kind;
     int line = 0;
     int key = 0;
     int count = 0; // frames, a budget or a level index
     std::vector<ScriptTerm> condition;
-    std::string text; // a label or a note
+    std::string text; // a label, a note or a shot's name
 };
 
 struct Script

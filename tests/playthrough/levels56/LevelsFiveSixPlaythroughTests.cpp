@@ -52,7 +52,7 @@ TEST(LevelFivePlaythrough, HearsEachMusicZoneInTurnOnTheWayToLevelSix)
     StartAt(run, 6);
     const char* const music[] = {"failure2", "success0", "success1"};
     int heard[3] = {-1, -1, -1};
-    run.SetWatcher([&] {
+    run.SetFrameWatch([&] {
         if (run.LevelIndex() != 6)
             return;
         for (int i = 0; i < 3; ++i)
@@ -63,7 +63,7 @@ TEST(LevelFivePlaythrough, HearsEachMusicZoneInTurnOnTheWayToLevelSix)
         }
     });
     const RunResult result = RunScriptFile(run, LevelScriptPath(6));
-    run.SetWatcher(nullptr);
+    run.SetFrameWatch(nullptr);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(7u, run.LevelIndex());
     EXPECT_EQ("level6", run.LevelName());
@@ -88,7 +88,7 @@ TEST(LevelSixPlaythrough, GatesZoneAndBlockWorkAsTheRouteNeedsThem)
     int gateOneWas = -1, gateTwoWas = -1; // -1 before the gate is seen
     bool gateTwoClosedAgain = false, walkedAway = false;
     const float plateX = 379;
-    run.SetWatcher([&] {
+    run.SetFrameWatch([&] {
         const Lumora::GameObject* gateOne = run.Find("gate6_1");
         const Lumora::GameObject* gateTwo = run.Find("gate6_2");
         const HeavyBlock* block = TheBlock(run);
@@ -113,7 +113,7 @@ TEST(LevelSixPlaythrough, GatesZoneAndBlockWorkAsTheRouteNeedsThem)
         gateTwoWas = two;
     });
     const RunResult result = RunScriptFile(run, LevelScriptPath(7));
-    run.SetWatcher(nullptr);
+    run.SetFrameWatch(nullptr);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(8u, run.LevelIndex());
     EXPECT_EQ("level7", run.LevelName());
@@ -158,7 +158,7 @@ TEST_P(DeathAfterTheLastCheckpoint, RestartsThereInTheRecordedGravityAndComplete
     int settled = 0;
     std::int32_t recorded = 0, sign = 0;
     Math::Vector2D gravity;
-    run.SetWatcher([&] {
+    run.SetFrameWatch([&] {
         const PlayerBehavior* man = dynamic_cast<const PlayerBehavior*>(run.Player());
         if (run.LevelIndex() != c.index || man == nullptr)
             return;
@@ -178,7 +178,7 @@ TEST_P(DeathAfterTheLastCheckpoint, RestartsThereInTheRecordedGravityAndComplete
         }
     });
     const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/" + c.script);
-    run.SetWatcher(nullptr);
+    run.SetFrameWatch(nullptr);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(c.index + 1, run.LevelIndex());
     EXPECT_TRUE(died);
