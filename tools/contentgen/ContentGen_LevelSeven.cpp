@@ -58,10 +58,13 @@ namespace ContentGen
                 {3850, 1211, 4600, 1893},
                 {3790, 1704, 3850, 1893},
                 // The top corridor west (floor 1704, a spiked dip), the
-                // closed pocket of "heavyblock2_5_1" below it.
+                // spiked pocket of "heavyblock2_5_1" below it.
                 {2270, 1704, 3790, 1893},
                 {3030, 1630, 3220, 1704},
                 {2320, 1338, 2500, 1660},
+                // (A gap low in its west wall lets a block, not the man, out
+                // into the corridor below.)
+                {2270, 1394, 2320, 1460},
                 // Down to the fourth checkpoint's floor at 1394 and west over
                 // the platforms' spiked pit, under a raised ceiling there.
                 {880, 1394, 2270, 1790},
