@@ -89,7 +89,7 @@ namespace ContentGen
             static const std::vector<Box> islands = {
                 {1446, -369, 1620, -88},
                 {480, 100, 624, 126},
-                {-1100, -130, -600, -100},
+                {-1100, -130, -800, -100},
                 {3831, 40, 4137, 64},
             };
             return islands;

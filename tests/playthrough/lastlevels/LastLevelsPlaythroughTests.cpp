@@ -27,6 +27,9 @@ using namespace PlaythroughTest;
 // runs past its start-up.
 void Enter(Playthrough& run, const char* name, std::uint32_t index)
 {
+    // The checkpoint is game-wide state that outlives a game object: an
+    // earlier test's game in this process may have left one set.
+    Checkpoint.valid = false;
     run.Frame();
     run.GetGame()->GoToLevelByName(name);
     PLAY_UNTIL(run, run.LevelIndex() == index, 10, std::string("entering ") + name);
@@ -229,4 +232,23 @@ TEST(FinalLevel, TheManRunsOnAloneAndTheLevelEndsWithinItsBudgetOfTheCrossing)
     EXPECT_GT(run.GetFrame(), ended);
 }
 
+} // namespace
+
+namespace
+{
+// The script plays the route from the start to the last block's room; the
+// last block's puzzle is still to be shaped (see the script's closing
+// comment), so the hand-over to the final level is not reached yet.
+TEST(LevelSeven, ItsScriptPlaysTheRouteToTheLastBlocksRoom)
+{
+    Playthrough run;
+    Enter(run, "level7", 8);
+    const RunResult result = RunScriptFile(run, LevelScriptPath(8));
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(8u, run.LevelIndex());
+    // On the hall's floor beside the last block's room, alive.
+    EXPECT_LT(run.PlayerX(), 600);
+    EXPECT_LT(run.PlayerY(), 1260);
+    EXPECT_GT(run.Player()->GetOpacity(), 0.9f);
+}
 } // namespace
