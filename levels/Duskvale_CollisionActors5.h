@@ -25,7 +25,7 @@ inline constexpr CollisionAnimationRow CollisionActorRows5[] = {
     // A pressure plate lying at the foot of its picture.
     Animation(55, "TRIGGER6_1", 1, {4, -40, 40, -12}),
     // Level seven's rooms along its lower passage, west to east.
-    Animation(56, "LEVEL_9_1", 1, {640, -1000, 1000, -640}),
+    Animation(56, "LEVEL_9_1", 1, {800, -1400, 1400, -800}),
     Animation(57, "LEVEL_9_2", 1, {500, -600, 600, -500}),
     Animation(58, "LEVEL_9_3", 1, {500, -950, 950, -500}),
     // The shaft that leads up to level seven's upper passage.

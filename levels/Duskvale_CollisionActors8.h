@@ -14,7 +14,7 @@ inline constexpr CollisionAnimationRow CollisionActorRows8[] = {
     Animation(83, "SPIKE9_13", 1, {13, -60, 66, -19}),
     Animation(84, "SPIKE9_14", 1, {13, -90, 84, -19}),
     // The shaft where level seven starts, below its first room.
-    Animation(85, "LEVEL_9_0", 1, {700, -400, 400, -700}),
+    Animation(85, "LEVEL_9_0", 1, {760, -400, 400, -760}),
     // The final level's hall in two halves of 2000 by 1200, at x -2090 and -90.
     Animation(86, "LEVELFINAL_0", 1, {600, -1000, 1000, -600}),
     Animation(87, "LEVELFINAL_1", 1, {600, -1000, 1000, -600}),

@@ -88,19 +88,22 @@ void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& sl
     calls.SetScale(sprite, row.scale.x, row.scale.y);
     calls.SetCenter(sprite, row.center.x, row.center.y);
     calls.SetZOrder(sprite, row.zOrder);
-    if (build.hud)
+    const bool hudFlagLast = form == RecipeForm::HudFlagLast;
+    if (build.hud && !hudFlagLast)
         calls.SetSpriteHUDObject(sprite, true);
     if (row.hasBody && BuildsPhysics(calls))
     {
-        if (form == RecipeForm::RecenteredBody)
+        if (form != RecipeForm::Plain)
             calls.SetCenter(sprite, 0.0f, 0.0f);
         AddPhysicsBlock(row, calls, sprite);
     }
+    if (build.hud && hudFlagLast)
+        calls.SetSpriteHUDObject(sprite, true);
     calls.AddGameObject(build.layer, sprite);
     // The animations list releases its references here; the sprite holds its own.
 }
 
-void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot)
+void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot, RecipeForm form)
 {
     ContentCalls& calls = build.calls;
     const Core::String font(row.font);
@@ -116,10 +119,13 @@ void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot)
     calls.SetCenter(text, 0.0f, 0.0f);
     calls.SetOpacity(text, row.opacity);
     calls.SetZOrder(text, row.zOrder);
-    if (build.hud)
+    const bool hudFlagLast = form == RecipeForm::HudFlagLast;
+    if (build.hud && !hudFlagLast)
         calls.SetTextHUDObject(text, true);
     if (row.hasColor)
         calls.SetModulationColor(text, row.color);
+    if (build.hud && hudFlagLast)
+        calls.SetTextHUDObject(text, true);
     calls.AddGameObject(build.layer, text);
 }
 
@@ -157,7 +163,7 @@ void CreateLayerObjects(const LayerRows& rows, ContentSlot* slots, const LayerBu
             CreateSprite(row.sprite, build, slots[i], rows.form);
             break;
         case RowFamily::Text:
-            CreateText(row.text, build, slots[i]);
+            CreateText(row.text, build, slots[i], rows.form);
             break;
         case RowFamily::Sound:
             CreateSound(row.sound, build, slots[i]);

@@ -32,7 +32,8 @@ struct LayerBuild
 
 void CreateSprite(const SpriteRow& row, const LayerBuild& build, ContentSlot& slot,
                   RecipeForm form = RecipeForm::Plain);
-void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot);
+void CreateText(const TextRow& row, const LayerBuild& build, ContentSlot& slot,
+                RecipeForm form = RecipeForm::Plain);
 void CreateSound(const SoundRow& row, const LayerBuild& build, ContentSlot& slot);
 
 // Runs the creator of each row in order, in the rows' recipe form; row i goes

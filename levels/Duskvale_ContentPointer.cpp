@@ -33,4 +33,20 @@ void ContentPointerBase::ResetAll()
         slot->Clear();
 }
 
+std::size_t ContentPointerBase::CountAll()
+{
+    std::size_t count = 0;
+    for (const ContentPointerBase* slot = g_First; slot != nullptr; slot = slot->m_Next)
+        ++count;
+    return count;
+}
+
+std::size_t ContentPointerBase::CountHeld()
+{
+    std::size_t count = 0;
+    for (const ContentPointerBase* slot = g_First; slot != nullptr; slot = slot->m_Next)
+        count += slot->Held() ? 1 : 0;
+    return count;
+}
+
 } // namespace Duskvale

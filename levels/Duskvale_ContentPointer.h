@@ -4,6 +4,8 @@
 // list at construction, so the level factory's Reset can null all of them
 // at once, whichever unit defines them.
 
+#include <cstddef>
+
 namespace Duskvale
 {
 
@@ -15,11 +17,15 @@ public:
 
     // Nulls every content pointer that exists now.
     static void ResetAll();
+    // How many content pointers exist now, and how many hold an object.
+    static std::size_t CountAll();
+    static std::size_t CountHeld();
 
 protected:
     ContentPointerBase();
     ~ContentPointerBase();
     virtual void Clear() = 0;
+    virtual bool Held() const = 0;
 
 private:
     ContentPointerBase* m_Next;
@@ -42,6 +48,7 @@ public:
 
 private:
     void Clear() override { m_Object = nullptr; }
+    bool Held() const override { return m_Object != nullptr; }
     T* m_Object = nullptr;
 };
 

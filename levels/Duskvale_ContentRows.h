@@ -297,13 +297,15 @@ struct ContentRow
     constexpr ContentRow(const SoundRow& row) : family(RowFamily::Sound), sound(row) {}
 };
 
-// The two forms of the sprite recipe. The later levels' units centre a body
-// row once more, right before its rigid body is made; otherwise the steps are
-// the same.
+// The three forms of the recipe. The later levels' units centre a body row
+// once more, right before its rigid body is made; the last two levels' units
+// do that too and make the HUD flag an object's last step before its add, so
+// a body and a text's colour come before it. Otherwise the steps are the same.
 enum class RecipeForm : std::uint8_t
 {
     Plain,
     RecenteredBody,
+    HudFlagLast,
 };
 
 // One layer's roster, the recipe form its unit builds it by and the unit's

@@ -15,6 +15,9 @@ struct PlayHudDifferences
     float pauseZOrder;
     // The pause menu gets a collision object like "quit" and "mute".
     bool pauseCollision;
+    // The hidden debug text and where it stands.
+    const char* debugText = "DEBUG";
+    ContentPoint debugAt = ContentPoint{0, 250};
 };
 
 constexpr std::size_t PlayHudBaseCount = 14;
@@ -31,7 +34,9 @@ constexpr PlayHudRows PlayLevelHud(const PlayHudDifferences& differences)
     SpriteRow pause = HudPause.ZOrder(differences.pauseZOrder);
     if (differences.pauseCollision)
         pause = pause.Collision(0, false);
-    PlayHudRows hud{{HudDebug.At(0, 250), HudCaption, HudMenuCaption, HudFlicker, pause, HudResume, HudQuit,
+    TextRow debug = HudDebug.At(differences.debugAt.x, differences.debugAt.y);
+    debug.text = differences.debugText;
+    PlayHudRows hud{{debug, HudCaption, HudMenuCaption, HudFlicker, pause, HudResume, HudQuit,
                      HudRestart, HudOptions, HudOptionsBox, HudFadeBox, HudResume2, HudFullScreen, HudMute},
                     PlayHudBaseCount};
     if (!differences.caption)
@@ -43,10 +48,11 @@ constexpr PlayHudRows PlayLevelHud(const PlayHudDifferences& differences)
     return hud;
 }
 
-// A HUD roster as a layer's rows, built by the later levels' recipe form.
-inline LayerRows RowsOf(const PlayHudRows& hud, const char* unit)
+// A HUD roster as a layer's rows, built by the later levels' recipe form
+// unless the level names another.
+inline LayerRows RowsOf(const PlayHudRows& hud, const char* unit, RecipeForm form = RecipeForm::RecenteredBody)
 {
-    return LayerRows{hud.rows, hud.count, RecipeForm::RecenteredBody, unit};
+    return LayerRows{hud.rows, hud.count, form, unit};
 }
 
 } // namespace Duskvale

@@ -81,6 +81,22 @@ const std::vector<Placement>& Placements()
          {{"checkpt_trigger1", -509, -161, 100.0 / 168, 2.24 * 100 / 168},
           {"zoneTrigger6_1", -764, -368, 40.0 / 168, 160.0 / 168},
           {"gui_trigger1", -212, -760, 0.482, 1.827}}},
+        // Level seven: the zones and plates its route must touch, each as the
+        // box of player centres that overlap it (its half size plus the
+        // player's, over 84).
+        // (Both levels start the man 35 above his floor, touching it: the
+        // flood starts 2 higher.)
+        {8,
+         {-1268, -2515},
+         {{-131, 1550, false}},
+         {{"cam_trigger1", -861, 25, 5.827, 1.089},
+          {"manTrigger2_3", 2899, -294, 32.0 / 84, 59.0 / 84},
+          {"zoneTrigger2_5", 3637, 1795, 30.0 / 84, 115.0 / 84},
+          {"checkpt_trigger3", 3647, 1739, 2.24 * 50 / 84, 2.24 * 50 / 84},
+          {"checkpt_trigger4", 2147, 1429, 1.46 * 50 / 84, 2.24 * 50 / 84},
+          {"checkpt_trigger1", 971, -45, 0.4 * 50 / 84, 2.24 * 50 / 84},
+          {"checkpt_trigger2", 1997, -148, 0.68 * 50 / 84, 3.38 * 50 / 84}}},
+        {9, {-2964, -114}, {}, {{"sound_trigger1", -2929, -43, 0.363, 1.405}, {"bgm_trigger1", -1737, -47, 14.423, 1.333}}},
     };
     return table;
 }
@@ -383,7 +399,9 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
         for (int layer = 0; layer < ContentGen::GeometryLayers; ++layer)
         {
             const ContentGen::LayerGeometry& geometry = ContentGen::GetLayerGeometry(kind, layer);
-            const bool authored = (kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 7) && layer == 1;
+            const bool authored = (kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8 ||
+                                   kind == 9) &&
+                                  layer == 1;
             EXPECT_EQ(authored, !geometry.solids.empty()) << kind << "/" << layer;
             const std::vector<GeometrySegment> segments = ContentGen::DeriveSegments(geometry.solids);
             const ContentTest::Bytes bytes =
@@ -584,4 +602,93 @@ TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
         });
         EXPECT_EQ(0, bare) << "first bare point " << firstBare.x << "," << firstBare.y;
     }
+}
+
+TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSweeps)
+{
+    // Surfaces the objects stand on or press against: {kind, x0, x1, floor, low, high}.
+    struct Anchor
+    {
+        const char* what;
+        int kind;
+        double x0, x1;
+        bool floor;
+        double low, high;
+    };
+    const Anchor anchors[] = {
+        {"start room floor", 8, -1278, -1258, true, -2553, -2551},
+        {"door floor", 8, -146, -116, true, 1514, 1516},
+        {"Trigger2_4 floor", 8, 3718, 3814, true, 1210, 1228},
+        {"alcove roof over Trigger2_4", 8, 3718, 3814, false, 1262, 1264},
+        {"Trigger2_7 floor", 8, -35, 37, true, 1294, 1296},
+        {"slot roof over Trigger2_7", 8, -35, 37, false, 1345, 1347},
+        {"final level floor from start past 1000", 9, -2974, 1000, true, -152, -150},
+    };
+    for (const Anchor& a : anchors)
+        EXPECT_TRUE(Surface(SegmentsOf(a.kind), a.floor, a.x0, a.x1, a.low, a.high)) << a.what;
+
+    // The checkpoints' restarts rest on a floor, and a ceiling above serves
+    // a restart with gravity flipped.
+    struct Restart
+    {
+        double x, floor;
+    };
+    const std::vector<GeometrySegment> seven = SegmentsOf(8);
+    for (const Restart& r : {Restart{971, -80}, Restart{1997, -183}, Restart{3647, 1704}, Restart{2147, 1394}})
+    {
+        EXPECT_TRUE(Surface(seven, true, r.x - HalfWidth, r.x + HalfWidth, r.floor - 4, r.floor + 4)) << r.x;
+        EXPECT_TRUE(Surface(seven, false, r.x - HalfWidth, r.x + HalfWidth, r.floor + 2 * HalfHeight, r.floor + 600))
+            << r.x;
+    }
+
+    // Each platform's box swept along its path touches no segment.
+    struct Start
+    {
+        const char* path;
+        double x, y;
+    };
+    // Zones the route passes in flight (the man rising or falling through
+    // them): reachable, though nowhere to stand in them. The plates are for
+    // the blocks: their low alcoves keep the man out.
+    const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(8, 1);
+    const Reach reach(layer, seven, {-1268, -2515});
+    for (const Zone& zone : {Zone{"zoneTrigger2_4", 4164, 368, 30, 115}, Zone{"gui_trigger1", 4383, 1523, 117, 94},
+                             Zone{"zoneTrigger2_7", 563, 1567, 30, 115}})
+    {
+        bool reached = false;
+        reach.ForEachReached([&](Point c) {
+            reached = reached || (std::fabs(c.x - zone.x) <= zone.scaleX && std::fabs(c.y - zone.y) <= zone.scaleY);
+        });
+        EXPECT_TRUE(reached) << zone.name;
+    }
+    for (const Point plate : {Point{3766, 1235}, Point{1, 1303}})
+        EXPECT_FALSE(reach.Near(plate)) << plate.x;
+
+    const Start starts[] = {{"path2_3_1", 2285, -312}, {"path2_3_2", 2772, -312}, {"path2_3_3", 3103, -312},
+                            {"path2_5_1", 3282, 1880}, {"path2_5_2", 2764, 1880}, {"path2_6_1", 1772, 1377},
+                            {"path2_6_2", 1802, 1727}, {"path2_6_3", 1284, 1727}, {"path2_6_4", 1344, 1381},
+                            {"path2_7_1", -3, 1396}};
+    std::size_t swept = 0;
+    for (const ContentGen::PlatformPath& path : ContentGen::GetPlatformPaths())
+        for (const Start& start : starts)
+        {
+            if (path.name != start.path)
+                continue;
+            ++swept;
+            for (std::size_t i = 0; i + 1 < path.points.size(); ++i)
+            {
+                const Point a = path.points[i], b = path.points[i + 1];
+                const double length = std::hypot(b.x - a.x, b.y - a.y);
+                for (double t = 0; t <= length; t += Step)
+                {
+                    const double x = start.x + a.x + (b.x - a.x) * t / length;
+                    const double y = start.y + a.y + (b.y - a.y) * t / length;
+                    // The platform's shape: x -54...53, y -10...8.
+                    for (const GeometrySegment& s : seven)
+                        EXPECT_FALSE(SegmentTouchesBox(s, x - 55, y - 11, x + 54, y + 9))
+                            << start.path << " at " << x << "," << y;
+                }
+            }
+        }
+    EXPECT_EQ(std::size(starts), swept);
 }

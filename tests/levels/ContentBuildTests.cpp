@@ -28,7 +28,7 @@
 namespace
 {
 
-const std::uint32_t kBuiltKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11};
+const std::uint32_t kBuiltKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 class ContentFixture : public ContentBuildFixture
 {
@@ -402,22 +402,22 @@ namespace
 
 TEST_F(ContentFixture, TheKindsWhiteboxIsMountedOnItsCameraWhenItsContentMadeOne)
 {
-    // The placeholder content of kind 8 makes none: nothing is mounted.
-    ASSERT_TRUE(Build(8));
-    EXPECT_TRUE(factory->cameras[8]->GetMountedObjects().empty());
+    // The placeholder content of kind 12 makes none: nothing is mounted.
+    ASSERT_TRUE(Build(12));
+    EXPECT_TRUE(factory->cameras[12]->GetMountedObjects().empty());
 
     level = nullptr;
     factory->Reset();
     Core::SmartPointer<Lumora::Sprite> whitebox(LUMORA_NEW Lumora::Sprite);
-    Duskvale::Kind8Whitebox = whitebox.Get();
-    level = factory->CreateLevel(8);
+    Duskvale::Kind12Whitebox = whitebox.Get();
+    level = factory->CreateLevel(12);
     ASSERT_TRUE(level);
-    EXPECT_EQ(factory->cameras[8], whitebox->GetMountParent());
+    EXPECT_EQ(factory->cameras[12], whitebox->GetMountParent());
     level = nullptr;
     factory->Reset();
 
-    // Levels three and four mount their own death overlay.
-    for (std::uint32_t kind : {4u, 5u})
+    // Levels three, four and seven mount their own death overlay.
+    for (std::uint32_t kind : {4u, 5u, 8u})
     {
         ASSERT_TRUE(Build(kind));
         Lumora::GameObject* overlay = One(1, "whitebox");

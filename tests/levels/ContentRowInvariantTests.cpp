@@ -138,8 +138,9 @@ TEST(ContentMarkdown, PrintsOneRowPerObjectOfALinkedLayerOnly)
             ++flips;
         return flips;
     }());
+    // A layer that only reads its collision file has no table.
     std::ostringstream none;
-    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 8, 1));
+    EXPECT_FALSE(Duskvale::WriteLayerMarkdown(none, 8, 2));
     EXPECT_TRUE(none.str().empty());
 }
 

@@ -1,0 +1,254 @@
+// Level seven and the final level in the running game: level seven's objects
+// once it has started, its gates driven by the player and the blocks on its
+// real geometry, and the final level played by its script.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Duskvale_GameState.h"
+#include "Duskvale_ITrigger.h"
+#include "Duskvale_MovingPlatform.h"
+#include "Lumora_Game.h"
+#include "Lumora_Layer.h"
+#include "Lumora_Level.h"
+#include "Lumora_Sprite.h"
+#include "PlayScript.h"
+#include "Playthrough.h"
+
+namespace
+{
+using namespace PlaythroughTest;
+
+// Enters a level by its name from the splash, as a level switch does, and
+// runs past its start-up.
+void Enter(Playthrough& run, const char* name, std::uint32_t index)
+{
+    // The checkpoint is game-wide state that outlives a game object: an
+    // earlier test's game in this process may have left one set.
+    Checkpoint.valid = false;
+    run.Frame();
+    run.GetGame()->GoToLevelByName(name);
+    PLAY_UNTIL(run, run.LevelIndex() == index, 10, std::string("entering ") + name);
+    run.Wait(12);
+}
+
+std::size_t Named(Playthrough& run, const char* name)
+{
+    const auto& index = run.GetGame()->GetCurrentLevel()->GetLayer(1)->GetNameIndex();
+    const auto found = index.find(Core::String(name));
+    return found == index.end() ? 0u : found->second.size();
+}
+
+TEST(LevelSeven, AfterItsStartItsObjectsCarryTheirRolesAndNames)
+{
+    Playthrough run;
+    Enter(run, "level7", 8);
+    // Ten platforms took their paths and the name, beside the still one.
+    EXPECT_EQ(11u, Named(run, "platform"));
+    for (const char* numbered : {"platform2_3_1", "platform2_5_2", "platform2_6_4", "platform2_7_1"})
+        EXPECT_EQ(0u, Named(run, numbered)) << numbered;
+    std::size_t withPath = 0;
+    for (const auto& object : run.GetGame()->GetCurrentLevel()->GetLayer(1)->GetNameIndex().at("platform"))
+        if (auto* platform = dynamic_cast<MovingPlatform*>(object.Get()))
+            withPath += platform->GetPathName().ToStdString().rfind("path2_", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(10u, withPath);
+    // The blocks took their shared names by now.
+    EXPECT_EQ(3u, Named(run, "heavyblock"));
+    EXPECT_EQ(2u, Named(run, "heavyblock_interact"));
+    for (const char* unique : {"heavyblock2_5_1", "heavyblock2_7_1", "heavyblock_interact2_4_1"})
+        EXPECT_EQ(0u, Named(run, unique)) << unique;
+
+    // Every trigger zone and zone sprite is hidden.
+    for (const auto& entry : run.GetGame()->GetCurrentLevel()->GetLayer(1)->GetNameIndex())
+        for (const auto& object : entry.second)
+        {
+            const std::string name = entry.first.c_str();
+            if (dynamic_cast<ITrigger*>(object.Get()) != nullptr || name.rfind("zoneTrigger", 0) == 0)
+            {
+                EXPECT_FALSE(object->GetVisible()) << name;
+            }
+        }
+
+    // The veil rides with the camera.
+    Lumora::GameObject* camera = run.Find("camera0", 2);
+    Lumora::GameObject* whitebox = run.Find("whitebox");
+    ASSERT_NE(nullptr, camera);
+    ASSERT_NE(nullptr, whitebox);
+    const float dx = whitebox->GetPosition().x - camera->GetPosition().x;
+    const float dy = whitebox->GetPosition().y - camera->GetPosition().y;
+    camera->SetPosition(camera->GetPosition().x + 300, camera->GetPosition().y - 200);
+    EXPECT_FLOAT_EQ(dx, whitebox->GetPosition().x - camera->GetPosition().x);
+    EXPECT_FLOAT_EQ(dy, whitebox->GetPosition().y - camera->GetPosition().y);
+}
+
+// One step of the puzzle: put an object somewhere, run, and see the gates.
+// A move is made in hops, each held for a few frames: a contact test sees
+// the whole way of a frame's move, and no hop's way may cross a spike.
+struct Hop
+{
+    float x, y;
+};
+struct PuzzleStep
+{
+    const char* note;
+    const char* object; // moved before the frames run; null: none
+    std::vector<Hop> hops;
+    int frames;
+    bool gate3Open, gate4Open, gate7Open;
+};
+
+// The objects of that name that collide (the inert twins built under the
+// shared names do not), in layer order.
+std::vector<Lumora::GameObject*> Colliding(Playthrough& run, const char* name)
+{
+    std::vector<Lumora::GameObject*> found;
+    const auto& index = run.GetGame()->GetCurrentLevel()->GetLayer(1)->GetNameIndex();
+    const auto entry = index.find(Core::String(name));
+    if (entry != index.end())
+        for (const auto& object : entry->second)
+            if (object->GetAttachedCollisionId() != 0)
+                found.push_back(object.Get());
+    return found;
+}
+
+// An object by the name it was built under: the blocks are renamed on the
+// level's second frame, and the two heavy blocks that collide keep their
+// build order under the shared name.
+Lumora::GameObject* Built(Playthrough& run, const std::string& name)
+{
+    if (name == "heavyblock2_5_1" || name == "heavyblock2_7_1")
+    {
+        const std::vector<Lumora::GameObject*> blocks = Colliding(run, "heavyblock");
+        const std::size_t at = name == "heavyblock2_5_1" ? 0 : 1;
+        return blocks.size() == 2 ? blocks[at] : nullptr;
+    }
+    const std::vector<Lumora::GameObject*> found = Colliding(run, name.c_str());
+    return found.empty() ? nullptr : found.front();
+}
+
+bool Open(Playthrough& run, const char* gate)
+{
+    Lumora::GameObject* object = run.Find(gate);
+    return object != nullptr && !object->GetVisible();
+}
+
+TEST(LevelSeven, ItsGatesAnswerToTheSwitchPlatesAndZonesOnItsGeometry)
+{
+    Playthrough run;
+    Enter(run, "level7", 8);
+    // The man is moved to each place (standing on its floor); the blocks are
+    // set down on their plates. "heavyblock" is the first of the two blocks
+    // that took that name: "heavyblock2_5_1".
+    // Every hop's way runs through open space and past the spikes.
+    const std::vector<Hop> toTheSwitch = {{-1570, -2517}, {-1570, 0},   {1950, 0},
+                                          {1950, -148},   {2899, -148}, {2899, -283}};
+    const std::vector<Hop> toTheTopCorridor = {{4300, 1800}, {3637, 1800}, {3637, 1739}};
+    // A block from its room onto the last plate, over the ledge of the slot.
+    const std::vector<Hop> ontoTheLastPlate = {{222, 1325}, {40, 1325}};
+    const std::vector<Hop> offTheLastPlate = {{222, 1325}, {600, 1300}};
+    // The block out of its spiked pocket by the low gap into the corridor
+    // of the fourth checkpoint, and on west into the last block's room.
+    const std::vector<Hop> pocketToTheLastRoom = {{2373, 1420}, {2200, 1420}, {780, 1420}, {700, 1300}, {222, 1260}};
+    const PuzzleStep steps[] = {
+        {"nothing pressed", nullptr, {}, 5, false, false, false},
+        {"man on the switch", "man", toTheSwitch, 10, true, false, false},
+        {"man away from the switch: the gate stays open", "man", {{2955, -283}}, 10, true, false, false},
+        {"man through the shaft's zone", "man", {{4164, -283}, {4164, 368}}, 3, true, false, false},
+        {"man on the plate room's floor", "man", {{4164, 1246}, {4300, 1246}}, 10, true, false, false},
+        {"the block in its alcove on the plate", "heavyblock_interact", {{3830, 1236}}, 20, true, true, false},
+        {"man in the top corridor's zone: the gate shuts", "man", toTheTopCorridor, 10, true, false, false},
+        {"the block still on its plate: the gate stays shut", nullptr, {}, 20, true, false, false},
+        {"the last block on the last plate", "heavyblock2_7_1", ontoTheLastPlate, 20, true, false, true},
+        {"and off it again", "heavyblock2_7_1", offTheLastPlate, 20, true, false, false},
+        {"the other block on it", "heavyblock2_5_1", pocketToTheLastRoom, 5, true, false, false},
+        {"the other block on it", "heavyblock2_5_1", ontoTheLastPlate, 20, true, false, true},
+    };
+    for (const PuzzleStep& step : steps)
+    {
+        SCOPED_TRACE(step.note);
+        if (step.object != nullptr)
+        {
+            Lumora::GameObject* object = Built(run, step.object);
+            ASSERT_NE(nullptr, object);
+            // Held there for a few frames, so that nothing of its old place
+            // (its contacts, its step) moves it on.
+            for (const Hop& hop : step.hops)
+                for (int frame = 0; frame < 3; ++frame)
+                {
+                    object->SetVelocity(Math::Vector2D(0, 0));
+                    object->SetPosition(hop.x, hop.y);
+                    run.Frame();
+                }
+        }
+        run.Wait(step.frames);
+        EXPECT_EQ(step.gate3Open, Open(run, "gate2_3"));
+        EXPECT_EQ(step.gate4Open, Open(run, "gate2_4"));
+        EXPECT_EQ(step.gate7Open, Open(run, "gate2_7"));
+    }
+
+    // Both blocks carry the shared name the rule looks for.
+    EXPECT_EQ(2u, Colliding(run, "heavyblock").size());
+}
+
+TEST(FinalLevel, TheManRunsOnAloneAndTheLevelEndsWithinItsBudgetOfTheCrossing)
+{
+    Playthrough run;
+    Enter(run, "levelfinal", 9);
+    // The script up to its last key: past x 0, where the game takes over.
+    Script script;
+    std::string error;
+    ASSERT_TRUE(LoadScript(LevelScriptPath(9), script, error)) << error;
+    const auto release = std::find_if(script.steps.begin(), script.steps.end(),
+                                      [](const ScriptStep& step) { return step.kind == ScriptStep::Release; });
+    ASSERT_NE(script.steps.end(), release);
+    script.steps.erase(release + 1, script.steps.end());
+    const RunResult result = RunScript(run, script);
+    ASSERT_TRUE(result.ok) << result.message;
+    int crossed = -1;
+    for (const TraceRow& row : run.GetTrace())
+        if (crossed < 0 && row.level == 9 && row.x > 0)
+            crossed = row.frame;
+    ASSERT_GE(crossed, 0);
+
+    // No key from here: the man fades as he runs; the level has ended once
+    // he is gone, and the cutscene comes after the level's fade.
+    int ended = -1;
+    while (run.LevelIndex() == 9 && run.GetFrame() < crossed + 600)
+    {
+        run.Frame();
+        Lumora::GameObject* man = run.Player();
+        if (ended < 0 && man != nullptr && man->GetOpacity() <= 0.0f)
+            ended = run.GetFrame();
+    }
+    std::printf("final level: x 0 passed at frame %d, the man gone at %d, the cutscene at %d\n", crossed, ended,
+                run.GetFrame());
+    ASSERT_GE(ended, 0);
+    EXPECT_LE(ended - crossed, 205);
+    EXPECT_EQ(10u, run.LevelIndex());
+    EXPECT_GT(run.GetFrame(), ended);
+}
+
+} // namespace
+
+namespace
+{
+// The script plays the route from the start to the last block's room; the
+// last block's puzzle is still to be shaped (see the script's closing
+// comment), so the hand-over to the final level is not reached yet.
+TEST(LevelSeven, ItsScriptPlaysTheRouteToTheLastBlocksRoom)
+{
+    Playthrough run;
+    Enter(run, "level7", 8);
+    const RunResult result = RunScriptFile(run, LevelScriptPath(8));
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(8u, run.LevelIndex());
+    // On the hall's floor beside the last block's room, alive.
+    EXPECT_LT(run.PlayerX(), 600);
+    EXPECT_LT(run.PlayerY(), 1260);
+    EXPECT_GT(run.Player()->GetOpacity(), 0.9f);
+}
+} // namespace
