@@ -451,6 +451,10 @@ bool DGEO_C::ResetShapeRecords()
 void CollisionResults::Reset()
 {
     brectCount = 0;
+    // Nothing written since the last reset: the lists are not visited.
+    if ((m_WrittenGeometric | m_WrittenCircles | m_WrittenLineSegments | m_WrittenTileMaps | dgeoCount | circleCount |
+         lineSegmentCount | tileMapCount) == 0)
+        return;
 
     // Inner records of the geometric contacts only get slot 0 cleared: the
     // readers that scan beyond the counts compare that slot first. A record
