@@ -41,7 +41,8 @@ for n in "${sizes[@]}"; do
       awk -v n="$n" -v c="$frames" -v name="$pass" -v events="$(grep -m1 '^events:' "$file")" \
         'BEGIN { k = split(events, e, " "); for (i = 2; i <= k; ++i) at[e[i]] = i - 1 }
          { gsub(/\([^)]*\)/, ""); gsub(/,/, ""); $0 = $0;
-           printf "         %-55s %10.0f Ir %8.2f L1d\n", name, $at["Ir"] / c / n, ($at["D1mr"] + $at["D1mw"]) / c / n }' <<< "$line"
+           printf "         %-55s %10.0f Ir %8.2f L1d\n", name, $at["Ir"] / c / n,
+                  ($at["D1mr"] + $at["D1mw"]) / c / n }' <<< "$line"
     done
   fi
   if [ -n "${CALLGRIND_KEEP:-}" ]; then cp "$file" "$CALLGRIND_KEEP.$n"; fi

@@ -473,8 +473,8 @@ void CollisionResults::Reset()
     m_WrittenCircles = ClearWritten(circleContacts, m_WrittenCircles, circleCount, circleBuffer, &ResetPointRecord);
     circleCount = 0;
 
-    m_WrittenLineSegments =
-        ClearWritten(lineSegmentContacts, m_WrittenLineSegments, lineSegmentCount, lineSegmentBuffer, &ResetPointRecord);
+    m_WrittenLineSegments = ClearWritten(lineSegmentContacts, m_WrittenLineSegments, lineSegmentCount,
+                                         lineSegmentBuffer, &ResetPointRecord);
     lineSegmentCount = 0;
 
     // Every tile-map record of the list has its counts cleared, whatever the

@@ -364,7 +364,8 @@ TEST_F(ContactRecordTest, ResetLeavesWhatClearingEveryRecordLeaves)
                     loaded.circleBuffer = std::min(loaded.circleBuffer, 1);
                     loaded.lineSegmentBuffer = std::min(loaded.lineSegmentBuffer, 1);
                     loaded.dgeoBuffer = std::min(loaded.dgeoBuffer, 1);
-                    loaded.dgeoContacts[0].buffer_LineSegments = std::min(loaded.dgeoContacts[0].buffer_LineSegments, 1);
+                    int32_t& innerBuffer = loaded.dgeoContacts[0].buffer_LineSegments;
+                    innerBuffer = std::min(innerBuffer, 1);
                 }
                 results = loaded;
                 break;
