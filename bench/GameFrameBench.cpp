@@ -5,9 +5,14 @@
 // the number of objects: the goal is that it stays within 1.5 times from the
 // smallest world to the largest.
 //
+// BM_FrameStepCounted runs a fixed number of frames and, under callgrind
+// started with --collect-atstart=no, collects only inside them (see
+// bench/callgrind_game_frame.sh); elsewhere it times like BM_FrameStep.
+//
 // Needs a display (it opens the game's window): run it under xvfb-run.
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <cstdint>
 #include <vector>
@@ -156,6 +161,21 @@ void BM_FrameStep(benchmark::State& state)
     PerObject(state);
 }
 
+// A fixed count of frames, each collected on its own under callgrind.
+constexpr int CountedFrames = 120;
+
+void BM_FrameStepCounted(benchmark::State& state)
+{
+    World world(std::int32_t(state.range(0)));
+    for (auto _ : state)
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        world.Tick();
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    PerObject(state);
+}
+
 void BM_LevelPasses(benchmark::State& state)
 {
     World world(std::int32_t(state.range(0)));
@@ -193,6 +213,7 @@ void BM_PhysicsAndCollision(benchmark::State& state)
 }
 
 BENCHMARK(BM_FrameStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStepCounted)->Arg(100)->Arg(500)->Arg(2000)->Iterations(CountedFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelPasses)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateTransforms)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsAndCollision)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);

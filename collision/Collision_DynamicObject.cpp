@@ -24,31 +24,44 @@ const std::vector<DynamicCollisionLineSegment*> kNoLineSegments;
 const std::vector<DynamicCollisionCircle*> kNoCircles;
 const std::vector<DynamicCollisionHotSpot*> kNoHotSpots;
 
-template <class Geometry>
-void DeleteAll(std::vector<Geometry*>& shapes)
-{
-    for (Geometry*& shape : shapes)
-    {
-        delete shape;
-        shape = nullptr;
-    }
-    shapes.clear();
-}
-
-// Appends one copy of each shape's unflipped variant to each of the three
-// world lists of that kind.
+// Appends three copies of each shape's unflipped variant (previous, current,
+// working) side by side to the kind's store, and points the three world lists
+// at them. The store is one block per object: the step places the previous
+// and the current copy of a shape together, and the object's shapes do not
+// lie about the heap one by one.
 template <class Geometry, class Shape>
-void AppendWorldCopies(const std::vector<Shape*>& shapes, const Geometry& missing, std::vector<Geometry*>& previous,
-                       std::vector<Geometry*>& current, std::vector<Geometry*>& working)
+void AppendWorldCopies(const std::vector<Shape*>& shapes, const Geometry& missing, std::vector<Geometry>& store,
+                       std::vector<Geometry*>& previous, std::vector<Geometry*>& current,
+                       std::vector<Geometry*>& working)
 {
+    store.reserve(store.size() + 3 * shapes.size());
     for (const Shape* shape : shapes)
     {
         const Geometry* source = shape ? shape->GetVariant(NoFlip) : nullptr;
         const Geometry& value = source ? *source : missing;
-        previous.push_back(LUMORA_NEW Geometry(value));
-        current.push_back(LUMORA_NEW Geometry(value));
-        working.push_back(LUMORA_NEW Geometry(value));
+        for (int copy = 0; copy < 3; ++copy)
+            store.push_back(value);
     }
+    const size_t count = store.size() / 3;
+    previous.resize(count);
+    current.resize(count);
+    working.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        previous[i] = &store[3 * i];
+        current[i] = &store[3 * i + 1];
+        working[i] = &store[3 * i + 2];
+    }
+}
+
+template <class Geometry>
+void ClearWorldShapes(std::vector<Geometry>& store, std::vector<Geometry*>& previous,
+                      std::vector<Geometry*>& current, std::vector<Geometry*>& working)
+{
+    previous.clear();
+    current.clear();
+    working.clear();
+    store.clear();
 }
 
 // Points every selection entry of the frame's shapes at the chosen variant.
@@ -172,15 +185,9 @@ DynamicObject* DynamicObject::Clone() const
 
 void DynamicObject::DeleteWorldShapes()
 {
-    DeleteAll(m_PreviousLineSegments);
-    DeleteAll(m_CurrentLineSegments);
-    DeleteAll(m_WorkingLineSegments);
-    DeleteAll(m_PreviousCircles);
-    DeleteAll(m_CurrentCircles);
-    DeleteAll(m_WorkingCircles);
-    DeleteAll(m_PreviousHotSpots);
-    DeleteAll(m_CurrentHotSpots);
-    DeleteAll(m_WorkingHotSpots);
+    ClearWorldShapes(m_LineSegmentShapes, m_PreviousLineSegments, m_CurrentLineSegments, m_WorkingLineSegments);
+    ClearWorldShapes(m_CircleShapes, m_PreviousCircles, m_CurrentCircles, m_WorkingCircles);
+    ClearWorldShapes(m_HotSpotShapes, m_PreviousHotSpots, m_CurrentHotSpots, m_WorkingHotSpots);
     m_ActiveLineSegments = m_ActiveCircles = m_ActiveHotSpots = 0;
 }
 
@@ -240,14 +247,14 @@ void DynamicObject::BuildWorldLists(CollisionActor* actor)
         }
     }
     if (mostSegments)
-        AppendWorldCopies(mostSegments->collisionLineSegments, kMissingLineSegment, m_PreviousLineSegments,
-                          m_CurrentLineSegments, m_WorkingLineSegments);
+        AppendWorldCopies(mostSegments->collisionLineSegments, kMissingLineSegment, m_LineSegmentShapes,
+                          m_PreviousLineSegments, m_CurrentLineSegments, m_WorkingLineSegments);
     if (mostCircles)
-        AppendWorldCopies(mostCircles->collisionCircles, kMissingCircle, m_PreviousCircles, m_CurrentCircles,
-                          m_WorkingCircles);
+        AppendWorldCopies(mostCircles->collisionCircles, kMissingCircle, m_CircleShapes, m_PreviousCircles,
+                          m_CurrentCircles, m_WorkingCircles);
     if (mostHotSpots)
-        AppendWorldCopies(mostHotSpots->collisionHotSpots, kMissingHotSpot, m_PreviousHotSpots, m_CurrentHotSpots,
-                          m_WorkingHotSpots);
+        AppendWorldCopies(mostHotSpots->collisionHotSpots, kMissingHotSpot, m_HotSpotShapes, m_PreviousHotSpots,
+                          m_CurrentHotSpots, m_WorkingHotSpots);
 }
 
 void DynamicObject::SetCollisionActor(CollisionActor* actor, int32_t animationIndex, int32_t frameIndex)
@@ -392,6 +399,15 @@ Math::Vector2D DynamicObject::CarryBack(const Math::Vector2D& v, float x) const
     return TranslationRotation(m_Displacement * -x, -x * m_Rotation) * v;
 }
 
+namespace
+{
+Math::Matrix3x3 PoseAbout(const Math::Vector2D& pivot, float orientation, const Math::Vector2D& back)
+{
+    return Math::Matrix3x3::Translation(pivot) * Math::Matrix3x3::Rotation(orientation) *
+           Math::Matrix3x3::Translation(back);
+}
+} // namespace
+
 Math::Matrix3x3 DynamicObject::PoseMatrix(const Math::Vector2D& storedPosition, float orientation) const
 {
     if (!m_Transforms)
@@ -399,10 +415,12 @@ Math::Matrix3x3 DynamicObject::PoseMatrix(const Math::Vector2D& storedPosition, 
     const Math::Vector2D pivot = storedPosition + m_Center;
     const Math::Vector2D back = -m_Center;
     const float values[TransformCache::Words] = {pivot.x, pivot.y, orientation, back.x, back.y};
-    return TransformCache::Find(m_Transforms->pose, values, [&]() {
-        return Math::Matrix3x3::Translation(pivot) * Math::Matrix3x3::Rotation(orientation) *
-               Math::Matrix3x3::Translation(back);
-    });
+    return TransformCache::Find(m_Transforms->pose, values, [&]() { return PoseAbout(pivot, orientation, back); });
+}
+
+Math::Matrix3x3 DynamicObject::UncachedPoseMatrix(const Math::Vector2D& storedPosition, float orientation) const
+{
+    return PoseAbout(storedPosition + m_Center, orientation, -m_Center);
 }
 
 Math::Matrix3x3 DynamicObject::PoseMatrixAtFraction(float t) const
@@ -515,8 +533,8 @@ void DynamicObject::PrepareStep()
     m_ActiveCircles = std::min(frame.collisionCircles.size(), m_PreviousCircles.size());
     m_ActiveHotSpots = std::min(frame.collisionHotSpots.size(), m_PreviousHotSpots.size());
 
-    const Math::Matrix3x3 previousPose = PoseMatrix(m_PreviousPosition, m_PreviousOrientation);
-    const Math::Matrix3x3 currentPose = PoseMatrix(m_Position, m_Orientation);
+    const Math::Matrix3x3 previousPose = UncachedPoseMatrix(m_PreviousPosition, m_PreviousOrientation);
+    const Math::Matrix3x3 currentPose = UncachedPoseMatrix(m_Position, m_Orientation);
     for (size_t i = 0; i < m_ActiveLineSegments; ++i)
     {
         const Math::LineSegment2D& local = *m_LocalLineSegments[i];
@@ -536,7 +554,7 @@ void DynamicObject::PrepareStep()
     // Hot spots at the current pose are placed from the previous pose plus
     // the step's motion.
     const Math::Matrix3x3 movedPose =
-        PoseMatrix(m_PreviousPosition + m_Displacement, m_PreviousOrientation + m_Rotation);
+        UncachedPoseMatrix(m_PreviousPosition + m_Displacement, m_PreviousOrientation + m_Rotation);
     for (size_t i = 0; i < m_ActiveHotSpots; ++i)
     {
         *m_PreviousHotSpots[i] = previousPose * *m_LocalHotSpots[i];

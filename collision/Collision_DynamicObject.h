@@ -272,6 +272,10 @@ private:
     // Translation(-centre): places a local point about the object's world
     // position, where the local point equal to the centre offset lies.
     Math::Matrix3x3 PoseMatrix(const Math::Vector2D& storedPosition, float orientation) const;
+    // The same matrix made afresh, without the cache: for the step
+    // preparation, which asks for each pose once, so that an object that
+    // meets nothing never builds the cache.
+    Math::Matrix3x3 UncachedPoseMatrix(const Math::Vector2D& storedPosition, float orientation) const;
     // Translation(t) x Rotation(degrees).
     const Math::Matrix3x3& TranslationRotation(const Math::Vector2D& t, float degrees) const;
     Math::Matrix3x3 PoseMatrixAtFraction(float t) const;
@@ -340,7 +344,11 @@ private:
 
     // World shapes, sized for the actor's largest frame when it is attached:
     // at the previous pose, at the current pose, and working shapes placed by
-    // the sub-stepped tests.
+    // the sub-stepped tests. The lists point into the stores, which hold the
+    // three copies of each shape side by side.
+    std::vector<Math::LineSegment2D> m_LineSegmentShapes;
+    std::vector<Math::Circle2D> m_CircleShapes;
+    std::vector<Math::Vector2D> m_HotSpotShapes;
     std::vector<Math::LineSegment2D*> m_PreviousLineSegments;
     std::vector<Math::LineSegment2D*> m_CurrentLineSegments;
     std::vector<Math::LineSegment2D*> m_WorkingLineSegments;

@@ -263,6 +263,10 @@ void DGEO_C::Load(Core::File& file)
     ReadList(file, lineSegments, buffer_LineSegments, currentLineSegmentsNumber);
     ReadList(file, circles, buffer_Circles, currentCirclesNumber);
     file.ReadValue(deltaBuffer);
+    // Whatever the lists held before and what was read: all of it counts as
+    // written.
+    m_WrittenLineSegments = int32_t(lineSegments.size());
+    m_WrittenCircles = int32_t(circles.size());
 }
 
 void TMAP_DATA_BASE::Save(Core::File& file) const
@@ -404,62 +408,83 @@ void CollisionResults::AddTileMapContact()
 
 namespace
 {
-// The first `buffer` records (never beyond the list's end).
-template <class Record>
-size_t FirstRecords(const std::vector<Record>& records, int32_t buffer)
+// Applies `clear` to the records written since the last reset (the first
+// `written`, and at least the counted ones) that lie within the buffer size
+// and the list, and returns the new mark: 0, or the old one when written
+// records lie beyond the buffer size, where a reset does not reach them until
+// the buffer grows over them.
+template <class Record, class Clear>
+int32_t ClearWritten(std::vector<Record>& records, int32_t written, int32_t count, int32_t buffer, Clear clear)
 {
-    return std::min(records.size(), size_t(std::max(buffer, 0)));
+    const int32_t mark = std::max(written, count);
+    const size_t n = std::min({records.size(), size_t(std::max(buffer, 0)), size_t(std::max(mark, 0))});
+    for (size_t i = 0; i < n; ++i)
+        clear(records[i]);
+    return mark > buffer ? mark : 0;
 }
 
-template <class Record>
-void ClearFirstSlots(std::vector<Record>& records, int32_t buffer)
+void ClearFirstSlots(ShapeContactRecord& record)
 {
-    for (size_t i = 0, n = FirstRecords(records, buffer); i < n; ++i)
-    {
-        records[i].myLineSegmentUserId[0] = NoUserId;
-        records[i].myCircleUserId[0] = NoUserId;
-    }
+    record.myLineSegmentUserId[0] = NoUserId;
+    record.myCircleUserId[0] = NoUserId;
 }
 
-template <class Record>
-void ResetPointRecords(std::vector<Record>& records, int32_t buffer)
+void ResetPointRecord(ShapeContactRecord& record)
 {
-    for (size_t i = 0, n = FirstRecords(records, buffer); i < n; ++i)
-    {
-        std::fill(std::begin(records[i].myCircleUserId), std::end(records[i].myCircleUserId), NoUserId);
-        std::fill(std::begin(records[i].myLineSegmentUserId), std::end(records[i].myLineSegmentUserId), NoUserId);
-        records[i].numberOfIntersectedPoints = 0;
-    }
+    std::fill(std::begin(record.myCircleUserId), std::end(record.myCircleUserId), NoUserId);
+    std::fill(std::begin(record.myLineSegmentUserId), std::end(record.myLineSegmentUserId), NoUserId);
+    record.numberOfIntersectedPoints = 0;
 }
 } // namespace
+
+bool DGEO_C::ResetShapeRecords()
+{
+    m_WrittenCircles =
+        ClearWritten(circles, m_WrittenCircles, currentCirclesNumber, buffer_Circles, &ClearFirstSlots);
+    m_WrittenLineSegments = ClearWritten(lineSegments, m_WrittenLineSegments, currentLineSegmentsNumber,
+                                         buffer_LineSegments, &ClearFirstSlots);
+    currentCirclesNumber = 0;
+    currentLineSegmentsNumber = 0;
+    return m_WrittenCircles > 0 || m_WrittenLineSegments > 0;
+}
 
 void CollisionResults::Reset()
 {
     brectCount = 0;
+    // Nothing written since the last reset: the lists are not visited.
+    if ((m_WrittenGeometric | m_WrittenCircles | m_WrittenLineSegments | m_WrittenTileMaps | dgeoCount | circleCount |
+         lineSegmentCount | tileMapCount) == 0)
+        return;
 
     // Inner records of the geometric contacts only get slot 0 cleared: the
-    // readers that scan beyond the counts compare that slot first.
-    for (size_t i = 0, n = FirstRecords(dgeoContacts, dgeoBuffer); i < n; ++i)
-    {
-        DGEO_C& record = dgeoContacts[i];
-        ClearFirstSlots(record.circles, record.buffer_Circles);
-        ClearFirstSlots(record.lineSegments, record.buffer_LineSegments);
-        record.currentCirclesNumber = 0;
-        record.currentLineSegmentsNumber = 0;
-    }
+    // readers that scan beyond the counts compare that slot first. A record
+    // whose inner lists keep written records beyond their buffers stays
+    // marked, so that later resets visit it.
+    int32_t stillWritten = 0;
+    int32_t position = 0;
+    const int32_t mark = ClearWritten(dgeoContacts, m_WrittenGeometric, dgeoCount, dgeoBuffer, [&](DGEO_C& record) {
+        ++position;
+        if (record.ResetShapeRecords())
+            stillWritten = position;
+    });
+    m_WrittenGeometric = std::max(mark, stillWritten);
     dgeoCount = 0;
 
-    ResetPointRecords(circleContacts, circleBuffer);
+    m_WrittenCircles = ClearWritten(circleContacts, m_WrittenCircles, circleCount, circleBuffer, &ResetPointRecord);
     circleCount = 0;
 
-    ResetPointRecords(lineSegmentContacts, lineSegmentBuffer);
+    m_WrittenLineSegments = ClearWritten(lineSegmentContacts, m_WrittenLineSegments, lineSegmentCount,
+                                         lineSegmentBuffer, &ResetPointRecord);
     lineSegmentCount = 0;
 
-    for (TMAP_C& record : tileMapContacts)
-    {
+    // Every tile-map record of the list has its counts cleared, whatever the
+    // buffer size.
+    const int32_t everyRecord = int32_t(std::min(tileMapContacts.size(), size_t(INT32_MAX)));
+    ClearWritten(tileMapContacts, m_WrittenTileMaps, tileMapCount, everyRecord, [](TMAP_C& record) {
         record.currentStaticIdsNumber = 0;
         record.currentNewIdsNumber = 0;
-    }
+    });
+    m_WrittenTileMaps = 0;
     tileMapCount = 0;
 }
 
@@ -503,6 +528,10 @@ void CollisionResults::Load(Core::File& file)
     LoadList(file, tileMapContacts, tileMapBuffer, tileMapCount);
     file.ReadValue(deltaBuffer);
     file.ReadValue(spareDeltaBuffer);
+    m_WrittenGeometric = int32_t(dgeoContacts.size());
+    m_WrittenCircles = int32_t(circleContacts.size());
+    m_WrittenLineSegments = int32_t(lineSegmentContacts.size());
+    m_WrittenTileMaps = int32_t(tileMapContacts.size());
 }
 
 // ---------------------------------------------------------------------------

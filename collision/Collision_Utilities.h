@@ -75,6 +75,16 @@ void RotateBoundingRectangle(const LumRect& local, LumRect& out, float dx, float
 // Marks a shape-id slot that holds no shape id.
 constexpr int32_t NoUserId = 192038273;
 
+// Keeps `written` past the record at `index`: the lists note how far they
+// were written since their last reset, so that a reset visits only those
+// records.
+template <class Count>
+inline void NoteWritten(int32_t& written, Count index)
+{
+    if (int64_t(index) >= int64_t(written))
+        written = int32_t(index) + 1;
+}
+
 // Head of the point-contact records and of the geometric and tile-map records.
 class COLLISION_C
 {
@@ -133,8 +143,26 @@ public:
     void AddLineSegmentRecord();
     void AddCircleRecord();
 
-    LNS_C& GetOpenLineSegmentRecord() { return lineSegments[size_t(currentLineSegmentsNumber)]; }
-    CIR_C& GetOpenCircleRecord() { return circles[size_t(currentCirclesNumber)]; }
+    // The open record, to be written: it counts as written until the next
+    // ResetShapeRecords.
+    LNS_C& GetOpenLineSegmentRecord()
+    {
+        NoteWritten(m_WrittenLineSegments, currentLineSegmentsNumber);
+        return lineSegments[size_t(currentLineSegmentsNumber)];
+    }
+    CIR_C& GetOpenCircleRecord()
+    {
+        NoteWritten(m_WrittenCircles, currentCirclesNumber);
+        return circles[size_t(currentCirclesNumber)];
+    }
+
+    // Empties both lists for a new step: counts to 0, and slot 0 of the
+    // shape ids of each record within the buffer sizes to NoUserId (the
+    // readers that scan beyond the counts compare that slot first). Only the
+    // records written since the last call are visited; the others hold those
+    // values already. True when written records beyond a buffer size are
+    // left as they are (a later, larger buffer takes them in).
+    bool ResetShapeRecords();
 
     void* otherUserData = nullptr;
     std::vector<LNS_C> lineSegments;
@@ -144,6 +172,11 @@ public:
     int32_t deltaBuffer = 5;
     int32_t buffer_LineSegments = 5;
     int32_t buffer_Circles = 5;
+
+private:
+    // The records from these positions on hold what ResetShapeRecords writes.
+    int32_t m_WrittenLineSegments = 0;
+    int32_t m_WrittenCircles = 0;
 };
 
 // Tile cell met by a moving object: cell data only.
@@ -223,14 +256,35 @@ public:
     void AddLineSegmentContact();
     void AddTileMapContact();
 
+    // The open record of a list, to be written: it counts as written until
+    // the next Reset.
     BRECT_C& GetOpenBoundingRectangleContact() { return brectContacts[size_t(brectCount)]; }
-    DGEO_C& GetOpenGeometricContact() { return dgeoContacts[size_t(dgeoCount)]; }
-    CIR_C& GetOpenCircleContact() { return circleContacts[size_t(circleCount)]; }
-    LNS_C& GetOpenLineSegmentContact() { return lineSegmentContacts[size_t(lineSegmentCount)]; }
-    TMAP_C& GetOpenTileMapContact() { return tileMapContacts[size_t(tileMapCount)]; }
+    DGEO_C& GetOpenGeometricContact()
+    {
+        NoteWritten(m_WrittenGeometric, dgeoCount);
+        return dgeoContacts[size_t(dgeoCount)];
+    }
+    CIR_C& GetOpenCircleContact()
+    {
+        NoteWritten(m_WrittenCircles, circleCount);
+        return circleContacts[size_t(circleCount)];
+    }
+    LNS_C& GetOpenLineSegmentContact()
+    {
+        NoteWritten(m_WrittenLineSegments, lineSegmentCount);
+        return lineSegmentContacts[size_t(lineSegmentCount)];
+    }
+    TMAP_C& GetOpenTileMapContact()
+    {
+        NoteWritten(m_WrittenTileMaps, tileMapCount);
+        return tileMapContacts[size_t(tileMapCount)];
+    }
 
     // Empties the container for a new step: counts to 0 and the shape-id slots
     // that readers compare back to NoUserId; the rest keeps earlier values.
+    // It runs for every moving object every step, so it visits only the
+    // records written since the last reset (the open records handed out and
+    // the counted ones): every other record holds those values already.
     void Reset();
 
     // Per list: buffer size, count, the counted records; then deltaBuffer and
@@ -261,6 +315,14 @@ public:
     int32_t tileMapCount = 0;
     int32_t deltaBuffer = 5;
     int32_t spareDeltaBuffer = 20; // saved, loaded and copied; nothing reads it
+
+private:
+    // The records from these positions on hold what Reset writes (the
+    // bounding-rectangle records have nothing reset).
+    int32_t m_WrittenGeometric = 0;
+    int32_t m_WrittenCircles = 0;
+    int32_t m_WrittenLineSegments = 0;
+    int32_t m_WrittenTileMaps = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include "CollisionTestSupport.h"
 
 #include "Collision_Utilities.h"
+#include "ResultsDigest.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -238,6 +240,149 @@ TEST_F(ContactRecordTest, ResetClearsOnlyWhatReadersCompare)
 
     EXPECT_EQ(0u, results.tileMapContacts[0].currentNewIdsNumber);
     EXPECT_EQ(0u, results.tileMapContacts[0].currentStaticIdsNumber);
+}
+
+namespace
+{
+// What a reset leaves, done the long way: every record within its list's
+// buffer size is visited, whatever was written since the last reset.
+void ClearEveryRecordWithinTheBuffers(CollisionResults& r)
+{
+    const auto within = [](size_t size, int32_t buffer) { return std::min(size, size_t(std::max(buffer, 0))); };
+    for (size_t i = 0; i < within(r.dgeoContacts.size(), r.dgeoBuffer); ++i)
+    {
+        DGEO_C& record = r.dgeoContacts[i];
+        for (size_t k = 0; k < within(record.lineSegments.size(), record.buffer_LineSegments); ++k)
+            record.lineSegments[k].myCircleUserId[0] = record.lineSegments[k].myLineSegmentUserId[0] = NoUserId;
+        for (size_t k = 0; k < within(record.circles.size(), record.buffer_Circles); ++k)
+            record.circles[k].myCircleUserId[0] = record.circles[k].myLineSegmentUserId[0] = NoUserId;
+        record.currentLineSegmentsNumber = record.currentCirclesNumber = 0;
+    }
+    const auto resetPoints = [&](auto& list, int32_t buffer) {
+        for (size_t i = 0; i < within(list.size(), buffer); ++i)
+        {
+            std::fill(std::begin(list[i].myCircleUserId), std::end(list[i].myCircleUserId), NoUserId);
+            std::fill(std::begin(list[i].myLineSegmentUserId), std::end(list[i].myLineSegmentUserId), NoUserId);
+            list[i].numberOfIntersectedPoints = 0;
+        }
+    };
+    resetPoints(r.circleContacts, r.circleBuffer);
+    resetPoints(r.lineSegmentContacts, r.lineSegmentBuffer);
+    for (TMAP_C& record : r.tileMapContacts)
+        record.currentNewIdsNumber = record.currentStaticIdsNumber = 0;
+    r.brectCount = r.dgeoCount = r.circleCount = r.lineSegmentCount = r.tileMapCount = 0;
+}
+
+uint64_t DigestOf(const CollisionResults& results)
+{
+    TestDigest::Digest digest;
+    TestDigest::AddResults(digest, results, [](const void* p) { return int64_t(p != nullptr); });
+    return digest.Value();
+}
+
+// Writes what the contact tests write into a shape record: a point count and
+// shape ids in some slots.
+void Scribble(ShapeContactRecord& record, std::mt19937& random)
+{
+    record.numberOfIntersectedPoints = int32_t(random() % 5);
+    const int slot = int(random() % 4);
+    record.myCircleUserId[slot] = int32_t(random() % 50);
+    record.myLineSegmentUserId[int(random() % 4)] = int32_t(random() % 50);
+    record.contactPoint[slot] = Vector2D(float(random() % 100), 1.0f);
+}
+} // namespace
+
+// The reset visits only what was written since the last one: after any
+// history of writes (open records written and added or left open, inner
+// lists dropped back to 0 within a step, lists grown past their buffers,
+// containers loaded from a stream) it leaves what visiting every record
+// leaves.
+TEST_F(ContactRecordTest, ResetLeavesWhatClearingEveryRecordLeaves)
+{
+    std::mt19937 random(977);
+    int resets = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        CollisionResults results;
+        for (int step = 0; step < 300; ++step)
+        {
+            const int operation = int(random() % 12);
+            switch (operation)
+            {
+            case 0:
+                Scribble(results.GetOpenCircleContact(), random);
+                if (random() % 2)
+                    results.AddCircleContact();
+                break;
+            case 1:
+                Scribble(results.GetOpenLineSegmentContact(), random);
+                if (random() % 2)
+                    results.AddLineSegmentContact();
+                break;
+            case 2:
+            {
+                DGEO_C& record = results.GetOpenGeometricContact();
+                for (int k = int(random() % 8); k > 0; --k)
+                {
+                    const bool segment = random() % 2 == 0;
+                    Scribble(segment ? static_cast<ShapeContactRecord&>(record.GetOpenLineSegmentRecord())
+                                     : record.GetOpenCircleRecord(),
+                             random);
+                    if (random() % 3 != 0)
+                        segment ? record.AddLineSegmentRecord() : record.AddCircleRecord();
+                }
+                if (random() % 3 == 0) // a sub-step with an earlier contact drops the points so far
+                    record.currentLineSegmentsNumber = record.currentCirclesNumber = 0;
+                if (random() % 2)
+                    results.AddGeometricContact();
+                break;
+            }
+            case 3:
+            {
+                TMAP_C& record = results.GetOpenTileMapContact();
+                for (int k = int(random() % 4); k > 0; --k)
+                    random() % 2 ? record.AddNewEntry(TMAP_DATA()) : record.AddStaticEntry(TMAP_DATA_BASE());
+                if (random() % 2)
+                    results.AddTileMapContact();
+                break;
+            }
+            case 4:
+                results.AddBoundingRectangleContact();
+                break;
+            case 5:
+            {
+                // Through the stream: the loaded lists count as written.
+                const Bytes bytes = SaveBytes(results);
+                CollisionResults loaded;
+                Core::MemoryFile reader = ReaderOf(bytes);
+                loaded.Load(reader);
+                if (random() % 3 == 0)
+                {
+                    // As a stream that gives buffer sizes below its counts
+                    // would leave it: records beyond the buffers, which a
+                    // reset reaches only once the buffers grow over them.
+                    loaded.circleBuffer = std::min(loaded.circleBuffer, 1);
+                    loaded.lineSegmentBuffer = std::min(loaded.lineSegmentBuffer, 1);
+                    loaded.dgeoBuffer = std::min(loaded.dgeoBuffer, 1);
+                    int32_t& innerBuffer = loaded.dgeoContacts[0].buffer_LineSegments;
+                    innerBuffer = std::min(innerBuffer, 1);
+                }
+                results = loaded;
+                break;
+            }
+            default:
+            {
+                CollisionResults expected = results;
+                ClearEveryRecordWithinTheBuffers(expected);
+                results.Reset();
+                ++resets;
+                ASSERT_EQ(DigestOf(expected), DigestOf(results)) << "round " << round << ", step " << step;
+                break;
+            }
+            }
+        }
+    }
+    EXPECT_GT(resets, 1000);
 }
 
 // --- streams ------------------------------------------------------------------------
