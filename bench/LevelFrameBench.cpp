@@ -154,18 +154,44 @@ struct RunTotals
     double seconds = 0;
 };
 
+// A game of its own, played from its first frame, with every frame filed by
+// the recorder; its frames and wall-clock time join the totals when it ends.
+class Session
+{
+    // Before the game, so that its making counts.
+    RunTotals& m_Totals;
+    std::int64_t m_Start;
+
+public:
+    Session(std::map<std::uint32_t, LevelFigures>& figures, const std::set<std::uint32_t>& wanted,
+            RunTotals& totals)
+        : m_Totals(totals), m_Start(Clock::Now())
+    {
+        recorder.game = run.GetGame();
+        recorder.figures = &figures;
+        recorder.wanted = &wanted;
+        run.GetGame()->GetPhaseClock().SetListener(&Recorder::Take, &recorder);
+        run.Frame();
+    }
+    ~Session()
+    {
+        run.GetGame()->GetPhaseClock().SetListener(nullptr, nullptr);
+        m_Totals.frames += run.GetFrame();
+        m_Totals.seconds += double(Clock::Now() - m_Start) / 1e9;
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Playthrough run;
+    Recorder recorder;
+};
+
 // The walk from the splash along the main path's scripts; every play level
 // it passes is recorded.
 void Walk(std::map<std::uint32_t, LevelFigures>& figures, const std::set<std::uint32_t>& wanted, RunTotals& totals)
 {
-    const std::int64_t start = Clock::Now();
-    Playthrough run;
-    Recorder recorder;
-    recorder.game = run.GetGame();
-    recorder.figures = &figures;
-    recorder.wanted = &wanted;
-    run.GetGame()->GetPhaseClock().SetListener(&Recorder::Take, &recorder);
-    run.Frame();
+    Session session(figures, wanted, totals);
+    Playthrough& run = session.run;
     std::set<std::uint32_t> played;
     for (;;)
     {
@@ -175,7 +201,7 @@ void Walk(std::map<std::uint32_t, LevelFigures>& figures, const std::set<std::ui
         played.insert(level);
         if (IsPlayLevel(level) && wanted.count(level) != 0)
         {
-            if (!PlayLevel(run, recorder, figures, "path"))
+            if (!PlayLevel(run, session.recorder, figures, "path"))
                 break;
             continue;
         }
@@ -187,34 +213,22 @@ void Walk(std::map<std::uint32_t, LevelFigures>& figures, const std::set<std::ui
             break;
         }
     }
-    run.GetGame()->GetPhaseClock().SetListener(nullptr, nullptr);
-    totals.frames += run.GetFrame();
-    totals.seconds += double(Clock::Now() - start) / 1e9;
 }
 
 // A game of its own that goes straight to the level, then its script.
 void Jump(std::uint32_t level, std::map<std::uint32_t, LevelFigures>& figures, const std::set<std::uint32_t>& wanted,
           RunTotals& totals)
 {
-    const std::int64_t start = Clock::Now();
-    Playthrough run;
-    Recorder recorder;
-    recorder.game = run.GetGame();
-    recorder.figures = &figures;
-    recorder.wanted = &wanted;
-    run.GetGame()->GetPhaseClock().SetListener(&Recorder::Take, &recorder);
-    run.Frame();
+    Session session(figures, wanted, totals);
+    Playthrough& run = session.run;
     run.GetGame()->GoToLevel(level);
     if (run.Until([&] { return run.LevelIndex() == level; }, 120))
-        PlayLevel(run, recorder, figures, "jump");
+        PlayLevel(run, session.recorder, figures, "jump");
     else
     {
         figures[level].how = "jump";
         figures[level].failure = "GoToLevel did not enter it";
     }
-    run.GetGame()->GetPhaseClock().SetListener(nullptr, nullptr);
-    totals.frames += run.GetFrame();
-    totals.seconds += double(Clock::Now() - start) / 1e9;
 }
 
 std::set<std::uint32_t> ParseLevels(int argc, char** argv)
