@@ -61,6 +61,13 @@ const std::vector<Placement>& Placements()
          {{"gui_trigger3", -474, -400, 1.232, 1.113},
           {"cam_trigger1", 473, 165, 1.25, 3.893},
           {"gui_trigger1", 114, 406, 5.429, 1.214}}},
+        {4,
+         {-913, 275},
+         {{919, -122, true}},
+         {{"cam_trigger1", -739, 302, 1.607, 1.274},
+          {"gui_trigger1", -550, -49, 1.232, 1.113},
+          {"gui_trigger2", 421, -114, 1.232, 1.113},
+          {"checkpt_trigger1", 416, -118, 1, 3.86}}},
     };
     return table;
 }
@@ -325,7 +332,7 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
         for (int layer = 0; layer < ContentGen::GeometryLayers; ++layer)
         {
             const ContentGen::LayerGeometry& geometry = ContentGen::GetLayerGeometry(kind, layer);
-            const bool authored = (kind == 1 || kind == 2 || kind == 3) && layer == 1;
+            const bool authored = kind >= 1 && kind <= 4 && layer == 1;
             EXPECT_EQ(authored, !geometry.solids.empty()) << kind << "/" << layer;
             const std::vector<GeometrySegment> segments = ContentGen::DeriveSegments(geometry.solids);
             const ContentTest::Bytes bytes =

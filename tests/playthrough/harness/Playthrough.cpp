@@ -67,6 +67,8 @@ bool Playthrough::Frame()
     m_Trace.push_back(row);
     if (m_Hook)
         m_Hook();
+    if (m_Watch)
+        m_Watch();
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
     // Called after every frame (before the trace row is kept), e.g. by a
     // script's standing key rules; an empty function removes it.
     void SetFrameHook(std::function<void()> hook) { m_Hook = std::move(hook); }
+    // Called after every frame too, after the hook, and left alone by the
+    // scripts: a test watches the game with it while a script plays.
+    void SetFrameWatch(std::function<void()> watch) { m_Watch = std::move(watch); }
     // Marks the next trace rows with what the script is doing.
     void Note(const std::string& note) { m_Note = note; }
 
@@ -88,6 +91,7 @@ private:
     std::uint32_t m_LastLevel = 0xFFFFFFFFu;
     std::vector<TraceRow> m_Trace;
     std::function<void()> m_Hook;
+    std::function<void()> m_Watch;
     std::string m_Note;
 };
 } // namespace PlaythroughTest
