@@ -38,6 +38,10 @@ struct Placement
     Point start;
     std::vector<Door> doors;
     std::vector<Zone> zones; // each must hold a centre the player can stand at
+    bool startsUpsideDown = false; // under a ceiling
+
+    // Where the flood starts: the start, a little off its surface.
+    Point FloodStart() const { return {start.x, start.y + (startsUpsideDown ? -4 : 4)}; }
 };
 
 // The builders' positions of the authored levels (their rosters hold the same).
@@ -68,6 +72,17 @@ const std::vector<Placement>& Placements()
           {"gui_trigger1", -550, -49, 1.232, 1.113},
           {"gui_trigger2", 421, -114, 1.232, 1.113},
           {"checkpt_trigger1", 416, -118, 1, 3.86}}},
+        {5,
+         {-916, 454},
+         {{2907, 353, true}},
+         {{"cam_trigger3", -908, 349, 1.179, 2},
+          {"checkpt_trigger2", 150, -82, 2.48, 3.86},
+          {"cam_trigger1", 522, 199, 5.518, 1.048},
+          {"checkpt_trigger1", 888, 217, 2.48, 3.86},
+          {"sound_trigger3", 963, -87, 1.94, 0.357},
+          {"cam_trigger2", 1313, -3, 3.155, 2.238},
+          {"sound_trigger4", 2370, -53, 1.381, 1.762}},
+         true},
     };
     return table;
 }
@@ -253,7 +268,7 @@ TEST(LevelGeometryTests, SegmentsFaceOpenSpaceAndAreTaggedByTheirSlope)
             const bool flat = std::fabs(1 - std::fabs(FrontNormal(s).y)) < 0.1;
             EXPECT_EQ(flat ? 0u : 1u, s.id) << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y;
         }
-        EXPECT_EQ(std::vector<std::string>{}, BacksShown(Reach(layer, segments, level.start), segments));
+        EXPECT_EQ(std::vector<std::string>{}, BacksShown(Reach(layer, segments, level.FloodStart()), segments));
     }
 }
 
@@ -301,8 +316,9 @@ TEST(LevelGeometryTests, StartsDoorsAndZonesSitOnReachableGround)
                 EXPECT_GE(p.y, layer.grid.bottom);
                 EXPECT_LE(p.y, layer.grid.top);
             }
-        EXPECT_TRUE(Surface(segments, true, level.start.x - HalfWidth, level.start.x + HalfWidth,
-                            level.start.y - 39, level.start.y - 35));
+        const double startSurface = level.startsUpsideDown ? level.start.y + 35 : level.start.y - 39;
+        EXPECT_TRUE(Surface(segments, !level.startsUpsideDown, level.start.x - HalfWidth,
+                            level.start.x + HalfWidth, startSurface, startSurface + 4));
         for (const Door& door : level.doors)
         {
             // The door is 70 high: its foot (or, flipped, its head) at 35.
@@ -310,7 +326,7 @@ TEST(LevelGeometryTests, StartsDoorsAndZonesSitOnReachableGround)
             EXPECT_TRUE(Surface(segments, !door.flipped, door.x - 25, door.x + 25, low, low + 8))
                 << "door at " << door.x << "," << door.y;
         }
-        const Reach reach(layer, segments, level.start);
+        const Reach reach(layer, segments, level.FloodStart());
         for (const Zone& zone : level.zones)
         {
             const double halfW = 84 * zone.scaleX, halfH = 84 * zone.scaleY;
@@ -332,7 +348,7 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
         for (int layer = 0; layer < ContentGen::GeometryLayers; ++layer)
         {
             const ContentGen::LayerGeometry& geometry = ContentGen::GetLayerGeometry(kind, layer);
-            const bool authored = kind >= 1 && kind <= 4 && layer == 1;
+            const bool authored = kind >= 1 && kind <= 5 && layer == 1;
             EXPECT_EQ(authored, !geometry.solids.empty()) << kind << "/" << layer;
             const std::vector<GeometrySegment> segments = ContentGen::DeriveSegments(geometry.solids);
             const ContentTest::Bytes bytes =

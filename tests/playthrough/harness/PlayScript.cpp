@@ -42,7 +42,8 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
                     std::string& error)
 {
     static const std::map<std::string, ScriptTerm::Value> values = {
-        {"x", ScriptTerm::X}, {"y", ScriptTerm::Y}, {"level", ScriptTerm::Level}, {"frames", ScriptTerm::Frames}};
+        {"x", ScriptTerm::X},         {"y", ScriptTerm::Y}, {"level", ScriptTerm::Level},
+        {"frames", ScriptTerm::Frames}, {"px", ScriptTerm::PlatformX}};
     static const std::map<std::string, ScriptTerm::Op> ops = {
         {"<", ScriptTerm::Less},   {"<=", ScriptTerm::LessEqual}, {">", ScriptTerm::Greater},
         {">=", ScriptTerm::GreaterEqual}, {"==", ScriptTerm::Equal}, {"!=", ScriptTerm::NotEqual}};
@@ -215,6 +216,7 @@ bool Holds(const Playthrough& run, const std::vector<ScriptTerm>& condition, int
         case ScriptTerm::Y: value = run.PlayerY(); break;
         case ScriptTerm::Level: value = run.LevelIndex(); break;
         case ScriptTerm::Frames: value = run.GetFrame() - startFrame; break;
+        case ScriptTerm::PlatformX: value = run.NearestPlatformX(); break;
         }
         bool holds = false;
         switch (term.op)

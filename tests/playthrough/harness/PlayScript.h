@@ -20,7 +20,8 @@
 //
 // Conditions join terms with "and"; a term is a value, an operator (< <= >
 // >= == !=) and a number. Values: x, y (the player's centre), level (the
-// current index), frames (run since the script began).
+// current index), frames (run since the script began), px (the x of the
+// "platform" nearest the player; NaN while there is none).
 //
 // The main path keeps one script per level in the scripts folder, named
 // "NN-name.play" by the index NN it plays; other runs (deaths, detours) live
@@ -41,7 +42,8 @@ struct ScriptTerm
         X,
         Y,
         Level,
-        Frames
+        Frames,
+        PlatformX
     } value;
     enum Op
     {

@@ -10,6 +10,8 @@
 #include "PlayScript.h"
 #include "Playthrough.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -87,5 +89,23 @@ TEST(LevelThree, TheScriptTypesBothCaptionsFlipsOnceAndReachesLevelFour)
                                      "<YOU CAN INVERT GRAVITY ONCE WHILE FALLING IN MID-AIR>"}),
               typed);
     EXPECT_EQ(1, flips.Flips());
+}
+} // namespace
+
+namespace
+{
+TEST(LevelFour, TheScriptRidesThePlatformsToTheDoorAndLevelFiveFollows)
+{
+    Playthrough run;
+    EnterLevel(run, 5);
+    run.SetFrameWatch([&] {
+        if (getenv("DEBUG_PX") && run.Player() != nullptr)
+            std::printf("DBG %d %.1f %.1f px %.1f %s %s\n", run.GetFrame(), run.PlayerX(), run.PlayerY(),
+                        run.NearestPlatformX(), MoveState(run).c_str(), GravityState(run).c_str());
+    });
+    const RunResult result = RunScriptFile(run, LevelScriptPath(5));
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(6u, run.LevelIndex());
+    EXPECT_EQ("level5", run.LevelName());
 }
 } // namespace
