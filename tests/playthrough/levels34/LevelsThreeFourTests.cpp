@@ -7,11 +7,12 @@
 #include "Duskvale_GUIText.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Game.h"
+#include "Lumora_Layer.h"
+#include "Lumora_Level.h"
 #include "PlayScript.h"
 #include "Playthrough.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -39,7 +40,7 @@ std::string GravityState(const Playthrough& run)
     return man != nullptr ? man->gravitySM->GetCurrentStateName().ToStdString() : std::string();
 }
 
-[[maybe_unused]] std::string MoveState(const Playthrough& run)
+std::string MoveState(const Playthrough& run)
 {
     PlayerBehavior* man = Man(run);
     return man != nullptr ? man->playerSM->GetCurrentStateName().ToStdString() : std::string();
@@ -90,22 +91,137 @@ TEST(LevelThree, TheScriptTypesBothCaptionsFlipsOnceAndReachesLevelFour)
               typed);
     EXPECT_EQ(1, flips.Flips());
 }
-} // namespace
-
-namespace
+// Where the player stands after a death: the rebuilt level's start of play
+// (a tenth of a second in) places him, and 40 frames after the rebuild he
+// stands there.
+class RestartWatch
 {
-TEST(LevelFour, TheScriptRidesThePlatformsToTheDoorAndLevelFiveFollows)
+public:
+    void Watch(const Playthrough& run)
+    {
+        const std::string state = MoveState(run);
+        if (state == "DIE")
+            m_Died = true;
+        else if (m_Died && !m_Restarted && ++m_Since == 40)
+        {
+            m_Restarted = true;
+            m_X = run.PlayerX();
+            m_Y = run.PlayerY();
+            m_Gravity = GravityState(run);
+            m_State = state;
+        }
+    }
+    bool Restarted() const { return m_Restarted; }
+    float X() const { return m_X; }
+    float Y() const { return m_Y; }
+    const std::string& Gravity() const { return m_Gravity; }
+    const std::string& State() const { return m_State; }
+
+private:
+    bool m_Died = false;
+    int m_Since = 0;
+    bool m_Restarted = false;
+    float m_X = 0, m_Y = 0;
+    std::string m_Gravity;
+    std::string m_State;
+};
+
+TEST(LevelFour, StartsUpsideDownAndCarriesTheIdlePlayerAtThePlatformsSpeed)
 {
     Playthrough run;
     EnterLevel(run, 5);
+    std::string firstGravity;
+    int carried = 0;
+    int mismatched = 0;
+    std::string mismatch;
     run.SetFrameWatch([&] {
-        if (getenv("DEBUG_PX") && run.Player() != nullptr)
-            std::printf("DBG %d %.1f %.1f px %.1f %s %s\n", run.GetFrame(), run.PlayerX(), run.PlayerY(),
-                        run.NearestPlatformX(), MoveState(run).c_str(), GravityState(run).c_str());
+        PlayerBehavior* man = Man(run);
+        if (run.LevelIndex() != 5 || man == nullptr)
+            return;
+        if (firstGravity.empty() && MoveState(run) == "IDLE")
+            firstGravity = GravityState(run);
+        // Standing still on a platform: on its top (or, upside down, under
+        // it) and within its ends, for a second frame running.
+        Lumora::GameObjectList platforms;
+        run.GetGame()->GetCurrentLevel()->GetLayer(1)->GetGameObjectsByName(platforms, "platform");
+        for (Lumora::GameObject* platform : platforms)
+        {
+            const float dx = man->GetPositionX() - platform->GetPositionX();
+            const float dy = (man->GetPositionY() - platform->GetPositionY()) * float(man->GetGravitySign());
+            const bool standing = MoveState(run) == "IDLE" && std::fabs(dx) < 45 && dy > 38 && dy < 48;
+            if (!standing)
+                continue;
+            Math::Vector2D manVelocity(0, 0), platformVelocity(0, 0);
+            man->GetVelocity(manVelocity);
+            platform->GetVelocity(platformVelocity);
+            ++carried;
+            if (std::fabs(manVelocity.x - platformVelocity.x) > 0.5f)
+            {
+                ++mismatched;
+                mismatch = "frame " + std::to_string(run.GetFrame()) + ": man " + std::to_string(manVelocity.x) +
+                           ", platform " + std::to_string(platformVelocity.x);
+            }
+        }
     });
     const RunResult result = RunScriptFile(run, LevelScriptPath(5));
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(6u, run.LevelIndex());
     EXPECT_EQ("level5", run.LevelName());
+    EXPECT_EQ("UP", firstGravity);
+    // Four rides of seconds each.
+    EXPECT_GT(carried, 4 * 60);
+    EXPECT_EQ(0, mismatched) << mismatch;
+}
+
+TEST(LevelDeaths, ASpikeAfterTheLastCheckpointRestartsThereWithItsGravity)
+{
+    const struct
+    {
+        std::uint32_t index;
+        const char* script;
+        float x, y;          // the checkpoint's restart point
+        const char* gravity; // what the level's checkpoint records
+        const char* next;
+    } deaths[] = {
+        {4, "level3-death.play", 416, -118, "DOWN", "level4"},
+        {5, "level4-death.play", 888, 217, "UP", "level5"},
+    };
+    for (const auto& death : deaths)
+    {
+        SCOPED_TRACE(death.script);
+        Playthrough run;
+        EnterLevel(run, death.index);
+        RestartWatch restart;
+        run.SetFrameWatch([&] {
+            if (run.LevelIndex() == death.index)
+                restart.Watch(run);
+        });
+        const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/" + death.script);
+        ASSERT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(death.next, run.LevelName());
+        ASSERT_TRUE(restart.Restarted());
+        EXPECT_NEAR(death.x, restart.X(), 2.0f);
+        EXPECT_NEAR(death.y, restart.Y(), 3.0f);
+        EXPECT_EQ(death.gravity, restart.Gravity());
+        EXPECT_EQ("IDLE", restart.State());
+    }
+}
+
+TEST(LevelFour, ThePauseMenuLeadsBackToTheTitle)
+{
+    Playthrough run;
+    EnterLevel(run, 5);
+    // Upside down and standing: the menu opens only on a surface.
+    run.Wait(90);
+    ASSERT_EQ("UP", GravityState(run));
+    ASSERT_EQ("IDLE", MoveState(run));
+    for (int key : {Escape, Down, Enter, Enter})
+    {
+        run.Hold(key);
+        run.Wait(2);
+        run.Release(key);
+        run.Wait(20);
+    }
+    PLAY_UNTIL(run, run.LevelName() == "title", 300, "title-from-the-pause-menu");
 }
 } // namespace
