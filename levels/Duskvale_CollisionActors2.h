@@ -17,8 +17,9 @@ inline constexpr CollisionAnimationRow CollisionActorRows2[] = {
     Animation(22, "BGMTRIGGER", 1, {84, -84, 84, -84}),
     // Level two's room, centred on the origin: x -600 to 600, y -520 to 520.
     Animation(23, "LEVEL2_0", 1, {520, -600, 600, -520}),
-    // Level three's room: x -1000 to 1000, y -500 to 500.
-    Animation(24, "LEVEL3_0", 1, {500, -1000, 1000, -500}),
+    // Level three's room, centred on the origin: x -1450 to 1450, y -650 to
+    // 650, all the camera shows while it follows the man through the level.
+    Animation(24, "LEVEL3_0", 1, {650, -1450, 1450, -650}),
     Animation(25, "SPIKES3_1", 1, {13, -563, 570, -19}),
     Animation(26, "SPIKES3_2", 1, {13, -288, 296, -19}),
     Animation(27, "SPIKE3_3", 1, {13, -60, 62, -19}),

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ struct Zone
     double x, y, scaleX, scaleY; // a trigger: 168 x scale, centred on it
 };
 
+struct Restart
+{
+    double x, y;
+    int gravity; // what the level's checkpoint records: 1 down, -1 up
+};
+
 struct Door
 {
     double x, y;
@@ -39,6 +47,7 @@ struct Placement
     std::vector<Door> doors;
     std::vector<Zone> zones; // each must hold a centre the player can stand at
     bool startsUpsideDown = false; // under a ceiling
+    std::vector<Restart> restarts; // the checkpoints' restart points
 
     // Where the flood starts: the start, a little off its surface.
     Point FloodStart() const { return {start.x, start.y + (startsUpsideDown ? -4 : 4)}; }
@@ -48,7 +57,7 @@ struct Placement
 const std::vector<Placement>& Placements()
 {
     static const std::vector<Placement> table = {
-        {1, {-75, -162}, {}, {}},
+        {1, {-75, -162}, {}, {}, false, {}},
         {2,
          {-2963, -118},
          {{642, 155, true}},
@@ -58,20 +67,26 @@ const std::vector<Placement>& Placements()
           {"gui_trigger7", -1081, -260, 4.292, 0.762},
           {"bgm_trigger1", 582, -53, 3.262, 1.19},
           {"gui_trigger3", 677, 9, 2.631, 2.512},
-          {"cam_trigger1", 650, 168, 3.929, 0.929}}},
+          {"cam_trigger1", 650, 168, 3.929, 0.929}},
+         false,
+         {}},
         {3,
          {-468, -461},
          {{104, -58, false}},
          {{"gui_trigger3", -474, -400, 1.232, 1.113},
           {"cam_trigger1", 473, 165, 1.25, 3.893},
-          {"gui_trigger1", 114, 406, 5.429, 1.214}}},
+          {"gui_trigger1", 114, 406, 5.429, 1.214}},
+         false,
+         {}},
         {4,
          {-913, 275},
          {{919, -122, true}},
          {{"cam_trigger1", -739, 302, 1.607, 1.274},
           {"gui_trigger1", -550, -49, 1.232, 1.113},
           {"gui_trigger2", 421, -114, 1.232, 1.113},
-          {"checkpt_trigger1", 416, -118, 1, 3.86}}},
+          {"checkpt_trigger1", 416, -118, 1, 3.86}},
+         false,
+         {{416, -118, 1}}},
         {5,
          {-916, 454},
          {{2907, 353, true}},
@@ -82,7 +97,8 @@ const std::vector<Placement>& Placements()
           {"sound_trigger3", 963, -87, 1.94, 0.357},
           {"cam_trigger2", 1313, -3, 3.155, 2.238},
           {"sound_trigger4", 2370, -53, 1.381, 1.762}},
-         true},
+         true,
+         {{150, -82, 1}, {888, 217, -1}}},
     };
     return table;
 }
@@ -375,4 +391,130 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
             EXPECT_EQ(0, circles);
             EXPECT_FALSE(in.fail());
         }
+}
+
+TEST(LevelGeometryTests, CheckpointRestartsRestOnReachableSurfacesInTheirGravity)
+{
+    for (const Placement& level : Placements())
+        for (const Restart& restart : level.restarts)
+        {
+            SCOPED_TRACE("kind " + std::to_string(level.kind) + " restart at " + std::to_string(restart.x) + "," +
+                         std::to_string(restart.y));
+            const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+            const bool floor = restart.gravity > 0;
+            const double surface = floor ? restart.y - 39 : restart.y + 35;
+            EXPECT_TRUE(Surface(segments, floor, restart.x - HalfWidth, restart.x + HalfWidth, surface, surface + 4));
+            const Reach reach(ContentGen::GetLayerGeometry(level.kind, 1), segments, level.FloodStart());
+            EXPECT_TRUE(reach.Near({restart.x, restart.y + (floor ? 4 : -4)}));
+        }
+}
+
+namespace
+{
+// A moving platform as the game moves it: its path's parameter runs at 100
+// units a second over the whole path, and the body moves at 0.3 times the
+// vector of the segment the parameter is on (velocity 0.02 at scale 15).
+class PathRide
+{
+public:
+    explicit PathRide(const std::vector<Point>& points) : m_Points(points)
+    {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            m_Length += std::hypot(points[i + 1].x - points[i].x, points[i + 1].y - points[i].y);
+    }
+    double Length() const { return m_Length; }
+    // One frame; returns the distance moved.
+    double Step(Point& position)
+    {
+        const double dt = 1.0 / 60;
+        m_At = std::fmod(m_At + 100 * dt, m_Length);
+        double along = m_At;
+        std::size_t i = 0;
+        for (; i + 2 < m_Points.size(); ++i)
+        {
+            const double piece = std::hypot(m_Points[i + 1].x - m_Points[i].x, m_Points[i + 1].y - m_Points[i].y);
+            if (along < piece)
+                break;
+            along -= piece;
+        }
+        const double vx = 0.3 * (m_Points[i + 1].x - m_Points[i].x), vy = 0.3 * (m_Points[i + 1].y - m_Points[i].y);
+        position.x += vx * dt;
+        position.y += vy * dt;
+        return std::hypot(vx, vy) * dt;
+    }
+
+private:
+    std::vector<Point> m_Points;
+    double m_Length = 0;
+    double m_At = 0;
+};
+
+const ContentGen::PlatformPath& PathNamed(const std::string& name)
+{
+    for (const ContentGen::PlatformPath& path : ContentGen::GetPlatformPaths())
+        if (path.name == name)
+            return path;
+    throw std::out_of_range(name);
+}
+} // namespace
+
+TEST(LevelGeometryTests, PlatformSweepsStayPutAndClearOfTheLevelsSolids)
+{
+    // The platforms of the authored levels: where the builders put them, the
+    // path their level gives them, and the half extents of the shapes they
+    // collide with (the moving block's outline: 54 wide, 10 high at most).
+    const struct
+    {
+        int kind;
+        const char* path;
+        Point start;
+        double halfWidth, halfHeight;
+    } platforms[] = {
+        {5, "path4_1", {-543, -181}, 54, 10},
+        {5, "path4_2", {730, 279}, 54, 10},
+        {5, "path4_3", {1552, -149}, 54, 10},
+        {5, "path4_4", {2431, -149}, 54, 10},
+    };
+    EXPECT_LT(PathRide(PathNamed("horizontalPath").points).Length(), 300.0);
+    for (const auto& platform : platforms)
+    {
+        SCOPED_TRACE(platform.path);
+        const std::vector<GeometrySegment> segments = SegmentsOf(platform.kind);
+        const ContentGen::PlatformPath& path = PathNamed(platform.path);
+        ASSERT_GE(path.points.size(), 2u);
+        // Its first frames on the first path, until the level's start of
+        // play (a tenth of a second, a frame or two late) gives it its own.
+        Point at = platform.start;
+        PathRide first(PathNamed("horizontalPath").points);
+        for (int frame = 0; frame < 8; ++frame)
+            first.Step(at);
+        PathRide ride(path.points);
+        ASSERT_GT(ride.Length(), 0.0);
+        // The sweep of one cycle; ten minutes stay inside it, grown by one
+        // frame's travel (no drift), and never touch a segment.
+        const int cycle = static_cast<int>(std::ceil(ride.Length() / 100 * 60));
+        double left = at.x, right = at.x, bottom = at.y, top = at.y, frameTravel = 0;
+        for (int frame = 0; frame < cycle; ++frame)
+        {
+            frameTravel = std::max(frameTravel, ride.Step(at));
+            left = std::min(left, at.x);
+            right = std::max(right, at.x);
+            bottom = std::min(bottom, at.y);
+            top = std::max(top, at.y);
+        }
+        for (const GeometrySegment& s : segments)
+            EXPECT_FALSE(SegmentTouchesBox(s, left - platform.halfWidth - frameTravel,
+                                           bottom - platform.halfHeight - frameTravel,
+                                           right + platform.halfWidth + frameTravel,
+                                           top + platform.halfHeight + frameTravel))
+                << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y << " touches the sweep x " << left << "..."
+                << right << ", y " << bottom << "..." << top;
+        for (int frame = 0; frame < 10 * 60 * 60; ++frame)
+        {
+            ride.Step(at);
+            ASSERT_TRUE(at.x >= left - frameTravel && at.x <= right + frameTravel && at.y >= bottom - frameTravel &&
+                        at.y <= top + frameTravel)
+                << "drifted to " << at.x << "," << at.y << " by frame " << frame;
+        }
+    }
 }

@@ -13,12 +13,15 @@ namespace ContentGen
         constexpr double Bottom = -495;
         constexpr double Top = 890;
 
-        // A shuttle that carries its platform (tx, ty) out and back: a
-        // segment of length L moves it 0.003 L^2 along itself.
+        // A shuttle that carries its platform about (tx, ty) out and back: a
+        // segment of length L moves it 0.003 L^2 along itself, over L/100 s.
+        // L is rounded so that each run lasts whole frames: both then take
+        // as many, and the platform does not creep from cycle to cycle.
         PlatformPath Carry(const char* name, double tx, double ty)
         {
             const double travel = std::hypot(tx, ty);
-            const double length = std::sqrt(travel / 0.003);
+            const double frames = std::round(std::sqrt(travel / 0.003) * 60 / 100);
+            const double length = frames * 100 / 60;
             return Shuttle(name, tx * length / travel, ty * length / travel);
         }
     }
@@ -50,8 +53,8 @@ namespace ContentGen
             {-605, -173}, {-605, PitFloor}, {80, PitFloor}, {80, -119}, {620, -119},
             // the second pit, the third ledge, the third pit, the fourth
             // ledge, the fourth pit and the last ledge
-            {620, PitFloor}, {1095, PitFloor}, {1095, -141}, {1488, -141}, {1488, PitFloor}, {2030, PitFloor},
-            {2030, -141}, {2369, -141}, {2369, PitFloor}, {2700, PitFloor}, {2700, -141}, {2970, -141},
+            {620, PitFloor}, {1095, PitFloor}, {1095, -141}, {1494, -141}, {1494, PitFloor}, {2030, PitFloor},
+            {2030, -141}, {2374, -141}, {2374, PitFloor}, {2700, PitFloor}, {2700, -141}, {2970, -141},
             {2970, 100}, {2994, 100}, {2994, Bottom}};
         // Above it: the walls' upper halves, the recess of the start, the
         // ceiling with the block the man flips up to from the first
@@ -59,7 +62,7 @@ namespace ContentGen
         const std::vector<Point> above = {
             {-1002, 300}, {-1002, Top}, {2994, Top}, {2994, 100}, {2970, 100}, {2970, Ceiling},
             {2600, Ceiling}, {2600, -30}, {2560, -30}, {2560, Ceiling}, {1140, Ceiling}, {1140, 254},
-            {872, 254}, {872, Ceiling}, {668, Ceiling}, {668, 271}, {300, 271}, {300, Ceiling},
+            {872, 254}, {872, Ceiling}, {671, Ceiling}, {671, 271}, {300, 271}, {300, Ceiling},
             {-650, Ceiling}, {-650, 489}, {-977, 489}, {-977, 300}};
         return {5, 1, {-1007, -500, 2999, 894}, {below, above}};
     }
@@ -74,9 +77,9 @@ namespace ContentGen
                 Carry("path4_4", 203, 0)};
     }
 
-    // No painted solids yet.
+    // The two rooms, "bg_0" at the origin and "bg_1" at x 1999.
     std::vector<Backdrop> LevelFourBackdrops()
     {
-        return {};
+        return {{"LEVEL4_0", 0, 0}, {"LEVEL4_1", 1999, 0}};
     }
 }

@@ -31,9 +31,9 @@ namespace ContentGen
         return {4, 1, {-1000, -417, 1011, 496}, {ground, spikeBlock, doorBlock}};
     }
 
-    // No painted solids yet.
+    // The room behind the whole level, at the origin.
     std::vector<Backdrop> LevelThreeBackdrops()
     {
-        return {};
+        return {{"LEVEL3_0", 0, 0}};
     }
 }
