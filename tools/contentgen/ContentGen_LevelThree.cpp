@@ -24,7 +24,8 @@ namespace ContentGen
             // the deeper pit's shelf under the door
             {640, -400}, {640, -340}, {980, -340}, {980, -412}};
         // The ceiling over the left half and the block of the mid-air spikes.
-        const std::vector<Point> spikeBlock = {{-970, 450}, {-970, 485}, {640, 485}, {640, 111}, {-99, 111}, {-99, 450}};
+        const std::vector<Point> spikeBlock = {{-970, 450}, {-970, 485}, {640, 485},
+                                               {640, 111},  {-99, 111},  {-99, 450}};
         // The door's block and the right wall (x 980...1008).
         const std::vector<Point> doorBlock = {{640, -87},   {640, 111},   {640, 485},  {1008, 485},
                                               {1008, -412}, {980, -412}, {980, -340}, {980, -87}};
