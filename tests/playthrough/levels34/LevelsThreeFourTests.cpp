@@ -173,39 +173,49 @@ TEST(LevelFour, StartsUpsideDownAndCarriesTheIdlePlayerAtThePlatformsSpeed)
     EXPECT_EQ(0, mismatched) << mismatch;
 }
 
-TEST(LevelDeaths, ASpikeAfterTheLastCheckpointRestartsThereWithItsGravity)
+struct Death
 {
-    const struct
-    {
-        std::uint32_t index;
-        const char* script;
-        float x, y;          // the checkpoint's restart point
-        const char* gravity; // what the level's checkpoint records
-        const char* next;
-    } deaths[] = {
-        {4, "level3-death.play", 416, -118, "DOWN", "level4"},
-        {5, "level4-death.play", 888, 217, "UP", "level5"},
-    };
-    for (const auto& death : deaths)
-    {
-        SCOPED_TRACE(death.script);
-        Playthrough run;
-        EnterLevel(run, death.index);
-        RestartWatch restart;
-        run.SetFrameWatch([&] {
-            if (run.LevelIndex() == death.index)
-                restart.Watch(run);
-        });
-        const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/" + death.script);
-        ASSERT_TRUE(result.ok) << result.message;
-        EXPECT_EQ(death.next, run.LevelName());
-        ASSERT_TRUE(restart.Restarted());
-        EXPECT_NEAR(death.x, restart.X(), 2.0f);
-        EXPECT_NEAR(death.y, restart.Y(), 3.0f);
-        EXPECT_EQ(death.gravity, restart.Gravity());
-        EXPECT_EQ("IDLE", restart.State());
-    }
+    std::uint32_t index;
+    const char* script;
+    float x, y;          // the checkpoint's restart point
+    const char* gravity; // what the level's checkpoint records
+    const char* next;
+};
+
+const Death Deaths[] = {
+    {4, "level3-death.play", 416, -118, "DOWN", "level4"},
+    {5, "level4-death.play", 888, 217, "UP", "level5"},
+};
+
+// One case per level, each a test of its own: a run takes a minute.
+class LevelDeaths : public ::testing::TestWithParam<Death>
+{
+};
+
+TEST_P(LevelDeaths, ASpikeAfterTheLastCheckpointRestartsThereWithItsGravity)
+{
+    const Death& death = GetParam();
+    Playthrough run;
+    EnterLevel(run, death.index);
+    RestartWatch restart;
+    run.SetFrameWatch([&] {
+        if (run.LevelIndex() == death.index)
+            restart.Watch(run);
+    });
+    const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/" + death.script);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(death.next, run.LevelName());
+    ASSERT_TRUE(restart.Restarted());
+    EXPECT_NEAR(death.x, restart.X(), 2.0f);
+    EXPECT_NEAR(death.y, restart.Y(), 3.0f);
+    EXPECT_EQ(death.gravity, restart.Gravity());
+    EXPECT_EQ("IDLE", restart.State());
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, LevelDeaths, ::testing::ValuesIn(Deaths),
+                         [](const ::testing::TestParamInfo<Death>& info) {
+                             return info.param.index == 4 ? std::string("LevelThree") : std::string("LevelFour");
+                         });
 
 TEST(LevelFour, ThePauseMenuLeadsBackToTheTitle)
 {
