@@ -432,10 +432,10 @@ public:
         std::size_t i = 0;
         for (; i + 2 < m_Points.size(); ++i)
         {
-            const double piece = std::hypot(m_Points[i + 1].x - m_Points[i].x, m_Points[i + 1].y - m_Points[i].y);
-            if (along < piece)
+            const double segment = std::hypot(m_Points[i + 1].x - m_Points[i].x, m_Points[i + 1].y - m_Points[i].y);
+            if (along < segment)
                 break;
-            along -= piece;
+            along -= segment;
         }
         const double vx = 0.3 * (m_Points[i + 1].x - m_Points[i].x), vy = 0.3 * (m_Points[i + 1].y - m_Points[i].y);
         position.x += vx * dt;
