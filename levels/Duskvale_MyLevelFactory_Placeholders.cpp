@@ -1,6 +1,6 @@
-// TEMPORARY: the drivers of kinds 8, 9 and 12 (level seven, the final level
-// and level eight) only read their layers' static collision files until
-// those levels' content units replace this file. Their "whitebox" slots stay
+// TEMPORARY: the drivers of kinds 8 and 9 (level seven and the final level)
+// only read their layers' static collision files until those levels'
+// content units replace this file. Their "whitebox" slots stay
 // null, so the frame builder mounts nothing for them.
 
 #include "Duskvale_ContentUnits.h"
@@ -10,7 +10,6 @@ namespace Duskvale
 {
 
 ContentSlot Kind8Whitebox;
-ContentSlot Kind12Whitebox;
 
 } // namespace Duskvale
 
@@ -72,34 +71,4 @@ void MyLevelFactory::BuildKind9Layer2()
 void MyLevelFactory::LoadKind9Layer2Collision()
 {
     LoadLayerCollision(9, 2);
-}
-
-void MyLevelFactory::BuildKind12Layer0()
-{
-    LoadKind12Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind12Layer0Collision()
-{
-    LoadLayerCollision(12, 0);
-}
-
-void MyLevelFactory::BuildKind12Layer1()
-{
-    LoadKind12Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind12Layer1Collision()
-{
-    LoadLayerCollision(12, 1);
-}
-
-void MyLevelFactory::BuildKind12Layer2()
-{
-    LoadKind12Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind12Layer2Collision()
-{
-    LoadLayerCollision(12, 2);
 }
