@@ -44,7 +44,7 @@ namespace ContentGen
                 // the door's room above the passage, the shaft to it
                 {1458, 526},  {1100, 526},  {1100, 705},  {1522, 705},  {1522, 529},
                 // the east room
-                {2000, 529},  {2000, 253},
+                {1988, 529},  {1988, 253},
                 // the floor back west, the covers' notches under the thin spikes
                 {1845, 253},  {1845, 230},  {1785, 230},  {1785, 253},  {1733, 253},  {1733, 230},
                 {1673, 230},  {1673, 253},  {1629, 253},  {1629, 230},  {1569, 230},  {1569, 253},
