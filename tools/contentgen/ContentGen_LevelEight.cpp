@@ -97,7 +97,7 @@ namespace ContentGen
     {
         return {
             // Along the east room at mid height, under the thin spikes.
-            Shuttle("path8_1", 250, 0)};
+            Shuttle("path8_1", 300, 0)};
     }
 
     std::vector<Backdrop> LevelEightBackdrops()
