@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Duskvale_Blocks.h"
+#include "Lumora_Game.h"
 #include "Lumora_GameObject.h"
 #include "PlayScript.h"
 #include "Playthrough.h"
@@ -64,9 +65,12 @@ FallingSpike* Spike(Playthrough& run, int n)
 
 TEST(LevelEightPlaythrough, TitleLeftIntoLevelEightThroughItsDoorBackToTheTitle)
 {
+    // The title entered straight away: the splash before it is the main
+    // path's concern.
     Playthrough run;
     run.Frame();
-    PLAY_UNTIL(run, run.LevelIndex() == 1, 16 * 60, "title-after-splash");
+    run.GetGame()->GoToLevel(1);
+    PLAY_UNTIL(run, run.LevelIndex() == 1, 120, "title");
     RunResult result = RunScriptFile(run, ScriptFolder() + "/more/title-left.play");
     ASSERT_TRUE(result.ok) << result.message;
     ASSERT_EQ(12u, run.LevelIndex());
