@@ -26,11 +26,25 @@ using namespace PlaythroughTest;
 class LevelEight : public ::testing::Test
 {
 protected:
+    // One game for the suite (starting one costs more than a level); each
+    // test builds the level afresh.
+    static void SetUpTestSuite()
+    {
+        shared = new Playthrough;
+        shared->Frame();
+    }
+    static void TearDownTestSuite()
+    {
+        delete shared;
+        shared = nullptr;
+    }
+
     // The level built afresh and past its 0.1 s start-up.
     void SetUp() override
     {
-        run.Frame();
+        run.ReleaseAll();
         run.GetGame()->GoToLevel(12);
+        run.Frame();
         ASSERT_TRUE(run.Until([&] { return run.LevelIndex() == 12; }, 120));
         level = run.GetGame()->GetCurrentLevel();
         run.Wait(12);
@@ -76,9 +90,12 @@ protected:
         run.Wait(20);
     }
 
-    Playthrough run;
+    static Playthrough* shared;
+    Playthrough& run = *shared;
     Lumora::Level* level = nullptr;
 };
+
+Playthrough* LevelEight::shared = nullptr;
 
 TEST_F(LevelEight, AfterTwoFramesTheNumberedBlocksAndCoversAnswerToTheirCommonNames)
 {
