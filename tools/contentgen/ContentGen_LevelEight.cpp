@@ -57,26 +57,14 @@ namespace ContentGen
                 {-740, 216},  {-740, -423}};
         }
 
-        double TwiceArea(const Outline& outline)
-        {
-            double area = 0;
-            for (std::size_t i = 0; i < outline.size(); ++i)
-            {
-                const Point& p = outline[i];
-                const Point& q = outline[(i + 1) % outline.size()];
-                area += p.x * q.y - q.x * p.y;
-            }
-            return area;
-        }
-
         // The grid's rectangle with the open space cut out of it, as one
         // outline: the rectangle one way round, a slit in to the open space,
         // the open space the other way round and the slit back out. The two
         // runs of the slit cancel, so every edge left faces open space.
-        Outline SolidAround(const LayerGrid& grid, Outline open)
+        Outline SolidAround(const LayerGrid& grid, const Outline& openSpace)
         {
-            if (TwiceArea(open) > 0)
-                open = Outline(open.rbegin(), open.rend());
+            // The rectangle runs anticlockwise, the open space clockwise.
+            const Outline open = Clockwise(openSpace);
             Outline solid = {{grid.left, grid.bottom},
                              {grid.right, grid.bottom},
                              {grid.right, grid.top},
