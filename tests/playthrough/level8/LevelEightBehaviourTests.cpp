@@ -238,6 +238,8 @@ TEST_F(LevelEight, TheManNeverPushesABlockTheFirstGateThePlatformOrACover)
         Lumora::GameObject* object;
         float x, y;
         int key;
+        // The moving platform keeps to its path's line: only its y is its own.
+        bool onPath;
     };
     Lumora::GameObjectList covers;
     level->GetLayer(1)->GetGameObjectsByName(covers, "falling_spikes_cover");
@@ -251,25 +253,40 @@ TEST_F(LevelEight, TheManNeverPushesABlockTheFirstGateThePlatformOrACover)
     for (Lumora::GameObject* candidate : blocks)
         if (candidate->GetPositionX() == -104.0f)
             block = candidate;
-    ASSERT_TRUE(cover && block);
+    Lumora::GameObjectList platforms;
+    level->GetLayer(1)->GetGameObjectsByName(platforms, "platform");
+    Lumora::GameObject* platform = nullptr;
+    for (Lumora::GameObject* candidate : platforms)
+        if (candidate->GetPositionY() > 0)
+            platform = candidate;
+    ASSERT_TRUE(cover && block && platform);
     const Case cases[] = {
         // walking into the gate from the west
-        {"gate8_1", run.Find("gate8_1"), 760, 275, Right},
+        {"gate8_1", run.Find("gate8_1"), 760, 275, Right, false},
         // walking over the cover in its notch
-        {"cover", cover, 1560, 288, Right},
+        {"cover", cover, 1560, 288, Right, false},
         // standing on the float block in mid-air, walking off it
-        {"floatblock", block, -104, 408 + 33 + 35, Left},
+        {"floatblock", block, -104, 408 + 33 + 35, Left, false},
+        // landing on the moving platform and walking on it
+        {"platform8_1", platform, 0, 368 + 8 + 40, Right, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const float x = c.object->GetPositionX(), y = c.object->GetPositionY();
-        Place(c.x, c.y, 5);
+        Place(c.onPath ? x : c.x, c.y, 5);
+        if (c.onPath)
+        {
+            EXPECT_NEAR(y + 8 + 35, Man()->GetPositionY(), 6.0f) << "stands on it";
+        }
         run.Hold(c.key);
-        run.Wait(45);
+        run.Wait(c.onPath ? 10 : 45);
         run.Release(c.key);
         run.Wait(5);
-        EXPECT_EQ(x, c.object->GetPositionX());
+        if (!c.onPath)
+        {
+            EXPECT_EQ(x, c.object->GetPositionX());
+        }
         EXPECT_EQ(y, c.object->GetPositionY());
     }
 }
