@@ -131,6 +131,12 @@ struct SpriteRow
     ContentPoint center = ContentPoint{0.0f, 0.0f};
 
     // The optional columns, each returning the changed row.
+    constexpr SpriteRow At(float x, float y) const
+    {
+        SpriteRow row = *this;
+        row.position = ContentPoint{x, y};
+        return row;
+    }
     constexpr SpriteRow Scale(float sx, float sy) const
     {
         SpriteRow row = *this;

@@ -141,6 +141,25 @@ const std::vector<Placement>& Placements()
          false,
          {}},
         {9, {-2964, -114}, {}, {{"sound_trigger1", -2929, -43, 0.363, 1.405}, {"bgm_trigger1", -1737, -47, 14.423, 1.333}}, false, {}},
+        // Level eight: zones and switches as 168-unit triggers scaled to
+        // their frames; the spike triggers' columns likewise. The man stands
+        // at -388, his feet on the floor at -423; the flood begins 2 higher,
+        // where his column no longer touches it.
+        {12,
+         {-807, -386},
+         {{1327, 561, false}},
+         {{"zoneTrigger8_1", -806, 126, 40 / 168.0, 160 / 168.0},
+          {"fallingspikeTrigger_1", 179, 451, 40 / 168.0, 470 / 168.0},
+          {"fallingspikeTrigger_2", 348, 451, 40 / 168.0, 470 / 168.0},
+          {"fallingspikeTrigger_3", 516, 451, 40 / 168.0, 470 / 168.0},
+          {"manTrigger8_1", 916, 373, 42 / 168.0, 64 / 168.0},
+          {"zoneTrigger8_2", 1095, 269, 40 / 168.0, 160 / 168.0},
+          {"fallingspikeTrigger_4", 1599.5, 326, 25 / 168.0, 458 / 168.0},
+          {"fallingspikeTrigger_5", 1703.5, 326, 25 / 168.0, 458 / 168.0},
+          {"fallingspikeTrigger_6", 1815.5, 326, 25 / 168.0, 458 / 168.0},
+          {"manTrigger8_2", 1976, 298, 42 / 168.0, 64 / 168.0}},
+         false,
+         {}},
     };
     return table;
 }
@@ -444,7 +463,7 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
         for (int layer = 0; layer < ContentGen::GeometryLayers; ++layer)
         {
             const ContentGen::LayerGeometry& geometry = ContentGen::GetLayerGeometry(kind, layer);
-            const bool authored = kind >= 1 && kind <= 9 && layer == 1;
+            const bool authored = ((kind >= 1 && kind <= 9) || kind == 12) && layer == 1;
             EXPECT_EQ(authored, !geometry.solids.empty()) << kind << "/" << layer;
             const std::vector<GeometrySegment> segments = ContentGen::DeriveSegments(geometry.solids);
             const ContentTest::Bytes bytes =
@@ -860,4 +879,74 @@ TEST(LevelGeometryTests, PlatformSweepsStayPutAndClearOfTheLevelsSolids)
                 << "drifted to " << at.x << "," << at.y << " by frame " << frame;
         }
     }
+}
+
+TEST(LevelGeometryTests, LevelEightHoldsItsSpikesBlocksAndPlatformWhereItsObjectsNeedThem)
+{
+    const std::vector<GeometrySegment> segments = SegmentsOf(12);
+    // A falling spike (17 below its centre, 18 above) lands on a floor where
+    // its centre meets its second cover, and rises back to the ceiling it
+    // hangs from.
+    struct Anchor
+    {
+        const char* what;
+        double x;
+        bool floor;
+        double height;
+    };
+    const Anchor anchors[] = {
+        {"spike 1 lands", 180, true, 234 - 17}, {"spike 1 hangs", 180, false, 689 + 18},
+        {"spike 2 lands", 348, true, 234 - 17}, {"spike 2 hangs", 348, false, 689 + 18},
+        {"spike 3 lands", 516, true, 234 - 17}, {"spike 3 hangs", 516, false, 689 + 18},
+        {"spike 4 lands", 1600, true, 247 - 17}, {"spike 4 hangs", 1600, false, 511 + 18},
+        {"spike 5 lands", 1704, true, 247 - 17}, {"spike 5 hangs", 1704, false, 511 + 18},
+        {"spike 6 lands", 1816, true, 247 - 17}, {"spike 6 hangs", 1816, false, 511 + 18},
+        // the east heavy block rises flush into the ceiling; the west ones
+        // sink flush into the floor (the small one on the pit's step)
+        {"big heavy block, gravity up", -104, false, 707 + 66},
+        {"small heavy block, gravity down", -430, true, 216 - 38},
+        {"big heavy block, gravity down", -300, true, 216 - 66},
+    };
+    for (const Anchor& a : anchors)
+        EXPECT_TRUE(Surface(segments, a.floor, a.x - 9, a.x + 8, a.height - 2, a.height + 2)) << a.what;
+
+    // The objects that never move stand clear of every segment: the moving
+    // platform along its whole path, the gates, and the still blocks, the
+    // still platform and the lone cover below the level.
+    struct Box
+    {
+        const char* what;
+        double left, bottom, right, top;
+    };
+    std::vector<Box> boxes = {
+        {"gate8_1 above the floor", 812, 248, 840, 342}, {"gate8_2", 1476, 324, 1504, 552},
+        {"heavyblock", 72 - 48, -867 - 19, 72 + 50, -867 + 19}, {"floatblock", -70 - 48, -868 - 19, -70 + 50, -868 + 19},
+        {"platform", -192 - 54, -867 - 10, -192 + 53, -867 + 8}, {"falling_spikes_cover", 193 - 26, -875 - 6, 193 + 26, -875 + 6},
+    };
+    for (const ContentGen::PlatformPath& path : ContentGen::GetPlatformPaths())
+        if (path.name == "path8_1")
+            for (const Point& p : path.points)
+                boxes.push_back({"platform8_1 on path8_1", 1596 + p.x - 54, 368 + p.y - 10, 1596 + p.x + 53, 368 + p.y + 8});
+    for (const Box& box : boxes)
+        for (const GeometrySegment& s : segments)
+        {
+            // A skin of 4 around the shapes.
+            EXPECT_FALSE(SegmentTouchesBox(s, box.left - 4, box.bottom - 4, box.right + 4, box.top + 4))
+                << box.what << " against " << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y;
+        }
+    // The path is a straight shuttle, so its sweep is the box from its
+    // first to its farthest point.
+    for (const ContentGen::PlatformPath& path : ContentGen::GetPlatformPaths())
+        if (path.name == "path8_1")
+        {
+            ASSERT_GE(path.points.size(), 2u);
+            double far = 0;
+            for (const Point& p : path.points)
+            {
+                EXPECT_EQ(0, p.y);
+                far = std::max(far, p.x);
+            }
+            for (const GeometrySegment& s : segments)
+                EXPECT_FALSE(SegmentTouchesBox(s, 1596 - 58, 368 - 14, 1596 + far + 57, 368 + 12));
+        }
 }

@@ -402,22 +402,14 @@ namespace
 
 TEST_F(ContentFixture, TheKindsWhiteboxIsMountedOnItsCameraWhenItsContentMadeOne)
 {
-    // The placeholder content of kind 12 makes none: nothing is mounted.
-    ASSERT_TRUE(Build(12));
-    EXPECT_TRUE(factory->cameras[12]->GetMountedObjects().empty());
-
-    level = nullptr;
-    factory->Reset();
-    Core::SmartPointer<Lumora::Sprite> whitebox(LUMORA_NEW Lumora::Sprite);
-    Duskvale::Kind12Whitebox = whitebox.Get();
-    level = factory->CreateLevel(12);
-    ASSERT_TRUE(level);
-    EXPECT_EQ(factory->cameras[12], whitebox->GetMountParent());
+    // The final level's content makes none: nothing is mounted.
+    ASSERT_TRUE(Build(9));
+    EXPECT_TRUE(factory->cameras[9]->GetMountedObjects().empty());
     level = nullptr;
     factory->Reset();
 
-    // Levels three, four and seven mount their own death overlay.
-    for (std::uint32_t kind : {4u, 5u, 8u})
+    // Levels three, four, seven and eight mount their own death overlay.
+    for (std::uint32_t kind : {4u, 5u, 8u, 12u})
     {
         ASSERT_TRUE(Build(kind));
         Lumora::GameObject* overlay = One(1, "whitebox");

@@ -60,8 +60,15 @@ TEST(ContentRows, EverySpriteRowMatchesItsCollisionActor)
     std::map<int, std::string> listOfActor;
     int lastFirstSeen = -1;
     std::size_t sprites = 0;
+    // The actors are numbered through every kind in turn: a kind whose
+    // content is not linked in would show its lists first, so the order is
+    // checked only up to the first kind without rows.
+    bool inOrder = true;
+    std::uint32_t previousKind = 0;
     for (const ContentTable* table : tables)
     {
+        inOrder = inOrder && table->kind <= previousKind + 1;
+        previousKind = table->kind;
         for (std::size_t r = 0; r < table->rows.count; ++r)
         {
             const ContentRow& content = table->rows.rows[r];
@@ -90,7 +97,7 @@ TEST(ContentRows, EverySpriteRowMatchesItsCollisionActor)
             const auto knownList = listOfActor.emplace(row.actor, key);
             EXPECT_EQ(knownList.first->second, key);
             // Actors are numbered in the order their lists first appear.
-            if (knownList.second)
+            if (knownList.second && inOrder)
             {
                 EXPECT_GT(row.actor, lastFirstSeen);
                 lastFirstSeen = row.actor;

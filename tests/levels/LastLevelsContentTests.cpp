@@ -234,6 +234,7 @@ struct KindSlots
 const KindSlots kKindSlots[] = {
     {0, 5, false},  {1, 15, false}, {2, 30, false}, {3, 25, false}, {4, 27, true},  {5, 40, true},
     {6, 41, true},  {7, 45, true},  {8, 103, true}, {9, 23, false}, {10, 4, false}, {11, 1, false},
+    {12, 70, true},
 };
 constexpr std::size_t kAllContentSlots = 429;
 constexpr std::size_t kLevelEightSlots = 70;
