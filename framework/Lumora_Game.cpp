@@ -145,6 +145,7 @@ void Game::Tick()
 
 void Game::FrameStep(float dt)
 {
+    m_PhaseClock.BeginFrame();
     // Saving, loading and replays, requested since the last frame step.
     WriteReplayFile();
     ReadReplayFile();
@@ -164,6 +165,8 @@ void Game::FrameStep(float dt)
 
     RecordFrame(dt);
 
+    m_PhaseClock.EndPhase(FramePhaseClock::Input);
+
     Update(dt);
 
     // Without a level (a factory that made none) the level's passes and the
@@ -175,11 +178,14 @@ void Game::FrameStep(float dt)
         level->PreUpdateObjects(dt);
         level->PostUpdateObjects(dt);
     }
+    m_PhaseClock.EndPhase(FramePhaseClock::LevelUpdate);
 
     if (m_PhysicsEngine)
         m_PhysicsEngine->Update(dt);
+    m_PhaseClock.EndPhase(FramePhaseClock::Physics);
     if (m_CollisionEngine)
         m_CollisionEngine->Update(dt);
+    m_PhaseClock.EndPhase(FramePhaseClock::Collision);
     PostUpdate(dt);
     if (m_PhysicsEngine)
         m_PhysicsEngine->PostCollisionUpdate(dt);
@@ -190,11 +196,13 @@ void Game::FrameStep(float dt)
         m_NetworkEngine->Update(dt);
     }
     UpdateOnlineSessions();
+    m_PhaseClock.EndPhase(FramePhaseClock::PostCollision);
 
     level = m_CurrentLevel.Get();
     if (level)
         level->UpdateTransforms();
     m_SceneGraph->UpdateScene(dt);
+    m_PhaseClock.EndPhase(FramePhaseClock::Transforms);
     if (level)
     {
         if (level->GetClearBackBuffer())
@@ -204,6 +212,13 @@ void Game::FrameStep(float dt)
 
     if (m_HUD)
         m_HUD->Render();
+    m_PhaseClock.EndPhase(FramePhaseClock::Render);
+}
+
+void Game::EndFrame()
+{
+    Engine::RenderingApplication::EndFrame();
+    m_PhaseClock.EndPhase(FramePhaseClock::Present);
 }
 
 void Game::Shutdown()

@@ -23,6 +23,7 @@
 #include "Input_KeyRecord.h"
 #include "Input_Mouse.h"
 #include "Lumora_Engines.h"
+#include "Lumora_FramePhaseClock.h"
 #include "Lumora_Level.h"
 #include "Lumora_LumBroadcast.h"
 #include "Lumora_NetGameLink.h"
@@ -125,6 +126,8 @@ public:
     // Builds the first level when there is none, then steps the frame with
     // the time measured between the two previous Tick ends.
     void Tick() override;
+    // Presents the frame; the phase clock's Present ends here.
+    void EndFrame() override;
     // The HUD, the network session, the level, the collision assets, the
     // factory, the engines (network, sound, physics, collision), the managed
     // objects; once.
@@ -284,6 +287,8 @@ public:
     // --- time ---------------------------------------------------------------------------
     double GetLastTickTime() const { return m_LastTickTime; }
     double GetLastFrameTime() const { return m_LastFrameTime; }
+    // The real time of each phase of the frame step and of the present.
+    FramePhaseClock& GetPhaseClock() { return m_PhaseClock; }
 
 protected:
     // The frame step with dt in seconds.
@@ -330,6 +335,7 @@ private:
     Core::SmartPointer<Level> m_CurrentLevel;
     double m_LastTickTime;
     double m_LastFrameTime;
+    FramePhaseClock m_PhaseClock;
     std::int32_t m_ResolutionWidth;
     std::int32_t m_ResolutionHeight;
     std::uint32_t m_CurrentLevelIndex;

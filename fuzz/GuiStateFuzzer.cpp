@@ -16,8 +16,10 @@
 #include "GUI_HUD.h"
 #include "GUI_ResourceFolders.h"
 #include "Input_Mouse.h"
+#include "PAL_FileSystem.h"
 #include "Renderer_TextureOGL.h"
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -26,16 +28,25 @@ using Fuzz::Check;
 
 // The HUD's two images, made once on the screen and held for the whole
 // process: textures are shared by path while one is held, so every HUD finds
-// them made instead of making them again.
+// them made instead of making them again. The seeds name them under the
+// program folder "." (see the seed writer), so both names are held.
 struct Images
 {
     Images()
     {
         Fuzz::OpenScreen();
-        images[0] = Renderer::CreateTexture(GUI::GetSkinFilePath(Core::String("White.png")), true);
-        images[1] = Renderer::CreateTexture(GUI::GetCursorPath(Core::String("Arrow.png")), true);
+        const Core::String paths[2] = {GUI::GetSkinFilePath(Core::String("White.png")),
+                                       GUI::GetCursorPath(Core::String("Arrow.png"))};
+        const std::size_t folder = std::strlen(PAL::GetExecutableDirectory());
+        for (int i = 0; i < 2; ++i)
+        {
+            images[i] = Renderer::CreateTexture(paths[i], true);
+            Core::String portable(".");
+            portable += paths[i].c_str() + folder;
+            images[2 + i] = Renderer::CreateTexture(portable, true);
+        }
     }
-    Core::SmartPointer<Renderer::ITexture> images[2];
+    Core::SmartPointer<Renderer::ITexture> images[4];
 };
 
 // A local mouse over an injected source with an 800 by 600 client area,

@@ -21,8 +21,9 @@ inline constexpr CollisionAnimationRow CollisionActorRows2[] = {
     // 870, what the camera frames with the player anywhere in the room and
     // the framing offsets of its zones (up to 100 each way).
     Animation(23, "LEVEL2_0", 1, {870, -1540, 1540, -870}),
-    // Level three's room: x -1000 to 1000, y -500 to 500.
-    Animation(24, "LEVEL3_0", 1, {500, -1000, 1000, -500}),
+    // Level three's room, centred on the origin: x -1450 to 1450, y -650 to
+    // 650, all the camera shows while it follows the man through the level.
+    Animation(24, "LEVEL3_0", 1, {650, -1450, 1450, -650}),
     Animation(25, "SPIKES3_1", 1, {13, -563, 570, -19}),
     Animation(26, "SPIKES3_2", 1, {13, -288, 296, -19}),
     Animation(27, "SPIKE3_3", 1, {13, -60, 62, -19}),

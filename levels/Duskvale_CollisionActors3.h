@@ -17,11 +17,14 @@ inline constexpr ActorOutline BlockMovingOutline = {
 };
 
 inline constexpr CollisionAnimationRow CollisionActorRows3[] = {
-    // Level four's two rooms, 2000 by 1800 each, at x 0 and 1999.
-    Animation(30, "LEVEL4_0", 1, {900, -1000, 1000, -900}),
+    // Level four's two rooms, 2800 by 1800 each, at x 0 and 1999: together
+    // x -1400 to 3399, all the camera shows beyond the layer's ends. The
+    // second, drawn over the first where they overlap, starts east of every
+    // object made before it at the same z.
+    Animation(30, "LEVEL4_0", 1, {900, -1400, 1400, -900}),
     Animation(31, "SPIKE4_1", 1, {13, -180, 186, -19}),
     AnimationWithOutline(32, "BLOCKMOVING", 1, {15, -60, 60, -15}, BlockMovingOutline),
-    Animation(33, "LEVEL4_1", 1, {900, -1000, 1000, -900}),
+    Animation(33, "LEVEL4_1", 1, {900, -1400, 1400, -900}),
     Animation(34, "SPIKE4_2", 1, {13, -240, 236, -19}),
     // Strips that hang from level four's ceiling.
     Animation(35, "SPIKES4_3", 1, {19, -352, 356, -13}),

@@ -10,19 +10,20 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_0_0";
 constexpr ContentRow Layer0Rows[] = {
     Text(TextClass::Text, "debug", "DEBUG", "Font0", ContentPoint{-356, 270}, 0, false, 1),
     Text(TextClass::GUICaption, "caption", "Wake up...", "Monologue", ContentPoint{-152, 0}, 0, false, 1)
         .Color(0.8f, 0, 0.4f, 1),
 };
 ContentSlot Layer0Slots[std::size(Layer0Rows)];
-const ContentTable Layer0Table(0, 0, RowsOf(Layer0Rows));
+const ContentTable Layer0Table(0, 0, RowsOf(Layer0Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind0Layer0()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows), Layer0Slots, LayerContext(0));
+    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, RecipeForm::Plain, Unit), Layer0Slots, LayerContext(0));
     LoadKind0Layer0Collision();
 }
 

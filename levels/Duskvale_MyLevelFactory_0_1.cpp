@@ -10,6 +10,7 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_0_1";
 constexpr ContentRow Layer1Rows[] = {
     Sprite("corvantis", SpriteClass::Sprite, ListOf(CorvantisAnimations), ContentPoint{0, 0}, 0, true, 0, 0)
         .Collision(0, false),
@@ -19,13 +20,13 @@ constexpr ContentRow Layer1Rows[] = {
         .Collision(0, false),
 };
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(0, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(0, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind0Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
     LoadKind0Layer1Collision();
 }
 

@@ -10,17 +10,18 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_10_1";
 constexpr ContentRow Layer1Rows[] = {
     Sprite("ending", SpriteClass::Sprite, ListOf(EndingAnimations), ContentPoint{0, 0}, 0, true, 0, 89),
 };
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(10, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(10, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind10Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
     LoadKind10Layer1Collision();
 }
 

@@ -10,18 +10,19 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_11_1";
 constexpr ContentRow Layer1Rows[] = {
     Sprite("credits", SpriteClass::Sprite, ListOf(CreditsSheetAnimations), ContentPoint{0, -1304}, 0, true, 1, 90)
         .Body(1, false),
 };
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(11, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(11, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind11Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
     LoadKind11Layer1Collision();
 }
 

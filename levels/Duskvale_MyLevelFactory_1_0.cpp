@@ -10,6 +10,7 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_1_0";
 constexpr ContentRow Layer0Rows[] = {
     Text(TextClass::Text, "escape", "Options - [ESC]", "Formal", ContentPoint{288, 269}, 0, true, 0.5f),
     Text(TextClass::Text, "copyright", "(c) Pelbrook. All rights reserved.", "Formal", ContentPoint{-235, -295}, 0,
@@ -31,13 +32,13 @@ constexpr ContentRow Layer0Rows[] = {
     HudFadeBox.ZOrder(3),
 };
 ContentSlot Layer0Slots[std::size(Layer0Rows)];
-const ContentTable Layer0Table(1, 0, RowsOf(Layer0Rows));
+const ContentTable Layer0Table(1, 0, RowsOf(Layer0Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind1Layer0()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows), Layer0Slots, LayerContext(0));
+    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, RecipeForm::Plain, Unit), Layer0Slots, LayerContext(0));
     LoadKind1Layer0Collision();
 }
 

@@ -10,6 +10,7 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_1_1";
 constexpr ContentRow Layer1Rows[] = {
     Sprite("title", SpriteClass::Sprite, ListOf(TitleScreenAnimations), ContentPoint{0, 0}, 0, true, 1, 11),
     Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-75, -162}, 1, true, 1, 12)
@@ -18,13 +19,13 @@ constexpr ContentRow Layer1Rows[] = {
         .StartAnimation(PlayerIdleAnimation),
 };
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(1, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(1, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind1Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
     LoadKind1Layer1Collision();
 }
 

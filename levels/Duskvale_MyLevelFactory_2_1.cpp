@@ -10,6 +10,7 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_2_1";
 constexpr ContentRow Layer1Rows[] = {
     SoundRow{"door_opening", "wood_door_open.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{0, 0}},
     SoundRow{"failure2", "failure_chant.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{-3072, 0}},
@@ -57,13 +58,13 @@ constexpr ContentRow Layer1Rows[] = {
            1, false, 1, 18),
 };
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(2, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(2, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind2Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
     LoadKind2Layer1Collision();
 }
 

@@ -10,6 +10,7 @@ namespace
 
 using namespace Duskvale;
 
+constexpr const char* Unit = "Duskvale_MyLevelFactory_3_1";
 constexpr ContentRow Layer1Rows[] = {
     SoundRow{"door_opening", "wood_door_open1.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{1060, 8}},
     Sprite("bg_0", SpriteClass::Sprite, ListOf(Level2BackAnimations), ContentPoint{0, 0}, -1, true, 1, 23)
@@ -43,13 +44,13 @@ constexpr ContentRow Layer1Rows[] = {
         .StartAnimation(PlayerIdleAnimation),
 };
 ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(3, 1, RowsOf(Layer1Rows));
+const ContentTable Layer1Table(3, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
 void MyLevelFactory::BuildKind3Layer1()
 {
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows), Layer1Slots, LayerContext(1));
+    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
     LoadKind3Layer1Collision();
 }
 

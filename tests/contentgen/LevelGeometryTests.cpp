@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ struct Zone
     double x, y, scaleX, scaleY; // a trigger: 168 x scale, centred on it
 };
 
+struct Restart
+{
+    double x, y;
+    int gravity; // what the level's checkpoint records: 1 down, -1 up
+};
+
 struct Door
 {
     double x, y;
@@ -39,13 +47,18 @@ struct Placement
     Point start;
     std::vector<Door> doors;
     std::vector<Zone> zones; // each must hold a centre the player can stand at
+    bool startsUpsideDown = false; // under a ceiling
+    std::vector<Restart> restarts; // the checkpoints' restart points
+
+    // Where the flood starts: the start, a little off its surface.
+    Point FloodStart() const { return {start.x, start.y + (startsUpsideDown ? -4 : 4)}; }
 };
 
 // The builders' positions of the authored levels (their rosters hold the same).
 const std::vector<Placement>& Placements()
 {
     static const std::vector<Placement> table = {
-        {1, {-75, -162}, {}, {}},
+        {1, {-75, -162}, {}, {}, false, {}},
         {2,
          {-2963, -118},
          {{642, 155, true}},
@@ -55,13 +68,38 @@ const std::vector<Placement>& Placements()
           {"gui_trigger7", -1081, -260, 4.292, 0.762},
           {"bgm_trigger1", 582, -53, 3.262, 1.19},
           {"gui_trigger3", 677, 9, 2.631, 2.512},
-          {"cam_trigger1", 650, 168, 3.929, 0.929}}},
+          {"cam_trigger1", 650, 168, 3.929, 0.929}},
+         false,
+         {}},
         {3,
          {-468, -461},
          {{104, -58, false}},
          {{"gui_trigger3", -474, -400, 1.232, 1.113},
           {"cam_trigger1", 473, 165, 1.25, 3.893},
-          {"gui_trigger1", 114, 406, 5.429, 1.214}}},
+          {"gui_trigger1", 114, 406, 5.429, 1.214}},
+         false,
+         {}},
+        {4,
+         {-913, 275},
+         {{919, -122, true}},
+         {{"cam_trigger1", -739, 302, 1.607, 1.274},
+          {"gui_trigger1", -550, -49, 1.232, 1.113},
+          {"gui_trigger2", 421, -114, 1.232, 1.113},
+          {"checkpt_trigger1", 416, -118, 1, 3.86}},
+         false,
+         {{416, -118, 1}}},
+        {5,
+         {-916, 454},
+         {{2907, 353, true}},
+         {{"cam_trigger3", -908, 349, 1.179, 2},
+          {"checkpt_trigger2", 150, -82, 2.48, 3.86},
+          {"cam_trigger1", 522, 199, 5.518, 1.048},
+          {"checkpt_trigger1", 888, 217, 2.48, 3.86},
+          {"sound_trigger3", 963, -87, 1.94, 0.357},
+          {"cam_trigger2", 1313, -3, 3.155, 2.238},
+          {"sound_trigger4", 2370, -53, 1.381, 1.762}},
+         true,
+         {{150, -82, 1}, {888, 217, -1}}},
         // Level five: the route's caption, music zones and checkpoints (a
         // checkpoint's zone is 100 x scale: scaled here to the 168 form).
         {6,
@@ -72,7 +110,9 @@ const std::vector<Placement>& Placements()
           {"bgm_trigger1", -118, 146, 1, 1},
           {"bgm_trigger2", 693, 81, 5.339, 3.554},
           {"checkpt_trigger2", 1638, 33, 5.1 * 100 / 168, 1.22 * 100 / 168},
-          {"bgm_trigger3", 2063, -690, 2.024, 1.589}}},
+          {"bgm_trigger3", 2063, -690, 2.024, 1.589}},
+         false,
+         {}},
         // Level six: the checkpoint, the zone behind the first gate (40 x 160)
         // and the caption over the block.
         {7,
@@ -80,7 +120,9 @@ const std::vector<Placement>& Placements()
          {{559, -864, false}},
          {{"checkpt_trigger1", -509, -161, 100.0 / 168, 2.24 * 100 / 168},
           {"zoneTrigger6_1", -764, -368, 40.0 / 168, 160.0 / 168},
-          {"gui_trigger1", -212, -760, 0.482, 1.827}}},
+          {"gui_trigger1", -212, -760, 0.482, 1.827}},
+         false,
+         {}},
         // Level seven: the zones and plates its route must touch, each as the
         // box of player centres that overlap it (its half size plus the
         // player's, over 84).
@@ -95,8 +137,10 @@ const std::vector<Placement>& Placements()
           {"checkpt_trigger3", 3647, 1739, 2.24 * 50 / 84, 2.24 * 50 / 84},
           {"checkpt_trigger4", 2147, 1429, 1.46 * 50 / 84, 2.24 * 50 / 84},
           {"checkpt_trigger1", 971, -45, 0.4 * 50 / 84, 2.24 * 50 / 84},
-          {"checkpt_trigger2", 1997, -148, 0.68 * 50 / 84, 3.38 * 50 / 84}}},
-        {9, {-2964, -114}, {}, {{"sound_trigger1", -2929, -43, 0.363, 1.405}, {"bgm_trigger1", -1737, -47, 14.423, 1.333}}},
+          {"checkpt_trigger2", 1997, -148, 0.68 * 50 / 84, 3.38 * 50 / 84}},
+         false,
+         {}},
+        {9, {-2964, -114}, {}, {{"sound_trigger1", -2929, -43, 0.363, 1.405}, {"bgm_trigger1", -1737, -47, 14.423, 1.333}}, false, {}},
     };
     return table;
 }
@@ -109,16 +153,16 @@ struct Box
 
 // Where a restart puts the player, and in which gravity (-1: on the
 // ceiling). Each must be safe in both gravities.
-struct Restart
+struct SafeRestart
 {
     int kind;
     const char* name;
     Point at;
 };
 
-const std::vector<Restart>& Restarts()
+const std::vector<SafeRestart>& SafeRestarts()
 {
-    static const std::vector<Restart> table = {
+    static const std::vector<SafeRestart> table = {
         {6, "checkpt_trigger1", {-234, 103}},
         {6, "checkpt_trigger2", {1638, 33}},
         {7, "checkpt_trigger1", {-509, -161}},
@@ -320,7 +364,7 @@ TEST(LevelGeometryTests, SegmentsFaceOpenSpaceAndAreTaggedByTheirSlope)
             const bool flat = std::fabs(1 - std::fabs(FrontNormal(s).y)) < 0.1;
             EXPECT_EQ(flat ? 0u : 1u, s.id) << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y;
         }
-        EXPECT_EQ(std::vector<std::string>{}, BacksShown(Reach(layer, segments, level.start), segments));
+        EXPECT_EQ(std::vector<std::string>{}, BacksShown(Reach(layer, segments, level.FloodStart()), segments));
     }
 }
 
@@ -368,8 +412,9 @@ TEST(LevelGeometryTests, StartsDoorsAndZonesSitOnReachableGround)
                 EXPECT_GE(p.y, layer.grid.bottom);
                 EXPECT_LE(p.y, layer.grid.top);
             }
-        EXPECT_TRUE(Surface(segments, true, level.start.x - HalfWidth, level.start.x + HalfWidth,
-                            level.start.y - 39, level.start.y - 35));
+        const double startSurface = level.startsUpsideDown ? level.start.y + 35 : level.start.y - 39;
+        EXPECT_TRUE(Surface(segments, !level.startsUpsideDown, level.start.x - HalfWidth,
+                            level.start.x + HalfWidth, startSurface, startSurface + 4));
         for (const Door& door : level.doors)
         {
             // The door is 70 high: its foot (or, flipped, its head) at 35.
@@ -377,7 +422,7 @@ TEST(LevelGeometryTests, StartsDoorsAndZonesSitOnReachableGround)
             EXPECT_TRUE(Surface(segments, !door.flipped, door.x - 25, door.x + 25, low, low + 8))
                 << "door at " << door.x << "," << door.y;
         }
-        const Reach reach(layer, segments, level.start);
+        const Reach reach(layer, segments, level.FloodStart());
         for (const Zone& zone : level.zones)
         {
             const double halfW = 84 * zone.scaleX, halfH = 84 * zone.scaleY;
@@ -399,9 +444,7 @@ TEST(LevelGeometryTests, EmptyLayersAndFilesInTheReadersGrammar)
         for (int layer = 0; layer < ContentGen::GeometryLayers; ++layer)
         {
             const ContentGen::LayerGeometry& geometry = ContentGen::GetLayerGeometry(kind, layer);
-            const bool authored = (kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8 ||
-                                   kind == 9) &&
-                                  layer == 1;
+            const bool authored = kind >= 1 && kind <= 9 && layer == 1;
             EXPECT_EQ(authored, !geometry.solids.empty()) << kind << "/" << layer;
             const std::vector<GeometrySegment> segments = ContentGen::DeriveSegments(geometry.solids);
             const ContentTest::Bytes bytes =
@@ -443,7 +486,7 @@ bool CrossesAt(const GeometrySegment& s, double x, double& y)
 
 TEST(LevelGeometryTests, RestartsRestOnASurfaceAndMeetNoSpikeFirstEitherWay)
 {
-    for (const Restart& restart : Restarts())
+    for (const SafeRestart& restart : SafeRestarts())
     {
         SCOPED_TRACE(std::to_string(restart.kind) + " " + restart.name);
         const std::vector<GeometrySegment> segments = SegmentsOf(restart.kind);
@@ -692,4 +735,130 @@ TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSw
             }
         }
     EXPECT_EQ(std::size(starts), swept);
+}
+
+TEST(LevelGeometryTests, CheckpointRestartsRestOnReachableSurfacesInTheirGravity)
+{
+    for (const Placement& level : Placements())
+        for (const Restart& restart : level.restarts)
+        {
+            SCOPED_TRACE("kind " + std::to_string(level.kind) + " restart at " + std::to_string(restart.x) + "," +
+                         std::to_string(restart.y));
+            const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+            const bool floor = restart.gravity > 0;
+            const double surface = floor ? restart.y - 39 : restart.y + 35;
+            EXPECT_TRUE(Surface(segments, floor, restart.x - HalfWidth, restart.x + HalfWidth, surface, surface + 4));
+            const Reach reach(ContentGen::GetLayerGeometry(level.kind, 1), segments, level.FloodStart());
+            EXPECT_TRUE(reach.Near({restart.x, restart.y + (floor ? 4 : -4)}));
+        }
+}
+
+namespace
+{
+// A moving platform as the game moves it: its path's parameter runs at 100
+// units a second over the whole path, and the body moves at 0.3 times the
+// vector of the segment the parameter is on (velocity 0.02 at scale 15).
+class PathRide
+{
+public:
+    explicit PathRide(const std::vector<Point>& points) : m_Points(points)
+    {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            m_Length += std::hypot(points[i + 1].x - points[i].x, points[i + 1].y - points[i].y);
+    }
+    double Length() const { return m_Length; }
+    // One frame; returns the distance moved.
+    double Step(Point& position)
+    {
+        const double dt = 1.0 / 60;
+        m_At = std::fmod(m_At + 100 * dt, m_Length);
+        double along = m_At;
+        std::size_t i = 0;
+        for (; i + 2 < m_Points.size(); ++i)
+        {
+            const double segment = std::hypot(m_Points[i + 1].x - m_Points[i].x, m_Points[i + 1].y - m_Points[i].y);
+            if (along < segment)
+                break;
+            along -= segment;
+        }
+        const double vx = 0.3 * (m_Points[i + 1].x - m_Points[i].x), vy = 0.3 * (m_Points[i + 1].y - m_Points[i].y);
+        position.x += vx * dt;
+        position.y += vy * dt;
+        return std::hypot(vx, vy) * dt;
+    }
+
+private:
+    std::vector<Point> m_Points;
+    double m_Length = 0;
+    double m_At = 0;
+};
+
+const ContentGen::PlatformPath& PathNamed(const std::string& name)
+{
+    for (const ContentGen::PlatformPath& path : ContentGen::GetPlatformPaths())
+        if (path.name == name)
+            return path;
+    throw std::out_of_range(name);
+}
+} // namespace
+
+TEST(LevelGeometryTests, PlatformSweepsStayPutAndClearOfTheLevelsSolids)
+{
+    // The platforms of the authored levels: where the builders put them, the
+    // path their level gives them, and the half extents of the shapes they
+    // collide with (the moving block's outline: 54 wide, 10 high at most).
+    const struct
+    {
+        int kind;
+        const char* path;
+        Point start;
+        double halfWidth, halfHeight;
+    } platforms[] = {
+        {5, "path4_1", {-543, -181}, 54, 10},
+        {5, "path4_2", {730, 279}, 54, 10},
+        {5, "path4_3", {1552, -149}, 54, 10},
+        {5, "path4_4", {2431, -149}, 54, 10},
+    };
+    EXPECT_LT(PathRide(PathNamed("horizontalPath").points).Length(), 300.0);
+    for (const auto& platform : platforms)
+    {
+        SCOPED_TRACE(platform.path);
+        const std::vector<GeometrySegment> segments = SegmentsOf(platform.kind);
+        const ContentGen::PlatformPath& path = PathNamed(platform.path);
+        ASSERT_GE(path.points.size(), 2u);
+        // Its first frames on the first path, until the level's start of
+        // play (a tenth of a second, a frame or two late) gives it its own.
+        Point at = platform.start;
+        PathRide first(PathNamed("horizontalPath").points);
+        for (int frame = 0; frame < 8; ++frame)
+            first.Step(at);
+        PathRide ride(path.points);
+        ASSERT_GT(ride.Length(), 0.0);
+        // The sweep of one cycle; ten minutes stay inside it, grown by one
+        // frame's travel (no drift), and never touch a segment.
+        const int cycle = static_cast<int>(std::ceil(ride.Length() / 100 * 60));
+        double left = at.x, right = at.x, bottom = at.y, top = at.y, frameTravel = 0;
+        for (int frame = 0; frame < cycle; ++frame)
+        {
+            frameTravel = std::max(frameTravel, ride.Step(at));
+            left = std::min(left, at.x);
+            right = std::max(right, at.x);
+            bottom = std::min(bottom, at.y);
+            top = std::max(top, at.y);
+        }
+        for (const GeometrySegment& s : segments)
+            EXPECT_FALSE(SegmentTouchesBox(s, left - platform.halfWidth - frameTravel,
+                                           bottom - platform.halfHeight - frameTravel,
+                                           right + platform.halfWidth + frameTravel,
+                                           top + platform.halfHeight + frameTravel))
+                << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y << " touches the sweep x " << left << "..."
+                << right << ", y " << bottom << "..." << top;
+        for (int frame = 0; frame < 10 * 60 * 60; ++frame)
+        {
+            ride.Step(at);
+            ASSERT_TRUE(at.x >= left - frameTravel && at.x <= right + frameTravel && at.y >= bottom - frameTravel &&
+                        at.y <= top + frameTravel)
+                << "drifted to " << at.x << "," << at.y << " by frame " << frame;
+        }
+    }
 }

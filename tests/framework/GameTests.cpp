@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "Collision_Engine.h"
 #include "FakeInputSource.h"
@@ -188,6 +190,65 @@ TEST_F(GameFixture, AFrameRunsItsPassesInOrder)
     Step(1);
     EXPECT_FLOAT_EQ(-7.0f, objects[0]->GetSceneNode()->GetTransformation().m[14]);
     g_PhysicsTrace = nullptr;
+}
+
+// The phase clock puts each pass's time in its own phase: a hook that holds
+// the frame for 3 ms shows there at 3 ms or more. A frame is
+// complete once presented; a tick that steps nothing makes none.
+TEST_F(GameFixture, ThePhaseClockGivesEachPassItsOwnTime)
+{
+    using Clock = Lumora::FramePhaseClock;
+    const auto hold = [](std::int64_t nanoseconds) {
+        const std::int64_t until = Clock::Now() + nanoseconds;
+        while (Clock::Now() < until)
+        {
+        }
+    };
+    const std::int64_t ms = 1000000;
+    std::vector<Clock::Frame> seen;
+    Make();
+    game->GetPhaseClock().SetListener(
+        [](const Clock::Frame& frame, void* context) {
+            static_cast<std::vector<Clock::Frame>*>(context)->push_back(frame);
+        },
+        &seen);
+    // The first tick builds the level and steps nothing, nor does the second.
+    for (int i = 0; i < 2; ++i)
+    {
+        Tick();
+        game->EndFrame();
+    }
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(0u, game->GetPhaseClock().GetFrameCount());
+
+    const struct
+    {
+        Clock::Phase phase;
+        std::function<void(TestGame&)> TestGame::*hook;
+    } cases[] = {{Clock::LevelUpdate, &TestGame::onUpdate}, {Clock::PostCollision, &TestGame::onPostUpdate}};
+    for (const auto& test : cases)
+    {
+        game->*test.hook = [&](TestGame&) { hold(3 * ms); };
+        seen.clear();
+        Tick();
+        EXPECT_TRUE(seen.empty()) << "not presented yet";
+        game->EndFrame();
+        game->*test.hook = nullptr;
+        ASSERT_EQ(1u, seen.size()) << test.phase;
+        const Clock::Frame& frame = seen[0];
+        std::int64_t sum = 0;
+        for (int phase = 0; phase < Clock::PhaseCount; ++phase)
+        {
+            EXPECT_GE(frame.phases[phase], 0) << phase;
+            sum += frame.phases[phase];
+        }
+        EXPECT_GE(frame.phases[test.phase], 3 * ms) << test.phase;
+        EXPECT_EQ(sum, frame.Total());
+        EXPECT_GE(frame.Simulation(), 3 * ms) << "both hooks run before the transform rebuild";
+        EXPECT_EQ(0, std::memcmp(&frame, &game->GetPhaseClock().GetLastFrame(), sizeof frame));
+    }
+    EXPECT_EQ(2u, game->GetPhaseClock().GetFrameCount());
+    game->GetPhaseClock().SetListener(nullptr, nullptr);
 }
 
 // --- Switching ---------------------------------------------------------------------

@@ -457,23 +457,30 @@ TEST_F(ContentFixture, BodyRowsOfTheLaterLevelsAreCentredOnceMoreBeforeTheirBody
     EXPECT_EQ(1, std::count(door.begin(), door.end(), "SetFlipHorizontal 0"));
 }
 
-TEST_F(ContentFixture, TheLaterLevelsTagEveryAllocationWithTheirUnit)
+TEST_F(ContentFixture, EveryUnitTagsItsAllocationsWithItsOwnName)
 {
-    for (std::uint32_t kind : {4u, 5u})
+    // Every kind whose units create objects: the HUD's allocations, then the
+    // world's, each under its own unit's name (never the creators' file).
+    const struct
     {
-        ASSERT_TRUE(Build(kind));
-        const std::string hud = "Duskvale_MyLevelFactory_" + std::to_string(kind) + "_0";
-        const std::string world = "Duskvale_MyLevelFactory_" + std::to_string(kind) + "_1";
-        // The HUD's allocations, then the world's, each under its unit.
+        std::uint32_t kind;
+        bool hud; // the HUD layer creates objects too
+    } kinds[] = {{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {10, true}, {11, false}};
+    for (const auto& row : kinds)
+    {
+        SCOPED_TRACE("kind " + std::to_string(row.kind));
+        ASSERT_TRUE(Build(row.kind));
+        const std::string hud = "Duskvale_MyLevelFactory_" + std::to_string(row.kind) + "_0";
+        const std::string world = "Duskvale_MyLevelFactory_" + std::to_string(row.kind) + "_1";
         ASSERT_FALSE(calls.tags.empty());
         const auto firstWorld = std::find(calls.tags.begin(), calls.tags.end(), world);
         ASSERT_NE(calls.tags.end(), firstWorld);
+        EXPECT_EQ(row.hud, firstWorld != calls.tags.begin());
         EXPECT_TRUE(std::all_of(calls.tags.begin(), firstWorld, [&](const std::string& t) { return t == hud; }));
         EXPECT_TRUE(std::all_of(firstWorld, calls.tags.end(), [&](const std::string& t) { return t == world; }));
+        // The tag ends with its walk.
+        EXPECT_EQ(nullptr, calls.GetAllocationTag());
     }
-    // The tag ends with its walk: the creators of a unit without one tag nothing.
-    ASSERT_TRUE(Build(2));
-    EXPECT_TRUE(std::all_of(calls.tags.begin(), calls.tags.end(), [](const std::string& t) { return t.empty(); }));
 }
 
 TEST_F(ContentFixture, PlayLevelHudsDifferFromTheBaseOnlyWhereTheLevelSaysSo)

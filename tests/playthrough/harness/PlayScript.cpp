@@ -44,7 +44,8 @@ bool ParseCondition(const std::vector<std::string>& words, std::size_t& at, std:
 {
     static const std::map<std::string, ScriptTerm::Value> values = {
         {"x", ScriptTerm::X},           {"y", ScriptTerm::Y},        {"level", ScriptTerm::Level},
-        {"frames", ScriptTerm::Frames}, {"fade", ScriptTerm::Fade}};
+        {"frames", ScriptTerm::Frames}, {"fade", ScriptTerm::Fade},
+        {"px", ScriptTerm::PlatformX}};
     static const std::set<std::string> machines = {"PlayerSM", "PlayerGravitySM", "ScreenTransitionSM", "InitSM",
                                                    "movementSM"};
     static const std::map<std::string, ScriptTerm::Op> ops = {
@@ -272,6 +273,7 @@ bool Holds(const Playthrough& run, const std::vector<ScriptTerm>& condition, int
         case ScriptTerm::Frames: value = run.GetFrame() - startFrame; break;
         case ScriptTerm::Fade: value = run.FadeOpacity(); break;
         case ScriptTerm::State: break;
+        case ScriptTerm::PlatformX: value = run.NearestPlatformX(); break;
         }
         bool holds = false;
         switch (term.op)

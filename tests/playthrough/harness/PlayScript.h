@@ -22,7 +22,8 @@
 // Conditions join terms with "and"; a term is a value, an operator (< <= >
 // >= == !=) and a number. Values: x, y (the player's centre), level (the
 // current index), frames (run since the script began), fade (the fade box's
-// opacity, 0 while it is hidden). A term may also ask a machine's state:
+// opacity, 0 while it is hidden), px (the x of the "platform" nearest the
+// player; NaN while there is none). A term may also ask a machine's state:
 //   state PlayerSM == IDLE   (or !=); the machines: PlayerSM and
 //                            PlayerGravitySM of the player,
 //                            ScreenTransitionSM and InitSM of a play level,
@@ -52,7 +53,8 @@ struct ScriptTerm
         Level,
         Frames,
         Fade,
-        State
+        State,
+        PlatformX
     } value;
     enum Op
     {

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace PlaythroughTest
@@ -247,6 +248,29 @@ Lumora::GameObject* Playthrough::Find(const std::string& name, std::uint32_t lay
     Lumora::GameObjectList found;
     level->GetLayer(layer)->GetGameObjectsByName(found, name.c_str());
     return found.empty() ? nullptr : found.front();
+}
+
+double Playthrough::NearestPlatformX() const
+{
+    Lumora::Level* level = m_Game->GetCurrentLevel();
+    Lumora::GameObject* man = Player();
+    double nearest = std::nan("");
+    if (level == nullptr || man == nullptr)
+        return nearest;
+    Lumora::GameObjectList platforms;
+    level->GetLayer(1)->GetGameObjectsByName(platforms, "platform");
+    double best = 0;
+    for (Lumora::GameObject* platform : platforms)
+    {
+        const double dx = platform->GetPositionX() - man->GetPositionX();
+        const double dy = platform->GetPositionY() - man->GetPositionY();
+        if (std::isnan(nearest) || dx * dx + dy * dy < best)
+        {
+            best = dx * dx + dy * dy;
+            nearest = platform->GetPositionX();
+        }
+    }
+    return nearest;
 }
 
 Lumora::GameObject* Playthrough::Player() const

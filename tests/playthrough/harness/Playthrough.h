@@ -123,6 +123,9 @@ public:
     Lumora::GameObject* Player() const;
     // The first object of that name in the current level's layer, or null.
     Lumora::GameObject* Find(const std::string& name, std::uint32_t layer = 1) const;
+    // The x of the object named "platform" in layer 1 nearest the player;
+    // NaN when there is none (or no player).
+    double NearestPlatformX() const;
     float PlayerX() const { return m_Trace.empty() ? 0 : m_Trace.back().x; }
     float PlayerY() const { return m_Trace.empty() ? 0 : m_Trace.back().y; }
     // The level indices of the run's visits, in order.
