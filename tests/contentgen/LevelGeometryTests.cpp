@@ -745,9 +745,10 @@ TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSw
                 {
                     const double x = start.x + a.x + (b.x - a.x) * t / length;
                     const double y = start.y + a.y + (b.y - a.y) * t / length;
-                    // The platform's shape: x -54...53, y -10...8.
+                    // The platform's actor rectangle, x and y -60...60 and
+                    // -15...15 (the same whichever way it is mirrored).
                     for (const GeometrySegment& s : seven)
-                        EXPECT_FALSE(SegmentTouchesBox(s, x - 55, y - 11, x + 54, y + 9))
+                        EXPECT_FALSE(SegmentTouchesBox(s, x - 60, y - 15, x + 60, y + 15))
                             << start.path << " at " << x << "," << y;
                 }
             }

@@ -60,6 +60,11 @@ namespace ContentGen
                 // The top corridor west (floor 1704, a spiked dip), the
                 // spiked pocket of "heavyblock2_5_1" below it.
                 {2270, 1704, 3790, 1893},
+                // A raised strip of that ceiling (to 1920) where the two
+                // platforms hanging at 1880 shuttle: their boxes reach 1895.
+                // (The rock left above 1893 beside it is 27 thick, so the
+                // man under the ceiling never meets its upper edge's back.)
+                {2700, 1893, 3345, 1920},
                 {3030, 1630, 3220, 1704},
                 {2320, 1338, 2500, 1660},
                 // (A gap low in its west wall lets a block, not the man, out
