@@ -243,7 +243,7 @@ TEST(LevelSeven, ItsScriptPlaysTheRouteToTheLastBlocksRoom)
 {
     Playthrough run;
     Enter(run, "level7", 8);
-    const RunResult result = RunScriptFile(run, LevelScriptPath(8));
+    const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/level7-to-the-last-room.play");
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(8u, run.LevelIndex());
     // On the hall's floor beside the last block's room, alive.
