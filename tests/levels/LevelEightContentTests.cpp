@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ContentBuildFixture.h"
+#include "ContentTableLookup.h"
 #include "Duskvale_ContentRows.h"
 #include "Lumora_GameObject.h"
 
@@ -19,20 +20,8 @@ namespace
 
 using namespace Duskvale;
 
-const ContentTable* FindTable(std::uint32_t kind, std::uint32_t layer)
-{
-    for (const ContentTable* table = ContentTable::First(); table != nullptr; table = table->Next())
-        if (table->kind == kind && table->layer == layer)
-            return table;
-    return nullptr;
-}
-
-const char* NameOf(const ContentRow& row)
-{
-    return row.family == RowFamily::Sprite ? row.sprite.name
-           : row.family == RowFamily::Text ? row.text.name
-                                           : row.sound.name;
-}
+using LevelsTest::FindTable;
+using LevelsTest::NameOf;
 
 ContentPoint PositionOf(const ContentRow& row)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ContentBuildFixture.h"
+#include "ContentTableLookup.h"
 #include "Duskvale_ContentRows.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
@@ -55,20 +56,8 @@ struct WorldCase
 };
 const WorldCase kWorlds[] = {{6, &kLevelFiveWorld, 6}, {7, &kLevelSixWorld, 5}};
 
-const ContentTable* FindTable(std::uint32_t kind, std::uint32_t layer)
-{
-    for (const ContentTable* table = ContentTable::First(); table != nullptr; table = table->Next())
-        if (table->kind == kind && table->layer == layer)
-            return table;
-    return nullptr;
-}
-
-const char* NameOf(const ContentRow& row)
-{
-    return row.family == RowFamily::Sprite ? row.sprite.name
-           : row.family == RowFamily::Text ? row.text.name
-                                           : row.sound.name;
-}
+using LevelsTest::FindTable;
+using LevelsTest::NameOf;
 
 TEST(WorldLevelsFiveSix, RostersListTheirObjectsSoundsFirstInCreationOrder)
 {
