@@ -32,9 +32,40 @@ Lumora::Level* MyLevelFactory::CreateLevel(std::uint32_t index)
 {
     // Every build starts from fresh collision actors, whatever the kind.
     CreateCollisionActors();
-    if (index >= Duskvale::LevelKindCount)
-        return nullptr;
-    return BuildLevelFrame(index);
+    switch (index)
+    {
+    case 4: return BuildKind4Level();
+    case 5: return BuildKind5Level();
+    case 6: return BuildKind6Level();
+    case 7: return BuildKind7Level();
+    case 12: return BuildKind12Level();
+    default: return index < Duskvale::LevelKindCount ? BuildLevelFrame(index) : nullptr;
+    }
+}
+
+Lumora::Level* MyLevelFactory::BuildKind4Level()
+{
+    return BuildLevelFrame(4);
+}
+
+Lumora::Level* MyLevelFactory::BuildKind5Level()
+{
+    return BuildLevelFrame(5);
+}
+
+Lumora::Level* MyLevelFactory::BuildKind6Level()
+{
+    return BuildLevelFrame(6);
+}
+
+Lumora::Level* MyLevelFactory::BuildKind7Level()
+{
+    return BuildLevelFrame(7);
+}
+
+Lumora::Level* MyLevelFactory::BuildKind12Level()
+{
+    return BuildLevelFrame(12);
 }
 
 void MyLevelFactory::OnLevelBuilt(std::int32_t)

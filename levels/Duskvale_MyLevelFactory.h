@@ -169,6 +169,14 @@ public:
     void BuildKind12Layer2();
     void LoadKind12Layer2Collision();
 
+    // The frame builders of the later play levels, called by CreateLevel for
+    // their kinds; each returns the new level.
+    Lumora::Level* BuildKind4Level();
+    Lumora::Level* BuildKind5Level();
+    Lumora::Level* BuildKind6Level();
+    Lumora::Level* BuildKind7Level();
+    Lumora::Level* BuildKind12Level();
+
 private:
     // Builds the frame of a kind (level, jukebox, layers, camera, viewport),
     // runs its three content drivers, mounts "whitebox" where the kind has
