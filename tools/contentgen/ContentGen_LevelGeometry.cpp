@@ -123,6 +123,22 @@ namespace ContentGen
         {
             return {(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY};
         }
+
+        Outline SeenThrough(const Outline& outline, const Backdrop& backdrop)
+        {
+            Outline seen;
+            for (const Point& p : outline)
+                seen.push_back(Seen(p, backdrop));
+            return seen;
+        }
+
+        std::vector<Outline> SeenThrough(const std::vector<Outline>& outlines, const Backdrop& backdrop)
+        {
+            std::vector<Outline> seen;
+            for (const Outline& outline : outlines)
+                seen.push_back(SeenThrough(outline, backdrop));
+            return seen;
+        }
     }
 
     std::vector<Outline> SolidsSeenBy(const std::string& sheet)
@@ -131,15 +147,7 @@ namespace ContentGen
         Backdrop backdrop;
         if (!FindBackdrop(sheet, kind, backdrop))
             return {};
-        std::vector<Outline> seen;
-        for (const Outline& solid : GetLayerGeometry(kind, 1).solids)
-        {
-            Outline outline;
-            for (const Point& p : solid)
-                outline.push_back(Seen(p, backdrop));
-            seen.push_back(outline);
-        }
-        return seen;
+        return SeenThrough(GetLayerGeometry(kind, 1).solids, backdrop);
     }
 
     std::vector<Point> GridSeenBy(const std::string& sheet)
@@ -151,10 +159,7 @@ namespace ContentGen
         const LayerGrid& grid = GetLayerGeometry(kind, 1).grid;
         if (grid.right <= grid.left || grid.top <= grid.bottom)
             return {};
-        Outline outline;
-        for (const Point& p : Block(grid.left, grid.bottom, grid.right, grid.top))
-            outline.push_back(Seen(p, backdrop));
-        return outline;
+        return SeenThrough(Block(grid.left, grid.bottom, grid.right, grid.top), backdrop);
     }
 
     std::vector<Outline> OpeningsSeenBy(const std::string& sheet)
@@ -163,15 +168,7 @@ namespace ContentGen
         Backdrop backdrop;
         if (!FindBackdrop(sheet, kind, backdrop))
             return {};
-        std::vector<Outline> seen;
-        for (const Outline& opening : backdrop.openings)
-        {
-            Outline outline;
-            for (const Point& p : opening)
-                outline.push_back(Seen(p, backdrop));
-            seen.push_back(outline);
-        }
-        return seen;
+        return SeenThrough(backdrop.openings, backdrop);
     }
 
     Outline Block(double left, double bottom, double right, double top)
