@@ -1,7 +1,9 @@
 #include "DrawableTestSupport.h"
 
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <lua.hpp>
 
@@ -125,25 +127,41 @@ std::string ResourcePath(const std::string& relative)
 {
     return Lumora::GetGameDirectory().ToStdString() + "\\Resources\\" + relative;
 }
+
+// The tests of one fixture run side by side in processes of their own and
+// write the same file: each writes its copy under a name of its own and
+// renames it into place, so no reader ever sees a file half written, and no
+// test removes a file that another may be reading.
+std::string PartPath(const std::string& enginePath)
+{
+    return enginePath + "." + std::to_string(::getpid()) + ".part";
+}
+
+void Publish(const std::string& part, const std::string& enginePath)
+{
+    EXPECT_EQ(0, std::rename(SceneTest::HostPath(part).c_str(), SceneTest::HostPath(enginePath).c_str()))
+        << enginePath;
+}
 } // namespace
 
 ResourceFile::ResourceFile(const std::string& relative, int width, int height, const Image& rgba)
     : m_Path(ResourcePath(relative))
 {
     MakeFolders(m_Path);
-    SceneTest::WritePng(m_Path, width, height, rgba);
+    const std::string part = PartPath(m_Path);
+    SceneTest::WritePng(part, width, height, rgba);
+    Publish(part, m_Path);
 }
 
 ResourceFile::ResourceFile(const std::string& relative, const std::vector<std::uint8_t>& bytes)
     : m_Path(ResourcePath(relative))
 {
     MakeFolders(m_Path);
-    SceneTest::WriteFile(m_Path, bytes);
+    const std::string part = PartPath(m_Path);
+    SceneTest::WriteFile(part, bytes);
+    Publish(part, m_Path);
 }
 
-ResourceFile::~ResourceFile()
-{
-    std::remove(SceneTest::HostPath(m_Path).c_str());
-}
+ResourceFile::~ResourceFile() = default;
 
 } // namespace DrawableTest

@@ -97,9 +97,9 @@ Image SolidImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uin
 // The lower half of one colour, the upper half of another.
 Image HalvesImage(int width, int height, const std::uint8_t lower[3], const std::uint8_t upper[3]);
 
-// A file below the program's "Resources" folder for the length of a test;
-// the relative path uses backslashes ("Animations\\x.png"). The folders are
-// made as needed and stay.
+// A file below the program's "Resources" folder for a test; the relative
+// path uses backslashes ("Animations\\x.png"). The file and its folders stay:
+// tests running side by side share it, so one name has one content only.
 class ResourceFile
 {
 public:
