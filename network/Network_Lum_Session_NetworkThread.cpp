@@ -104,6 +104,14 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
                 action = DoAccept;
             else if (record->socketType == SocketStream && record->connected)
                 action = DoReadStream;
+            else if (record->socketType == SocketStream)
+            {
+                // Not connected (yet, or its connect failed): nothing to read.
+                // Such a socket is always ready to read, so watching it would
+                // spin this thread, and a read racing the caller's connect
+                // could take the stream's first bytes.
+                continue;
+            }
             AddCandidate(m_ReadSet, m_ReadList, record, action);
         }
     }
