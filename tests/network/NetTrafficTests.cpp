@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "NetTestSupport.h"
@@ -294,6 +295,30 @@ TEST_F(NetTraffic, ReceiveEndsAtItsTimeOutWhenNothingComes)
     const auto watched = std::chrono::steady_clock::now();
     EXPECT_FALSE(client->Receive(3, received));
     EXPECT_LT(std::chrono::steady_clock::now() - watched, std::chrono::milliseconds(100));
+    close(listener);
+}
+
+TEST_F(NetTraffic, AWatchedStreamIsReadOnlyOnceTheSessionKnowsItConnected)
+{
+    // The socket connects while the record still says it is not connected,
+    // as in the moment a blocking Connect returns: a frame that arrives then
+    // stays in the socket for the stream's reader.
+    std::uint16_t port = 0;
+    const int listener = RawTcpListen(port);
+    Network::Lum_Channel* record =
+        client->OpenChannel(3, Network::SocketStream, NetAddress(), Network::ChannelWatched, 0);
+    ASSERT_NE(nullptr, record);
+    const NetAddress peerAddress = Loopback(port);
+    ASSERT_EQ(0, connect(record->socket, reinterpret_cast<const sockaddr*>(&peerAddress.GetSocketAddress()),
+                         sizeof(sockaddr_in)));
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const std::string frame = Frame(7, "first bytes of the stream");
+    ASSERT_TRUE(RawSendAll(peer, frame.data(), frame.size()));
+    client->PumpEvents(100, 100, nullptr, nullptr);
+    EXPECT_EQ(0u, Recorder::Get().Count(client, Network::DataReceived));
+    EXPECT_EQ(frame, RawReceive(record->socket)) << "nothing of the stream was taken";
+    close(peer);
     close(listener);
 }
 
