@@ -325,18 +325,8 @@ Lum_Channel::SendStatus Lum_Channel::SendLocked(const OutgoingFrame& frame, bool
     // Never wait for a slow peer on the caller's thread: what the socket
     // does not take now waits for the network thread.
     std::uint32_t sent = 0;
-    while (sent < size)
-    {
-        const int result = RawSend(data + sent, int(size - sent), MSG_DONTWAIT);
-        if (result > 0)
-            sent += std::uint32_t(result);
-        else if (result < 0 && errno == EINTR)
-            continue;
-        else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        else
-            return Failed;
-    }
+    if (!SendWhatFits(data, size, sent))
+        return Failed;
     if (sent == size)
     {
         if (wakeDescriptor != -1)
@@ -384,25 +374,26 @@ bool Lum_Channel::FlushPending()
     return healthy;
 }
 
-bool Lum_Channel::FlushLocked()
+bool Lum_Channel::SendWhatFits(const std::uint8_t* data, std::uint32_t size, std::uint32_t& sent)
 {
-    bool healthy = true;
-    while (m_PendingOffset < m_Pending.size())
+    while (sent < size)
     {
-        const int result =
-            RawSend(m_Pending.data() + m_PendingOffset, int(m_Pending.size() - m_PendingOffset), MSG_DONTWAIT);
+        const int result = RawSend(data + sent, int(size - sent), MSG_DONTWAIT);
         if (result > 0)
-            m_PendingOffset += std::uint32_t(result);
+            sent += std::uint32_t(result);
         else if (result < 0 && errno == EINTR)
             continue;
         else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
+            return true;
         else
-        {
-            healthy = false;
-            break;
-        }
+            return false;
     }
+    return true;
+}
+
+bool Lum_Channel::FlushLocked()
+{
+    const bool healthy = SendWhatFits(m_Pending.data(), std::uint32_t(m_Pending.size()), m_PendingOffset);
     if (m_PendingOffset == m_Pending.size() || !healthy)
     {
         m_Pending.clear();
