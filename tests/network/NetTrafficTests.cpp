@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "NetTestSupport.h"
@@ -16,18 +17,9 @@ using namespace NetTest;
 using Network::Lum_Session;
 using Network::NetAddress;
 
-class NetTraffic : public ::testing::Test
+class NetTraffic : public TwoSessions
 {
 protected:
-    void SetUp() override
-    {
-        Recorder::Get().Clear();
-        host = OpenTestSession(manager, "host");
-        client = OpenTestSession(manager, "client");
-        ASSERT_NE(nullptr, host);
-        ASSERT_NE(nullptr, client);
-    }
-
     // The host's stream channel 2 and datagram channel 4 on one port.
     void StartHost()
     {
@@ -72,9 +64,6 @@ protected:
         return data;
     }
 
-    Network::Lum_Network_Manager manager;
-    Lum_Session* host = nullptr;
-    Lum_Session* client = nullptr;
     NetAddress server;
     NetAddress clientAddress;
 };
@@ -294,6 +283,30 @@ TEST_F(NetTraffic, ReceiveEndsAtItsTimeOutWhenNothingComes)
     const auto watched = std::chrono::steady_clock::now();
     EXPECT_FALSE(client->Receive(3, received));
     EXPECT_LT(std::chrono::steady_clock::now() - watched, std::chrono::milliseconds(100));
+    close(listener);
+}
+
+TEST_F(NetTraffic, AWatchedStreamIsReadOnlyOnceTheSessionKnowsItConnected)
+{
+    // The socket connects while the record still says it is not connected,
+    // as in the moment a blocking Connect returns: a frame that arrives then
+    // stays in the socket for the stream's reader.
+    std::uint16_t port = 0;
+    const int listener = RawTcpListen(port);
+    Network::Lum_Channel* record =
+        client->OpenChannel(3, Network::SocketStream, NetAddress(), Network::ChannelWatched, 0);
+    ASSERT_NE(nullptr, record);
+    const NetAddress peerAddress = Loopback(port);
+    ASSERT_EQ(0, connect(record->socket, reinterpret_cast<const sockaddr*>(&peerAddress.GetSocketAddress()),
+                         sizeof(sockaddr_in)));
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const std::string frame = Frame(7, "first bytes of the stream");
+    ASSERT_TRUE(RawSendAll(peer, frame.data(), frame.size()));
+    client->PumpEvents(100, 100, nullptr, nullptr);
+    EXPECT_EQ(0u, Recorder::Get().Count(client, Network::DataReceived));
+    EXPECT_EQ(frame, RawReceive(record->socket)) << "nothing of the stream was taken";
+    close(peer);
     close(listener);
 }
 
