@@ -6,6 +6,7 @@
 #include "Duskvale_MovingPlatform.h"
 #include "MapView_LevelMap.h"
 #include "PAL_FileSystem.h"
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +65,12 @@ int FirstFrameOutsideTheFirstLap(const Core::SmartPointer<Lumora::PolylinePath>&
 // A path file written from points, read back as the game reads one.
 Core::SmartPointer<Lumora::PolylinePath> PathOf(const std::vector<ContentGen::Point>& points)
 {
-    const std::string file = ::testing::TempDir() + "maps-fixture-path";
+    // In a folder of its own: the same test of another build may be writing
+    // its own path at the same time.
+    const ScriptTest::TemporaryFolder folder;
     const ContentGen::Bytes bytes = ContentGen::EncodePath(points);
-    if (std::FILE* out = std::fopen(file.c_str(), "wb"))
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-    }
-    Core::SmartPointer<Lumora::PolylinePath> path(LUMORA_NEW Lumora::PolylinePath(Core::String(file)));
-    std::remove(file.c_str());
-    return path;
+    const std::string file = folder.Write("maps-fixture-path", std::string(bytes.begin(), bytes.end()));
+    return Core::SmartPointer<Lumora::PolylinePath>(LUMORA_NEW Lumora::PolylinePath(Core::String(file)));
 }
 } // namespace
 
