@@ -47,12 +47,19 @@ Rect Bounds(const std::vector<Point>& centres)
 }
 
 // Rides the path for ten minutes of frames; the first centre that leaves the
-// first lap's area grown by one frame's travel, as a frame number (0: none).
+// first lap's area grown by one frame's travel, as a frame number (0: none;
+// -1, and a failure, for a path without length).
 int FirstFrameOutsideTheFirstLap(const Core::SmartPointer<Lumora::PolylinePath>& path)
 {
     const MapView::PlatformRule rule;
     const PathFollower follower = FollowerOn(path);
     const int lap = MapView::FramesPerCycle(*path, follower.speed);
+    if (lap <= 0)
+    {
+        // No first lap to measure: a path file missing, empty or cut short.
+        ADD_FAILURE() << "the path has no length";
+        return -1;
+    }
     const std::vector<Point> centres = MapView::FollowPath(follower, rule, {0, 0}, 10 * 60 * 60);
     const Rect area =
         Bounds(std::vector<Point>(centres.begin(), centres.begin() + lap)).Grown(MapView::FrameTravel(*path, rule));
