@@ -1,16 +1,8 @@
 # Read by CTest after the discovered tests: the tests that write the saves
-# folder beside the test program share it, one at a time.
-set_tests_properties(
-  SaveFixture.ALoadRestoresTheSavedGameAndEveryBodyMovesItsOwnObject
-  SaveFixture.AnObjectsCentreReachesItsCollisionObjectAgainWithoutMovingIt
-  SaveFixture.RequestsRefuseNamesThatLeaveTheSavesFolder
-  SaveFixture.WithoutASavesFolderSavingDoesNothingAndCreatesNoFolder
-  SaveFixture.ANetworkGameSetsNoSaveLoadOrReplayRequest
-  SaveFixture.DamagedSavesLeaveAGameThatRunsOn
-  SaveFixture.ListingsTellSavesFromReplaysByTheirMarkers
-  SaveFixture.AReplayFileHoldsEveryFrameButTheLast
-  SaveFixture.APlaybackRepeatsEveryPoseOfTheRecordingBitForBit
-  SaveFixture.EscapeEndsAPlaybackAtOnceAndRestoresTheStateBeforeIt
-  SaveFixture.HostileReplayFilesLeaveAGameThatRunsOn
-  GameScriptFixture.ListingsGiveNoValueForAnEmptyFolder
-  PROPERTIES RESOURCE_LOCK lumora_saves_folder)
+# folder beside the test program, or read it whole, share it one at a time
+# (every test of the save fixture, and the listing test of the script
+# fixture). framework_tests_TESTS: the names test discovery listed.
+include(${CMAKE_CURRENT_LIST_DIR}/../TestLocks.cmake)
+lumora_lock_matching(lumora_saves_folder
+                     "^(SaveFixture\\..*|GameScriptFixture\\.ListingsGiveNoValueForAnEmptyFolder)$"
+                     ${framework_tests_TESTS})

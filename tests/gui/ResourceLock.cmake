@@ -1,8 +1,6 @@
 # Read by CTest after the discovered tests: the tests that write the HUD's
-# images beside the test program, or need them absent.
-set_tests_properties(
-  HUDResources.ImagesComeFromTheProgramsResourceFolders
-  HUDResources.MissingImagesGiveTheTestPattern
-  HUDPixels.CursorSquareShowsTheImageUnderTheHotSpot
-  ScriptedForms.ClicksRadioGroupsModalityAndDragsThroughTheTables
-  PROPERTIES RESOURCE_LOCK gui_resources)
+# images beside the test program, or need them absent, run one at a time
+# (every test of their fixtures). gui_tests_TESTS: the names test discovery
+# listed.
+include(${CMAKE_CURRENT_LIST_DIR}/../TestLocks.cmake)
+lumora_lock_matching(gui_resources "^(HUDResources|HUDPixels|ScriptedForms)\\." ${gui_tests_TESTS})

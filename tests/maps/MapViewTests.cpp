@@ -5,6 +5,7 @@
 #include "ContentGen_LevelGeometry.h"
 #include "MapView_Drawing.h"
 #include "MapView_LevelMap.h"
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -201,8 +202,10 @@ TEST(PlatformSweeps, NoSweepCrossesAStaticSegment)
 
 TEST(MapPreview, WritesAPictureAndADrawingWithTheTrace)
 {
-    const std::string folder = ::testing::TempDir();
-    const std::string csv = folder + "maps-trace.csv";
+    // A folder of the test's own: the same test of another build (the
+    // sanitizer build, another tree's) may run at the same time.
+    const ScriptTest::TemporaryFolder folder;
+    const std::string csv = folder.PathOf("maps-trace.csv");
     {
         std::ofstream out(csv);
         out << "frame,level,name,x,y,note\n"
@@ -219,9 +222,8 @@ TEST(MapPreview, WritesAPictureAndADrawingWithTheTrace)
         out << "frame,level,px,py\n1,2,0,0\n";
     }
     EXPECT_THROW(MapView::ReadTrace(csv, 2), std::runtime_error);
-    std::remove(csv.c_str());
 
-    const std::string stem = folder + "maps-level1";
+    const std::string stem = folder.PathOf("maps-level1");
     MapView::WriteMap(MapOf(2), &trace, stem);
     const std::string png = ReadFile(stem + ".png");
     const std::string svg = ReadFile(stem + ".svg");
@@ -236,7 +238,5 @@ TEST(MapPreview, WritesAPictureAndADrawingWithTheTrace)
     EXPECT_EQ(std::uint32_t(picture.height), big32(20));
     EXPECT_NE(std::string::npos, svg.find("<svg"));
     EXPECT_NE(std::string::npos, svg.find("width=\"" + std::to_string(picture.width)));
-    std::remove((stem + ".png").c_str());
-    std::remove((stem + ".svg").c_str());
-    EXPECT_THROW(MapView::WriteMap(MapOf(2), nullptr, folder + "no-such-folder/map"), std::runtime_error);
+    EXPECT_THROW(MapView::WriteMap(MapOf(2), nullptr, folder.PathOf("no-such-folder/map")), std::runtime_error);
 }

@@ -6,6 +6,7 @@
 #include "Duskvale_MovingPlatform.h"
 #include "MapView_LevelMap.h"
 #include "PAL_FileSystem.h"
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,19 @@ Rect Bounds(const std::vector<Point>& centres)
 }
 
 // Rides the path for ten minutes of frames; the first centre that leaves the
-// first lap's area grown by one frame's travel, as a frame number (0: none).
+// first lap's area grown by one frame's travel, as a frame number (0: none;
+// -1, and a failure, for a path without length).
 int FirstFrameOutsideTheFirstLap(const Core::SmartPointer<Lumora::PolylinePath>& path)
 {
     const MapView::PlatformRule rule;
     const PathFollower follower = FollowerOn(path);
     const int lap = MapView::FramesPerCycle(*path, follower.speed);
+    if (lap <= 0)
+    {
+        // No first lap to measure: a path file missing, empty or cut short.
+        ADD_FAILURE() << "the path has no length";
+        return -1;
+    }
     const std::vector<Point> centres = MapView::FollowPath(follower, rule, {0, 0}, 10 * 60 * 60);
     const Rect area =
         Bounds(std::vector<Point>(centres.begin(), centres.begin() + lap)).Grown(MapView::FrameTravel(*path, rule));
@@ -64,16 +72,12 @@ int FirstFrameOutsideTheFirstLap(const Core::SmartPointer<Lumora::PolylinePath>&
 // A path file written from points, read back as the game reads one.
 Core::SmartPointer<Lumora::PolylinePath> PathOf(const std::vector<ContentGen::Point>& points)
 {
-    const std::string file = ::testing::TempDir() + "maps-fixture-path";
+    // In a folder of its own: the same test of another build may be writing
+    // its own path at the same time.
+    const ScriptTest::TemporaryFolder folder;
     const ContentGen::Bytes bytes = ContentGen::EncodePath(points);
-    if (std::FILE* out = std::fopen(file.c_str(), "wb"))
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-    }
-    Core::SmartPointer<Lumora::PolylinePath> path(LUMORA_NEW Lumora::PolylinePath(Core::String(file)));
-    std::remove(file.c_str());
-    return path;
+    const std::string file = folder.Write("maps-fixture-path", std::string(bytes.begin(), bytes.end()));
+    return Core::SmartPointer<Lumora::PolylinePath>(LUMORA_NEW Lumora::PolylinePath(Core::String(file)));
 }
 } // namespace
 

@@ -235,14 +235,31 @@ int RawTcpConnect(const Network::NetAddress& to)
     return socket;
 }
 
-int RawTcpListen(std::uint16_t& port)
+namespace
+{
+// A stream socket bound to the loopback port (0: one the system picks, which
+// the port then holds).
+int BoundStream(std::uint16_t& port)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     Network::NetAddress any = Loopback(port);
     bind(socket, reinterpret_cast<const sockaddr*>(&any.GetSocketAddress()), sizeof(sockaddr_in));
-    listen(socket, 16);
     port = LocalAddressOf(socket).GetPort();
     return socket;
+}
+} // namespace
+
+int RawTcpListen(std::uint16_t& port)
+{
+    const int socket = BoundStream(port);
+    listen(socket, 16);
+    return socket;
+}
+
+int RawTcpClosedPort(std::uint16_t& port)
+{
+    port = 0;
+    return BoundStream(port);
 }
 
 int RawUdpSocket(std::uint16_t& port)

@@ -89,6 +89,10 @@ bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAd
 int RawTcpConnect(const Network::NetAddress& to);
 int RawTcpListen(std::uint16_t& port);
 int RawUdpSocket(std::uint16_t& port);
+// A stream socket bound to a loopback port the system chose and never
+// listening: while it is open no other program can listen on that port, so a
+// connection there is refused.
+int RawTcpClosedPort(std::uint16_t& port);
 bool RawSendAll(int socket, const void* bytes, std::size_t size);
 bool RawSendTo(int socket, const void* bytes, std::size_t size, const Network::NetAddress& to);
 // A frame as the engine writes it.

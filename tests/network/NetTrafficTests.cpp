@@ -191,7 +191,7 @@ TEST_F(NetTraffic, ANonBlockingConnectReportsItsResultOnce)
 
     // Nothing listens on a closed port: one failure, nothing left pending.
     std::uint16_t closedPort = 0;
-    const int placeholder = RawUdpSocket(closedPort); // a port no stream listens on
+    const int placeholder = RawTcpClosedPort(closedPort);
     ASSERT_NE(nullptr, client->OpenChannel(6, Network::SocketStream, NetAddress(), 0, Network::OptionNonBlocking));
     ASSERT_TRUE(client->Connect(6, Loopback(closedPort)));
     ASSERT_TRUE(PumpUntil(client, [&] { return Recorder::Get().Count(client, Network::ConnectResult) == 2; }));
@@ -207,7 +207,7 @@ TEST_F(NetTraffic, ANonBlockingConnectReportsItsResultOnce)
 TEST_F(NetTraffic, ABlockingConnectToAClosedPortFails)
 {
     std::uint16_t closedPort = 0;
-    const int placeholder = RawUdpSocket(closedPort);
+    const int placeholder = RawTcpClosedPort(closedPort);
     ASSERT_NE(nullptr, client->OpenChannel(3, Network::SocketStream, NetAddress(), 0, 0));
     EXPECT_FALSE(client->Connect(3, Loopback(closedPort)));
     close(placeholder);

@@ -210,7 +210,7 @@ TEST(PlayScript, AFailedStepNamesItsLineAndWritesTheTrace)
     EXPECT_NE(std::string::npos, result.message.find("stuck:3: never not reached within 4 frames")) << result.message;
     EXPECT_NE(std::string::npos, result.message.find("(frame 8, level splash")) << result.message;
     // The trace in full, and a screenshot of the frame after.
-    const std::string trace = ::testing::TempDir() + "playthrough-stuck-3.csv";
+    const std::string trace = run.GetShotFolder() + "/playthrough-stuck-3.csv";
     EXPECT_NE(std::string::npos, result.message.find(trace)) << result.message;
     EXPECT_NE(std::string::npos, result.message.find("playthrough-stuck-3.png")) << result.message;
     EXPECT_EQ(9, run.GetFrame());
@@ -224,7 +224,7 @@ TEST(PlayScript, AFailedStepNamesItsLineAndWritesTheTrace)
         ++rows;
     EXPECT_EQ(8, rows);
     struct stat info;
-    ASSERT_EQ(0, stat((::testing::TempDir() + "playthrough-stuck-3.png").c_str(), &info));
+    ASSERT_EQ(0, stat((run.GetShotFolder() + "/playthrough-stuck-3.png").c_str(), &info));
     EXPECT_GT(info.st_size, 1000);
 
     ASSERT_TRUE(ParseScript("level 1\n", "wrong", script, error));

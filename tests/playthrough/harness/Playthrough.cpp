@@ -13,6 +13,7 @@
 #include "Lumora_Level.h"
 #include "Lumora_Sprite.h"
 #include "Math_Scratch.h"
+#include "PAL_FileSystem.h"
 #include "PAL_MessagePump.h"
 #include "Physics_PhysicsEngine.h"
 #include "Renderer_IRenderer.h"
@@ -52,6 +53,19 @@ void MakeFolders(const std::string& path)
     }
 }
 
+// A folder beside the test program named after the running test: the test
+// programs run side by side (and other builds of the tree beside them), and
+// a folder that they shared would have one run's shots written over or
+// removed by another's.
+std::string DefaultShotFolder()
+{
+    std::string name = "run";
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return std::string(PAL::GetExecutableDirectory()) + "/shots/" + name;
+}
+
 std::string MachineState(const Core::SmartPointer<Lumora::StateMachine<PlayerBehavior>>& machine)
 {
     return machine ? machine->GetCurrentStateName().ToStdString() : std::string();
@@ -66,7 +80,7 @@ Playthrough::Playthrough()
     PAL::SetInputSource(&m_Keys);
     CreateGame(m_Application, "");
     m_Game = dynamic_cast<Lumora::Game*>(m_Application.Get());
-    SetShotFolder(::testing::TempDir() + "playthrough-shots");
+    SetShotFolder(DefaultShotFolder());
 }
 
 Playthrough::~Playthrough()
@@ -313,7 +327,7 @@ float Playthrough::FadeOpacity() const
 
 std::string Playthrough::WriteTrace(const std::string& name) const
 {
-    const std::string path = ::testing::TempDir() + "playthrough-" + name + ".csv";
+    const std::string path = m_ShotFolder + "/playthrough-" + name + ".csv";
     if (std::FILE* file = std::fopen(path.c_str(), "w"))
     {
         std::fprintf(file, "frame,level,name,x,y,vx,vy,PlayerSM,PlayerGravitySM,gravityx,gravityy,camerax,cameray,"
@@ -331,7 +345,7 @@ std::string Playthrough::WriteTrace(const std::string& name) const
 std::string Playthrough::WriteFailure(const std::string& name)
 {
     const std::string trace = WriteTrace(name);
-    const std::string picture = ::testing::TempDir() + "playthrough-" + name + ".png";
+    const std::string picture = m_ShotFolder + "/playthrough-" + name + ".png";
     const ScreenTest::Shot& shot = Shoot("failure-" + name);
     return "trace in " + trace + (ScreenTest::WritePng(shot, picture) ? ", screenshot in " + picture : "");
 }

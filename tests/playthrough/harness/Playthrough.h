@@ -96,8 +96,9 @@ public:
     // Runs one frame and keeps its picture, written as "<NN>-<name>.png" into
     // the shot folder (NN counts the run's shots).
     const ScreenTest::Shot& Shoot(const std::string& name);
-    // Where shots go: the test's temporary folder unless set (created here,
-    // and emptied of the PNG files of an earlier run).
+    // Where shots go: unless set, "shots/<suite>.<test>" beside the test
+    // program, a folder of the running test's own (created here, and emptied
+    // of the PNG files of an earlier run).
     void SetShotFolder(const std::string& folder);
     const std::string& GetShotFolder() const { return m_ShotFolder; }
     // Every visit takes a shot by itself, named after its level, on its first
@@ -133,7 +134,7 @@ public:
     int GetFrame() const { return m_Frame; }
     const std::vector<TraceRow>& GetTrace() const { return m_Trace; }
 
-    // The trace as CSV in the test's temporary folder; returns its path.
+    // The trace as CSV in the shot folder; returns its path.
     std::string WriteTrace(const std::string& name) const;
     // The trace and a screenshot of the next frame, for a failed run; returns
     // what was written.
