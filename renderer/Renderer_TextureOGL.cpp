@@ -99,6 +99,15 @@ Core::SmartPointer<Renderer::ITexture> Renderer::CreateTexture(const Core::Strin
     return Core::SmartPointer<ITexture>(texture);
 }
 
+std::vector<Core::SmartPointer<Renderer::ITexture>> Renderer::HoldFileTextures()
+{
+    std::vector<Core::SmartPointer<ITexture>> held;
+    if (TextureRegistry* registry = TextureRegistry::GetInstance())
+        for (TextureOGL* texture : registry->GetPathTextures())
+            held.emplace_back(texture);
+    return held;
+}
+
 Renderer::TextureOGL::TextureOGL(const Core::String& path, bool mipmaps)
     : m_Width(0), m_Height(0), m_Handle(0), m_Format(0), m_FileName(path), m_MipmapsRequested(mipmaps),
       m_HasMipmaps(mipmaps)

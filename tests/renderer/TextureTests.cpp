@@ -115,6 +115,33 @@ TEST_F(Textures, ReleasedTextureLeavesTheRegistryAndIsMadeAgain)
     EXPECT_EQ(4, again->GetWidth());
 }
 
+TEST_F(Textures, HeldTexturesOutliveTheirUsersAndGoWithTheHoldUnlessTakenOver)
+{
+    Start();
+    const std::string taken = Png("held-taken.png", 4, 4);
+    const std::string left = Png("held-left.png", 8, 8);
+    TextureRegistry& registry = *TextureRegistry::GetInstance();
+    std::vector<Core::SmartPointer<ITexture>> held;
+    const ITexture* first = nullptr;
+    {
+        Core::SmartPointer<ITexture> a = CreateTexture(taken.c_str(), true);
+        Core::SmartPointer<ITexture> b = CreateTexture(left.c_str(), true);
+        first = a.Get();
+        held = HoldFileTextures();
+    }
+    EXPECT_EQ(2u, held.size());
+    EXPECT_EQ(2u, registry.GetTextureCount());
+
+    Core::SmartPointer<ITexture> again = CreateTexture(taken.c_str(), false);
+    EXPECT_EQ(first, again.Get());
+    held.clear();
+    EXPECT_EQ(1u, registry.GetTextureCount());
+    EXPECT_EQ(nullptr, registry.Find(left.c_str()));
+    EXPECT_EQ(static_cast<TextureOGL*>(again.Get()), registry.Find(taken.c_str()));
+    EXPECT_TRUE(glIsTexture(again->GetHandle()));
+    EXPECT_TRUE(again->HasMipmaps());
+}
+
 TEST_F(Textures, WithoutNonPowerOfTwoSidesAreRoundedButTheImageSizeIsReported)
 {
     StartWithout("GL_ARB_texture_non_power_of_two");
