@@ -4,6 +4,8 @@
 #include "RendererTestSupport.h"
 
 #include "PAL_GLContext.h"
+#include "PAL_Image.h"
+#include "Renderer_MipChain.h"
 #include "Renderer_GLExtensions.h"
 #include "Renderer_TextureOGL.h"
 #include "Renderer_TextureRegistry.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 using namespace Renderer;
 
@@ -227,6 +230,41 @@ TEST_F(Textures, LevelsAreScaledFromTheFullImage)
     glGetTexImage(GL_TEXTURE_2D, 6, GL_RGBA, GL_UNSIGNED_BYTE, last);
     EXPECT_NEAR(128, last[0], 8);
     EXPECT_NEAR(128, last[2], 8);
+}
+
+// 200 x 150: 100 x 75 halves it, the levels below do not divide the one above
+// and are scaled from the full image, several at once. Each must hold exactly
+// the scaling of the full image to its own size, rows bottom-up.
+TEST_F(Textures, LevelsThatDoNotDivideHoldTheFullImageScaledToTheirSize)
+{
+    Start();
+    RendererTest::Image image(200, 150);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i * 2654435761u) >> 24);
+    const std::string path = RendererTest::TemporaryPath("undivided.png");
+    made.push_back(path);
+    ASSERT_TRUE(RendererTest::WritePng(path, image));
+    Core::SmartPointer<ITexture> texture = CreateTexture(path.c_str(), true);
+    glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const int sizes[][2] = {{50, 37}, {25, 18}, {12, 9}, {6, 4}, {3, 2}, {1, 1}};
+    for (int i = 0; i < 6; ++i)
+    {
+        const int level = i + 2;
+        const int width = sizes[i][0];
+        const int height = sizes[i][1];
+        GLint actualWidth;
+        GLint actualHeight;
+        LevelSize(texture, level, actualWidth, actualHeight);
+        ASSERT_EQ(width, actualWidth) << level;
+        ASSERT_EQ(height, actualHeight) << level;
+        std::vector<std::uint8_t> expected(std::size_t(width) * height * 4);
+        ASSERT_TRUE(PAL::ResizeImageRGBA(image.pixels.data(), 200, 150, expected.data(), width, height));
+        FlipRows(expected.data(), width, height);
+        std::vector<std::uint8_t> actual(expected.size());
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, actual.data());
+        EXPECT_EQ(expected, actual) << "level " << level;
+    }
 }
 
 TEST_F(Textures, OtherFilesGoThroughTheSurface)
