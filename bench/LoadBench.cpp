@@ -31,6 +31,7 @@
 #include "Lumora_Game.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,9 @@ struct Series
 struct Figures
 {
     Series toMain, toFirstFrame, toSplash;
+    // The processor time of a start-up run, every thread, to its end (the
+    // shut-down included): less moved by the machine's load than the clock.
+    Series startUpProcessor;
     std::map<std::uint32_t, Series> entry, reentry;
     int failures = 0;
 };
@@ -227,7 +231,10 @@ void RunChild(const std::vector<std::string>& arguments, std::uint32_t level, Fi
     }
     close(out[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double processor = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                             (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
 
     const auto sinceStart = [start](std::int64_t stamp) { return double(stamp - start) / 1e6; };
     std::map<std::string, std::vector<std::int64_t>> stamps;
@@ -254,6 +261,8 @@ void RunChild(const std::vector<std::string>& arguments, std::uint32_t level, Fi
     figures.toMain.Add(sinceStart(stamps["main"].at(0)));
     figures.toFirstFrame.Add(sinceStart(stamps["first-frame"].at(0)));
     figures.toSplash.Add(sinceStart(stamps["splash"].at(0)));
+    if (!expectEntries)
+        figures.startUpProcessor.Add(processor);
     for (std::int64_t value : stamps["entry"])
         figures.entry[level].Add(double(value) / 1e6);
     for (std::int64_t value : stamps["reentry"])
@@ -331,6 +340,8 @@ int main(int argc, char** argv)
     std::printf("program start to the program entry:                  %s\n", figures.toMain.Describe().c_str());
     std::printf("program start to the first frame (splash built):     %s\n", figures.toFirstFrame.Describe().c_str());
     std::printf("program start to the first splash frame presented:  %s\n", figures.toSplash.Describe().c_str());
+    std::printf("processor time of a start-up run, to its end:        %s\n",
+                figures.startUpProcessor.Describe().c_str());
     std::printf("\n%-5s %-11s %-32s %-32s\n", "index", "level", "first entry", "re-entry (restart)");
     // The splash is on screen when the runs ask for it: its first entry is
     // the start-up.
