@@ -32,9 +32,9 @@
 namespace
 {
     // A sprite-sheet-like image: noise with transparent holes, fixed seed.
-    std::string WriteSheet(int size)
+    std::string WriteSheet(int width, int height)
     {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
         std::uint32_t seed = 12345u;
         for (std::size_t i = 0; i < pixels.size(); i += 4)
         {
@@ -44,14 +44,15 @@ namespace
             pixels[i + 2] = static_cast<std::uint8_t>(seed >> 8);
             pixels[i + 3] = (seed & 0x700u) == 0 ? 0 : 255;
         }
-        const std::string path = "/tmp/lumora-texture-bench-" + std::to_string(size) + ".png";
-        stbi_write_png(path.c_str(), size, size, 4, pixels.data(), size * 4);
+        const std::string path =
+            "/tmp/lumora-texture-bench-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
         return path;
     }
 
     void FirstLoad(benchmark::State& state)
     {
-        const std::string path = WriteSheet(static_cast<int>(state.range(0)));
+        const std::string path = WriteSheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         for (auto _ : state)
         {
             Core::SmartPointer<Renderer::ITexture> texture = Renderer::CreateTexture(path.c_str(), true);
@@ -59,11 +60,18 @@ namespace
         }
         std::remove(path.c_str());
     }
-    BENCHMARK(FirstLoad)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+    // 800 x 600 (the full-view pictures): below 100 x 75 the levels do not
+    // halve the one above and are scaled from the full image.
+    BENCHMARK(FirstLoad)
+        ->Args({1024, 1024})
+        ->Args({2048, 2048})
+        ->Args({800, 600})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     void SharedLoad(benchmark::State& state)
     {
-        const std::string path = WriteSheet(static_cast<int>(state.range(0)));
+        const std::string path = WriteSheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
         Core::SmartPointer<Renderer::ITexture> first = Renderer::CreateTexture(path.c_str(), true);
         for (auto _ : state)
         {
@@ -113,7 +121,7 @@ int main(int argc, char** argv)
     // touches has been touched before.
     if (coldSize > 0)
     {
-        const std::string path = WriteSheet(coldSize);
+        const std::string path = WriteSheet(coldSize, coldSize);
         std::vector<double> times;
         for (int run = 0; run < runs; ++run)
         {

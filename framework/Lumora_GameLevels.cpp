@@ -9,6 +9,7 @@
 #include "Lumora_GameObject.h"
 #include "Lumora_LumNet.h"
 #include "Physics_PhysicsEngine.h"
+#include "Renderer_TextureOGL.h"
 #include "Sound_Engine.h"
 
 namespace Lumora
@@ -102,6 +103,10 @@ void Game::SwitchLevel()
     if (!m_LevelSwitchPending)
         return;
 
+    // The outgoing level's textures stay until the next level is built: one
+    // that both show (on a restart, every one) is taken over instead of
+    // decoded again; the others go once the new level has started.
+    const std::vector<Core::SmartPointer<Renderer::ITexture>> outgoingTextures = Renderer::HoldFileTextures();
     TearDownLevel();
     m_CurrentLevelIndex = m_PendingLevelIndex;
     if (m_LevelFactory)

@@ -27,6 +27,11 @@ namespace
 
 int Engine::Run(const char* commandLine)
 {
+    return Run(commandLine, nullptr, nullptr);
+}
+
+int Engine::Run(const char* commandLine, FrameObserver observer, void* context)
+{
     Core::Initializer core;
     ScratchGuard scratch;
     {
@@ -39,6 +44,8 @@ int Engine::Run(const char* commandLine)
                 application->BeginFrame();
                 application->Tick();
                 application->EndFrame();
+                if (observer != nullptr && !observer(*application, context))
+                    break;
             }
             application->Shutdown();
         }

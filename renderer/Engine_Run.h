@@ -16,6 +16,14 @@ namespace Engine
     // while no quit request is pending, the game's shut-down and release, and
     // the core's shut-down. Returns 0.
     int Run(const char* commandLine);
+
+    // Called after each frame of the loop, once it has been presented; false
+    // ends the loop as a quit request does (the game is still shut down).
+    typedef bool (*FrameObserver)(Application& application, void* context);
+
+    // The same program body with an observer of its frames, for benches and
+    // tools that watch the real program; a null observer watches nothing.
+    int Run(const char* commandLine, FrameObserver observer, void* context);
 }
 
 #endif

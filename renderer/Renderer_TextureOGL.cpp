@@ -14,9 +14,12 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -78,6 +81,40 @@ namespace
         (void)done;
     }
 
+    // Runs task(0) .. task(count - 1), the tasks side by side on up to as
+    // many threads as the machine has cores (the calling thread among them),
+    // and returns when all have run. Tasks must not touch what another one
+    // writes.
+    template <class Task>
+    void RunSideBySide(std::size_t count, const Task& task)
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t helpers = std::min<std::size_t>(count, cores) - (count != 0 ? 1 : 0);
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < count; i = next++)
+                task(i);
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i)
+        {
+            // Without another thread the ones there (at least this one) do
+            // the rest.
+            try
+            {
+                threads.emplace_back(work);
+            }
+            catch (const std::system_error&)
+            {
+                break;
+            }
+        }
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
     int LimitSide(std::uint32_t side, int limit)
     {
         const int value = static_cast<int>(std::min<std::uint32_t>(side, 0x7FFFFFFFu));
@@ -97,6 +134,15 @@ Core::SmartPointer<Renderer::ITexture> Renderer::CreateTexture(const Core::Strin
     if (registry != nullptr)
         registry->Register(path, texture);
     return Core::SmartPointer<ITexture>(texture);
+}
+
+std::vector<Core::SmartPointer<Renderer::ITexture>> Renderer::HoldFileTextures()
+{
+    std::vector<Core::SmartPointer<ITexture>> held;
+    if (TextureRegistry* registry = TextureRegistry::GetInstance())
+        for (TextureOGL* texture : registry->GetPathTextures())
+            held.emplace_back(texture);
+    return held;
 }
 
 Renderer::TextureOGL::TextureOGL(const Core::String& path, bool mipmaps)
@@ -200,14 +246,19 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
         BuildMipChain(image.GetPixels(), width, height, chain, chainPixels);
 
     std::vector<std::vector<std::uint8_t>> scaled(sizes.size());
-    for (std::size_t level = imageIsTop ? chain.size() + 1 : 0; level < sizes.size(); ++level)
-    {
+    const std::size_t firstScaled = imageIsTop ? chain.size() + 1 : 0;
+    for (std::size_t level = firstScaled; level < sizes.size(); ++level)
         scaled[level].assign(static_cast<std::size_t>(sizes[level].width) *
                                  static_cast<std::size_t>(sizes[level].height) * 4u,
                              0);
+    // Each of these levels only reads the full image and writes its own
+    // pixels, so they are scaled side by side. The filter's margins grow as
+    // the level shrinks: the smallest levels of a large image cost the most.
+    RunSideBySide(sizes.size() - firstScaled, [&](std::size_t task) {
+        const std::size_t level = firstScaled + task;
         PAL::ResizeImageRGBA(image.GetPixels(), width, height, scaled[level].data(), sizes[level].width,
                              sizes[level].height);
-    }
+    });
 
     // Each level's pixels take their final form in place: transparent pixels
     // filled from their neighbours, rows bottom-up. The full image is done

@@ -5,6 +5,8 @@
 
 #include "Core_SmartPointer.h"
 
+#include <vector>
+
 namespace Renderer
 {
     class Surface;
@@ -48,6 +50,13 @@ namespace Renderer
     // (with the mipmap choice of its first creation), else a new one. Never
     // fails: an unreadable file gives the test pattern.
     Core::SmartPointer<ITexture> CreateTexture(const Core::String& path, bool mipmaps);
+
+    // A counted reference to every texture made from a file, for as long as
+    // the list lives: what is made from the same path meanwhile takes over
+    // the texture instead of reading the file again, and a texture that
+    // nobody took goes with the list. A level switch holds the outgoing
+    // level's textures this way while the next level is built.
+    std::vector<Core::SmartPointer<ITexture>> HoldFileTextures();
 }
 
 #endif

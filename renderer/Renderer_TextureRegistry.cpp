@@ -49,3 +49,12 @@ Renderer::TextureOGL* Renderer::TextureRegistry::Find(const Core::String& path) 
     auto entry = m_Paths.find(path);
     return entry != m_Paths.end() ? entry->second : nullptr;
 }
+
+std::vector<Renderer::TextureOGL*> Renderer::TextureRegistry::GetPathTextures() const
+{
+    std::vector<TextureOGL*> textures;
+    textures.reserve(m_Paths.size());
+    for (const auto& entry : m_Paths)
+        textures.push_back(entry.second);
+    return textures;
+}

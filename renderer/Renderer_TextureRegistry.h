@@ -6,6 +6,7 @@
 
 #include <list>
 #include <map>
+#include <vector>
 
 namespace Renderer
 {
@@ -29,6 +30,8 @@ namespace Renderer
         // Drops the entry of the path when it names this texture.
         void Unregister(const Core::String& path, TextureOGL* texture);
         TextureOGL* Find(const Core::String& path) const;
+        // The textures made for a path, in path order.
+        std::vector<TextureOGL*> GetPathTextures() const;
 
         std::size_t GetTextureCount() const { return m_Textures.size(); }
         std::size_t GetPathCount() const { return m_Paths.size(); }

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Collision_Engine.h"
+#include "DrawableTestSupport.h"
 #include "FakeInputSource.h"
 #include "GameTestSupport.h"
 #include "Input_KeyTable.h"
@@ -19,8 +21,12 @@
 #include "Lumora_LumNet.h"
 #include "Lumora_NetGameLink.h"
 #include "Lumora_NetMessage.h"
+#include "Lumora_Sprite.h"
+#include "Lumora_SpriteAnimation.h"
 #include "Physics_PhysicsEngine.h"
 #include "Physics_RigidBody.h"
+#include "Renderer_TextureOGL.h"
+#include "Renderer_TextureRegistry.h"
 #include "Sound_Engine.h"
 
 namespace
@@ -359,6 +365,60 @@ TEST_F(GameFixture, ASwitchBuildsEverythingAgain)
         }
     EXPECT_EQ(1u, bodies);
     EXPECT_EQ(after[0]->GetPhysicsId(), 1u);
+}
+
+// A switch takes the outgoing level's textures over where the next level
+// shows the same sheet (on a restart, every sheet), and lets the others go:
+// the sheets are rewritten larger after the first build, so a texture read
+// again from its file shows in its width.
+TEST_F(GameFixture, ASwitchTakesOverTheTexturesTheNextLevelSharesAndReleasesTheRest)
+{
+    using DrawableTest::ResourceFile;
+    const char* const names[] = {"Animations\\SwitchShared.png", "Animations\\SwitchFirstOnly.png",
+                                 "Animations\\SwitchSecondOnly.png"};
+    std::vector<std::unique_ptr<ResourceFile>> sheets;
+    for (const char* name : names)
+        sheets.emplace_back(new ResourceFile(name, 8, 8, DrawableTest::SolidImage(8, 8, 10, 20, 30)));
+    // Level 0 shows the shared sheet and its own, level 1 the shared one and
+    // another.
+    factory->build = [&](Lumora::Level& level, std::uint32_t index) {
+        for (std::size_t sheet : {std::size_t(0), std::size_t(index == 0 ? 1 : 2)})
+        {
+            Core::SmartPointer<Lumora::SpriteAnimation> animation(LUMORA_NEW Lumora::SpriteAnimation(
+                Core::String(sheets[sheet]->Path()), 1, 1, Lumora::SpriteAnimation::DelayVector{0.5f}));
+            level.GetLayer(0)->AddGameObject(LUMORA_NEW Lumora::Sprite(Lumora::SpriteAnimationList{animation}));
+        }
+    };
+    const auto width = [&](std::size_t sheet) {
+        Renderer::TextureOGL* texture =
+            Renderer::TextureRegistry::GetInstance()->Find(Core::String(sheets[sheet]->Path()));
+        return texture != nullptr ? texture->GetWidth() : 0;
+    };
+    Make();
+    Tick();
+    Step(1);
+    ASSERT_EQ(8, width(0));
+    ASSERT_EQ(8, width(1));
+    for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet)
+        sheets[sheet].reset(new ResourceFile(names[sheet], 16, 16, DrawableTest::SolidImage(16, 16, 10, 20, 30)));
+
+    game->RestartLevel();
+    Step(1);
+    EXPECT_EQ(8, width(0));
+    EXPECT_EQ(8, width(1));
+
+    game->GoToLevel(1);
+    Step(1);
+    EXPECT_EQ(1u, game->GetCurrentLevelIndex());
+    EXPECT_EQ(8, width(0));
+    EXPECT_EQ(0, width(1)) << "a sheet the next level does not show stays loaded";
+    EXPECT_EQ(16, width(2));
+
+    // Gone, so made again from its file.
+    game->GoToLevel(0);
+    Step(1);
+    EXPECT_EQ(8, width(0));
+    EXPECT_EQ(16, width(1));
 }
 
 TEST_F(GameFixture, AKeyHeldAcrossASwitchIsNotNewUntilReleased)

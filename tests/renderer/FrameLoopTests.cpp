@@ -125,6 +125,34 @@ TEST_F(FrameLoop, ExitDuringAFrameEndsTheLoopAfterIt)
     EXPECT_EQ(1, g_Calls.destroyed);
 }
 
+// The observer sees each frame after its end; its "stop" ends the loop there,
+// and the game is still shut down and released.
+TEST_F(FrameLoop, ObserverSeesEveryFrameAndCanEndTheLoop)
+{
+    struct Seen
+    {
+        int frames = 0;
+        int endsAtFirstCall = -1;
+        Engine::Application* application = nullptr;
+    } seen;
+    g_MakeGame = [] { return new (__FILE__, __LINE__) CountingGame(0); };
+    const Engine::FrameObserver observer = [](Engine::Application& application, void* context) {
+        Seen& self = *static_cast<Seen*>(context);
+        if (self.frames++ == 0)
+            self.endsAtFirstCall = g_Calls.end;
+        self.application = &application;
+        return self.frames < 4;
+    };
+    EXPECT_EQ(0, Engine::Run("", observer, &seen));
+    EXPECT_EQ(4, seen.frames);
+    EXPECT_EQ(1, seen.endsAtFirstCall);
+    EXPECT_NE(nullptr, seen.application);
+    EXPECT_EQ(4, g_Calls.tick);
+    EXPECT_EQ(4, g_Calls.end);
+    EXPECT_EQ(1, g_Calls.shutdown);
+    EXPECT_EQ(1, g_Calls.destroyed);
+}
+
 TEST_F(FrameLoop, NoGameRunsNothing)
 {
     EXPECT_EQ(0, Engine::Run(nullptr));

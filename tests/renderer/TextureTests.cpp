@@ -4,6 +4,8 @@
 #include "RendererTestSupport.h"
 
 #include "PAL_GLContext.h"
+#include "PAL_Image.h"
+#include "Renderer_MipChain.h"
 #include "Renderer_GLExtensions.h"
 #include "Renderer_TextureOGL.h"
 #include "Renderer_TextureRegistry.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 using namespace Renderer;
 
@@ -115,6 +118,33 @@ TEST_F(Textures, ReleasedTextureLeavesTheRegistryAndIsMadeAgain)
     EXPECT_EQ(4, again->GetWidth());
 }
 
+TEST_F(Textures, HeldTexturesOutliveTheirUsersAndGoWithTheHoldUnlessTakenOver)
+{
+    Start();
+    const std::string taken = Png("held-taken.png", 4, 4);
+    const std::string left = Png("held-left.png", 8, 8);
+    TextureRegistry& registry = *TextureRegistry::GetInstance();
+    std::vector<Core::SmartPointer<ITexture>> held;
+    const ITexture* first = nullptr;
+    {
+        Core::SmartPointer<ITexture> a = CreateTexture(taken.c_str(), true);
+        Core::SmartPointer<ITexture> b = CreateTexture(left.c_str(), true);
+        first = a.Get();
+        held = HoldFileTextures();
+    }
+    EXPECT_EQ(2u, held.size());
+    EXPECT_EQ(2u, registry.GetTextureCount());
+
+    Core::SmartPointer<ITexture> again = CreateTexture(taken.c_str(), false);
+    EXPECT_EQ(first, again.Get());
+    held.clear();
+    EXPECT_EQ(1u, registry.GetTextureCount());
+    EXPECT_EQ(nullptr, registry.Find(left.c_str()));
+    EXPECT_EQ(static_cast<TextureOGL*>(again.Get()), registry.Find(taken.c_str()));
+    EXPECT_TRUE(glIsTexture(again->GetHandle()));
+    EXPECT_TRUE(again->HasMipmaps());
+}
+
 TEST_F(Textures, WithoutNonPowerOfTwoSidesAreRoundedButTheImageSizeIsReported)
 {
     StartWithout("GL_ARB_texture_non_power_of_two");
@@ -200,6 +230,41 @@ TEST_F(Textures, LevelsAreScaledFromTheFullImage)
     glGetTexImage(GL_TEXTURE_2D, 6, GL_RGBA, GL_UNSIGNED_BYTE, last);
     EXPECT_NEAR(128, last[0], 8);
     EXPECT_NEAR(128, last[2], 8);
+}
+
+// 200 x 150: 100 x 75 halves it, the levels below do not divide the one above
+// and are scaled from the full image, several at once. Each must hold exactly
+// the scaling of the full image to its own size, rows bottom-up.
+TEST_F(Textures, LevelsThatDoNotDivideHoldTheFullImageScaledToTheirSize)
+{
+    Start();
+    RendererTest::Image image(200, 150);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i * 2654435761u) >> 24);
+    const std::string path = RendererTest::TemporaryPath("undivided.png");
+    made.push_back(path);
+    ASSERT_TRUE(RendererTest::WritePng(path, image));
+    Core::SmartPointer<ITexture> texture = CreateTexture(path.c_str(), true);
+    glBindTexture(GL_TEXTURE_2D, texture->GetHandle());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const int sizes[][2] = {{50, 37}, {25, 18}, {12, 9}, {6, 4}, {3, 2}, {1, 1}};
+    for (int i = 0; i < 6; ++i)
+    {
+        const int level = i + 2;
+        const int width = sizes[i][0];
+        const int height = sizes[i][1];
+        GLint actualWidth;
+        GLint actualHeight;
+        LevelSize(texture, level, actualWidth, actualHeight);
+        ASSERT_EQ(width, actualWidth) << level;
+        ASSERT_EQ(height, actualHeight) << level;
+        std::vector<std::uint8_t> expected(std::size_t(width) * height * 4);
+        ASSERT_TRUE(PAL::ResizeImageRGBA(image.pixels.data(), 200, 150, expected.data(), width, height));
+        FlipRows(expected.data(), width, height);
+        std::vector<std::uint8_t> actual(expected.size());
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, actual.data());
+        EXPECT_EQ(expected, actual) << "level " << level;
+    }
 }
 
 TEST_F(Textures, OtherFilesGoThroughTheSurface)
