@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
 #include "Physics_StreamIO.h"
@@ -222,19 +226,13 @@ void ConstraintSolver::Solve()
         // sweeps run again in row order from the same start.
         if (NoAccumulatorIsZero() && BuildSchedule(n))
         {
-            m_Schedule.savedAccumulators.assign(m_Accumulators.begin(), m_Accumulators.end());
+            // The scheduled sweeps work on copies; the rows and accumulators
+            // are only written back when the copies hold the order's bits.
             SweepScheduled(n);
-            if (NoAccumulatorIsZero())
-            {
+            if (ImmovableBlockIsZero())
                 KeepScheduledResults(n);
-            }
             else
-            {
-                std::copy(m_Schedule.savedAccumulators.begin(), m_Schedule.savedAccumulators.end(),
-                          m_Accumulators.begin());
-                s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
                 SweepInOrder(n);
-            }
         }
         else
         {
@@ -304,6 +302,87 @@ void GrowTo(std::vector<T>& buffer, std::size_t size)
     if (buffer.size() < size)
         buffer.resize(size);
 }
+
+// Room for `count` floats in `buffer` from a start aligned to `alignment`
+// bytes (a power of two).
+float* AlignedFloats(std::vector<float>& buffer, std::size_t count, std::size_t alignment)
+{
+    GrowTo(buffer, count + alignment / sizeof(float));
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(buffer.data());
+    return reinterpret_cast<float*>((at + alignment - 1) & ~std::uintptr_t(alignment - 1));
+}
+
+// Floats of one scheduled row record and of one accumulator block.
+constexpr std::size_t RecordFloats = 16;
+constexpr std::size_t BlockFloats = 4;
+
+// UpdateRow over a scheduled row record and padded blocks, with the same
+// float operations on the same operands in the same order: the lanes of a
+// product or a sum are those of the scalar form, the dot products are summed
+// as (x + y) + angle, and the fourth lanes are never read back.
+template <bool KeepBounds>
+inline void UpdateRecord(const float* record, float eta, float softness, float* lambdas, std::uint32_t at,
+                         std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1,
+                         float* a2)
+{
+    float lambda = lambdas[at];
+#ifdef __SSE2__
+    const __m128 p1 = _mm_mul_ps(_mm_load_ps(record), _mm_load_ps(a1));
+    const __m128 p2 = _mm_mul_ps(_mm_load_ps(record + 4), _mm_load_ps(a2));
+    const __m128 low = _mm_unpacklo_ps(p1, p2);   // x1 x2 y1 y2
+    const __m128 high = _mm_unpackhi_ps(p1, p2);  // angle1 angle2 - -
+    const __m128 sums = _mm_add_ps(_mm_add_ps(low, _mm_movehl_ps(low, low)), high);
+    float delta = eta - lambda * softness - _mm_cvtss_f32(sums) -
+                  _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+    float delta = eta - lambda * softness - (record[0] * a1[0] + record[1] * a1[1] + record[2] * a1[2]) -
+                  (record[4] * a2[0] + record[5] * a2[1] + record[6] * a2[2]);
+#endif
+    float lower, upper;
+    if (linked >= 0)
+    {
+        upper = lambdas[linked] * friction;
+        lower = -upper;
+        if (KeepBounds)
+        {
+            upperBound = upper;
+            lowerBound = lower;
+        }
+    }
+    else
+    {
+        lower = lowerBound;
+        upper = upperBound;
+    }
+    const float t = lambda + delta;
+    if (t < lower)
+    {
+        delta = lower - lambda;
+        lambda = lower;
+    }
+    else if (t > upper)
+    {
+        delta = upper - lambda;
+        lambda = upper;
+    }
+    else
+    {
+        lambda = t;
+    }
+    lambdas[at] = lambda;
+#ifdef __SSE2__
+    // The second block is read after the first is stored: a row whose two
+    // sides are one block adds its two changes in turn.
+    const __m128 d = _mm_set1_ps(delta);
+    _mm_store_ps(a1, _mm_add_ps(_mm_load_ps(a1), _mm_mul_ps(d, _mm_load_ps(record + 8))));
+    _mm_store_ps(a2, _mm_add_ps(_mm_load_ps(a2), _mm_mul_ps(d, _mm_load_ps(record + 12))));
+#else
+    for (int k = 0; k < 3; ++k)
+        a1[k] += delta * record[8 + k];
+    for (int k = 0; k < 3; ++k)
+        a2[k] += delta * record[12 + k];
+#endif
+}
 } // namespace
 
 void ConstraintSolver::SweepInOrder(std::uint32_t n)
@@ -357,6 +436,7 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
     GrowTo(s.readLevel, n);
     GrowTo(s.position, n);
     GrowTo(s.order, n);
+    GrowTo(s.rowBlocks, 2 * std::size_t(n));
     GrowTo(s.bodyLevel, std::size_t(blocks) + 1);
     std::fill_n(s.readLevel.begin(), n, 0u);
     std::fill_n(s.bodyLevel.begin(), std::size_t(blocks) + 1, 0u);
@@ -378,6 +458,8 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
                 return false;
             block[side] = static_cast<std::uint32_t>((at - base) / blockBytes);
         }
+        s.rowBlocks[2 * i] = block[0];
+        s.rowBlocks[2 * i + 1] = block[1];
         std::uint32_t level = std::max(std::max(s.bodyLevel[block[0]], s.bodyLevel[block[1]]), s.readLevel[i]);
         const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
         const bool hasLink = linked >= 0 && static_cast<std::uint32_t>(linked) < n;
@@ -405,8 +487,7 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
         s.order[at] = i;
     }
 
-    GrowTo(s.jacobian, 6 * std::size_t(n));
-    GrowTo(s.inverseMass, 6 * std::size_t(n));
+    s.rowRecords = AlignedFloats(s.rows, RecordFloats * n, 64);
     GrowTo(s.eta, n);
     GrowTo(s.softness, n);
     GrowTo(s.lambdas, n);
@@ -415,11 +496,29 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
     GrowTo(s.friction, n);
     GrowTo(s.linked, n);
     GrowTo(s.accumulators, 2 * std::size_t(n));
+
+    // The blocks, padded, with the immovable one (+0 here) after them.
+    s.blockCount = blocks;
+    s.blockRecords = AlignedFloats(s.blocks, BlockFloats * (std::size_t(blocks) + 1), 16);
+    for (std::uint32_t b = 0; b < blocks; ++b)
+    {
+        float* block = s.blockRecords + BlockFloats * b;
+        std::copy_n(&m_Accumulators[3u * b], 3, block);
+        block[3] = 0.0f;
+    }
+    std::fill_n(s.blockRecords + BlockFloats * blocks, BlockFloats, 0.0f);
+
     for (std::uint32_t at = 0; at < n; ++at)
     {
         const std::uint32_t i = s.order[at];
-        std::copy_n(&m_Jacobian[6u * i], 6, &s.jacobian[6u * at]);
-        std::copy_n(&m_InverseMass[6u * i], 6, &s.inverseMass[6u * at]);
+        float* record = s.rowRecords + RecordFloats * at;
+        for (int half = 0; half < 2; ++half)
+        {
+            std::copy_n(&m_Jacobian[6u * i + 3 * half], 3, record + 4 * half);
+            record[4 * half + 3] = 0.0f;
+            std::copy_n(&m_InverseMass[6u * i + 3 * half], 3, record + 8 + 4 * half);
+            record[8 + 4 * half + 3] = 0.0f;
+        }
         s.eta[at] = m_EffectiveRightHandSide[i];
         s.softness[at] = m_InverseDiagonal[i];
         s.lambdas[at] = m_Multipliers[i];
@@ -430,8 +529,8 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
         s.linked[at] = linked >= 0 && static_cast<std::uint32_t>(linked) < n
                            ? static_cast<std::int32_t>(s.position[linked])
                            : -1;
-        s.accumulators[2 * at] = m_RowAccumulators[2 * i];
-        s.accumulators[2 * at + 1] = m_RowAccumulators[2 * i + 1];
+        s.accumulators[2 * at] = s.blockRecords + BlockFloats * s.rowBlocks[2 * i];
+        s.accumulators[2 * at + 1] = s.blockRecords + BlockFloats * s.rowBlocks[2 * i + 1];
     }
     return true;
 }
@@ -439,8 +538,7 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
 void ConstraintSolver::SweepScheduled(std::uint32_t n)
 {
     Schedule& s = m_Schedule;
-    const float* const jacobian = s.jacobian.data();
-    const float* const inverseMass = s.inverseMass.data();
+    const float* const records = s.rowRecords;
     const float* const eta = s.eta.data();
     const float* const softness = s.softness.data();
     float* const lambdas = s.lambdas.data();
@@ -452,13 +550,21 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
     for (std::uint32_t iteration = 1; iteration < m_Iterations; ++iteration)
     {
         for (std::uint32_t at = 0; at < n; ++at)
-            UpdateRow<false>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at,
-                             linked[at], friction[at], lower[at], upper[at], accumulators[2 * at],
-                             accumulators[2 * at + 1]);
+            UpdateRecord<false>(records + RecordFloats * at, eta[at], softness[at], lambdas, at, linked[at],
+                                friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
     }
     for (std::uint32_t at = 0; at < n; ++at)
-        UpdateRow<true>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at, linked[at],
-                        friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+        UpdateRecord<true>(records + RecordFloats * at, eta[at], softness[at], lambdas, at, linked[at], friction[at],
+                           lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+}
+
+// Whether the immovable block's copy still holds +0 in every component, bit
+// for bit (its fourth lane is padding).
+bool ConstraintSolver::ImmovableBlockIsZero() const
+{
+    std::uint32_t bits[3];
+    std::memcpy(bits, m_Schedule.blockRecords + BlockFloats * m_Schedule.blockCount, sizeof bits);
+    return (bits[0] | bits[1] | bits[2]) == 0;
 }
 
 void ConstraintSolver::KeepScheduledResults(std::uint32_t n)
@@ -472,6 +578,8 @@ void ConstraintSolver::KeepScheduledResults(std::uint32_t n)
         m_LowerBounds[i] = s.lower[at];
         m_UpperBounds[i] = s.upper[at];
     }
+    for (std::uint32_t b = 0; b < s.blockCount; ++b)
+        std::copy_n(s.blockRecords + BlockFloats * b, 3, &m_Accumulators[3u * b]);
 }
 
 void ConstraintSolver::Save(Core::File* file) const
