@@ -319,12 +319,15 @@ constexpr std::size_t BlockFloats = 4;
 // UpdateRow over a scheduled row record and padded blocks, with the same
 // float operations on the same operands in the same order: the lanes of a
 // product or a sum are those of the scalar form, the dot products are summed
-// as (x + y) + angle, and the fourth lanes are never read back.
+// as (x + y) + angle, and the fourth lanes are never read back. A block's
+// fourth lane stays zero (the inverse-mass halves are padded with zeros), so
+// the Jacobian halves' fourth lanes may carry the row's two scalars.
 template <bool KeepBounds>
-inline void UpdateRecord(const float* record, float eta, float softness, float* lambdas, std::uint32_t at,
-                         std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1,
-                         float* a2)
+inline void UpdateRecord(const float* record, float* lambdas, std::size_t at, std::int32_t linked, float friction,
+                         float& lowerBound, float& upperBound, float* a1, float* a2)
 {
+    const float eta = record[3];
+    const float softness = record[7];
     float lambda = lambdas[at];
 #ifdef __SSE2__
     const __m128 p1 = _mm_mul_ps(_mm_load_ps(record), _mm_load_ps(a1));
@@ -488,8 +491,6 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
     }
 
     s.rowRecords = AlignedFloats(s.rows, RecordFloats * n, 64);
-    GrowTo(s.eta, n);
-    GrowTo(s.softness, n);
     GrowTo(s.lambdas, n);
     GrowTo(s.lower, n);
     GrowTo(s.upper, n);
@@ -515,12 +516,11 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
         for (int half = 0; half < 2; ++half)
         {
             std::copy_n(&m_Jacobian[6u * i + 3 * half], 3, record + 4 * half);
-            record[4 * half + 3] = 0.0f;
             std::copy_n(&m_InverseMass[6u * i + 3 * half], 3, record + 8 + 4 * half);
             record[8 + 4 * half + 3] = 0.0f;
         }
-        s.eta[at] = m_EffectiveRightHandSide[i];
-        s.softness[at] = m_InverseDiagonal[i];
+        record[3] = m_EffectiveRightHandSide[i];
+        record[7] = m_InverseDiagonal[i];
         s.lambdas[at] = m_Multipliers[i];
         s.lower[at] = m_LowerBounds[i];
         s.upper[at] = m_UpperBounds[i];
@@ -539,8 +539,6 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
 {
     Schedule& s = m_Schedule;
     const float* const records = s.rowRecords;
-    const float* const eta = s.eta.data();
-    const float* const softness = s.softness.data();
     float* const lambdas = s.lambdas.data();
     float* const lower = s.lower.data();
     float* const upper = s.upper.data();
@@ -549,13 +547,13 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
     float* const* const accumulators = s.accumulators.data();
     for (std::uint32_t iteration = 1; iteration < m_Iterations; ++iteration)
     {
-        for (std::uint32_t at = 0; at < n; ++at)
-            UpdateRecord<false>(records + RecordFloats * at, eta[at], softness[at], lambdas, at, linked[at],
-                                friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+        for (std::size_t at = 0; at < n; ++at)
+            UpdateRecord<false>(records + RecordFloats * at, lambdas, at, linked[at], friction[at], lower[at],
+                                upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
     }
-    for (std::uint32_t at = 0; at < n; ++at)
-        UpdateRecord<true>(records + RecordFloats * at, eta[at], softness[at], lambdas, at, linked[at], friction[at],
-                           lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+    for (std::size_t at = 0; at < n; ++at)
+        UpdateRecord<true>(records + RecordFloats * at, lambdas, at, linked[at], friction[at], lower[at], upper[at],
+                           accumulators[2 * at], accumulators[2 * at + 1]);
 }
 
 // Whether the immovable block's copy still holds +0 in every component, bit

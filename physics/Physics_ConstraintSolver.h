@@ -141,11 +141,10 @@ private:
         std::vector<std::uint32_t> position;   // row -> sweep position
         std::vector<std::uint32_t> rowBlocks;  // per row, its two accumulator blocks
         // Per position, one record of 16 floats, 64-byte aligned: the two
-        // Jacobian halves and the two inverse-mass halves, each padded to
-        // four lanes with a zero.
+        // Jacobian halves, each followed by one scalar (the effective
+        // right-hand side, then the softness term), and the two inverse-mass
+        // halves, each padded with a zero.
         std::vector<float> rows;
-        std::vector<float> eta;
-        std::vector<float> softness;
         std::vector<float> lambdas;
         std::vector<float> lower;
         std::vector<float> upper;
