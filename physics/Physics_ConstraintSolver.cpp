@@ -21,12 +21,20 @@ namespace
 // this block stays zero.
 float s_NoAccumulator[3] = {0.0f, 0.0f, 0.0f};
 
-// Whether the shared block holds +0 in every component, bit for bit.
-bool NoAccumulatorIsZero()
+// Whether the three floats at `values` are +0, bit for bit.
+bool IsPositiveZero(const float* values)
 {
     std::uint32_t bits[3];
-    std::memcpy(bits, s_NoAccumulator, sizeof bits);
+    std::memcpy(bits, values, sizeof bits);
     return (bits[0] | bits[1] | bits[2]) == 0;
+}
+
+// Whether the three floats at `values` are zeros of either sign.
+bool IsZero(const float* values)
+{
+    std::uint32_t bits[3];
+    std::memcpy(bits, values, sizeof bits);
+    return ((bits[0] | bits[1] | bits[2]) & 0x7fffffffu) == 0;
 }
 
 // What a row side contributes to the solve: the body's velocities, force
@@ -221,15 +229,16 @@ void ConstraintSolver::Solve()
 
     if (m_Iterations != 0)
     {
-        // Scheduled sweeps treat the shared block of immovable sides as
-        // holding zero throughout (see BuildSchedule); where it did not, the
-        // sweeps run again in row order from the same start.
-        if (NoAccumulatorIsZero() && BuildSchedule(n))
+        // Scheduled sweeps treat the shared block of immovable sides and the
+        // blocks of bodies that do not move as holding zero throughout (see
+        // BuildSchedule); where one did not, the sweeps run again in row
+        // order from the same start.
+        if (IsPositiveZero(s_NoAccumulator) && BuildSchedule(n))
         {
             // The scheduled sweeps work on copies; the rows and accumulators
             // are only written back when the copies hold the order's bits.
             SweepScheduled(n);
-            if (ImmovableBlockIsZero())
+            if (InertBlocksAreZero())
                 KeepScheduledResults(n);
             else
                 SweepInOrder(n);
@@ -423,9 +432,11 @@ void ConstraintSolver::SweepInOrder(std::uint32_t n)
 // on the same side of its linked row as before. The shared block of immovable
 // sides only ever takes a change times an inverse mass of zero: while every
 // change is finite it holds +0 throughout, whatever the order, and once a
-// change is not, it holds a NaN to the end of the solve, which Solve checks. Levels give such an order: a row's level is one more than that
-// of every earlier row it must follow, and rows of one level are independent
-// of each other. Running them level by level lets consecutive rows overlap in
+// change is not, it holds a NaN to the end of the solve, which Solve checks.
+// The same holds for a body's block that starts at +0 and whose rows' inverse-
+// mass halves for it are all zeros. Levels give such an order: a row's level
+// is one more than that of every earlier row it must follow, and rows of one
+// level are independent of each other. Running them level by level lets consecutive rows overlap in
 // the processor instead of waiting on each other's accumulator stores.
 // Returns false (the rows then run in their own order) when a row's
 // accumulator lies outside this solver's blocks.
@@ -444,25 +455,37 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
     std::fill_n(s.readLevel.begin(), n, 0u);
     std::fill_n(s.bodyLevel.begin(), std::size_t(blocks) + 1, 0u);
 
-    std::uint32_t levels = 0;
+    // Each row's two blocks, and which blocks are inert: holding +0 and only
+    // ever taking changes times a zero inverse-mass half (bodies that do not
+    // move: static geometry, platforms driven by velocity). Such a block
+    // orders nothing, like the shared immovable one.
+    GrowTo(s.inert, std::size_t(blocks) + 1);
+    for (std::uint32_t b = 0; b < blocks; ++b)
+        s.inert[b] = IsPositiveZero(&m_Accumulators[3u * b]);
+    s.inert[blocks] = 1;
     for (std::uint32_t i = 0; i < n; ++i)
     {
-        std::uint32_t block[2];
         for (int side = 0; side < 2; ++side)
         {
             const float* a = m_RowAccumulators[2 * i + side];
-            if (a == s_NoAccumulator)
+            std::uint32_t block = blocks;
+            if (a != s_NoAccumulator)
             {
-                block[side] = blocks;
-                continue;
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(a);
+                if (base == 0 || at < base || at - base >= blocks * blockBytes || (at - base) % blockBytes != 0)
+                    return false;
+                block = static_cast<std::uint32_t>((at - base) / blockBytes);
+                if (!IsZero(&m_InverseMass[6u * i + 3 * side]))
+                    s.inert[block] = 0;
             }
-            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(a);
-            if (base == 0 || at < base || at - base >= blocks * blockBytes || (at - base) % blockBytes != 0)
-                return false;
-            block[side] = static_cast<std::uint32_t>((at - base) / blockBytes);
+            s.rowBlocks[2 * i + side] = block;
         }
-        s.rowBlocks[2 * i] = block[0];
-        s.rowBlocks[2 * i + 1] = block[1];
+    }
+
+    std::uint32_t levels = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        const std::uint32_t block[2] = {s.rowBlocks[2 * i], s.rowBlocks[2 * i + 1]};
         std::uint32_t level = std::max(std::max(s.bodyLevel[block[0]], s.bodyLevel[block[1]]), s.readLevel[i]);
         const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
         const bool hasLink = linked >= 0 && static_cast<std::uint32_t>(linked) < n;
@@ -470,8 +493,9 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
             level = std::max(level, s.level[linked]);
         ++level;
         s.level[i] = level;
-        s.bodyLevel[block[0]] = s.bodyLevel[block[1]] = level;
-        s.bodyLevel[blocks] = 0; // the shared immovable block orders nothing
+        for (const std::uint32_t b : block)
+            if (!s.inert[b])
+                s.bodyLevel[b] = level;
         if (hasLink && static_cast<std::uint32_t>(linked) > i)
             s.readLevel[linked] = std::max(s.readLevel[linked], level);
         levels = std::max(levels, level);
@@ -556,13 +580,15 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
                            accumulators[2 * at], accumulators[2 * at + 1]);
 }
 
-// Whether the immovable block's copy still holds +0 in every component, bit
-// for bit (its fourth lane is padding).
-bool ConstraintSolver::ImmovableBlockIsZero() const
+// Whether the inert blocks' copies still hold +0 in every component, bit
+// for bit (their fourth lanes are padding).
+bool ConstraintSolver::InertBlocksAreZero() const
 {
-    std::uint32_t bits[3];
-    std::memcpy(bits, m_Schedule.blockRecords + BlockFloats * m_Schedule.blockCount, sizeof bits);
-    return (bits[0] | bits[1] | bits[2]) == 0;
+    const Schedule& s = m_Schedule;
+    for (std::uint32_t b = 0; b <= s.blockCount; ++b)
+        if (s.inert[b] && !IsPositiveZero(s.blockRecords + BlockFloats * b))
+            return false;
+    return true;
 }
 
 void ConstraintSolver::KeepScheduledResults(std::uint32_t n)

@@ -140,6 +140,7 @@ private:
         std::vector<std::uint32_t> bodyLevel;  // per accumulator block: level of its last row
         std::vector<std::uint32_t> position;   // row -> sweep position
         std::vector<std::uint32_t> rowBlocks;  // per row, its two accumulator blocks
+        std::vector<std::uint8_t> inert;       // per block: orders nothing (see BuildSchedule)
         // Per position, one record of 16 floats, 64-byte aligned: the two
         // Jacobian halves, each followed by one scalar (the effective
         // right-hand side, then the softness term), and the two inverse-mass
@@ -160,7 +161,7 @@ private:
     };
     bool BuildSchedule(std::uint32_t n);
     void SweepScheduled(std::uint32_t n);
-    bool ImmovableBlockIsZero() const;
+    bool InertBlocksAreZero() const;
     void KeepScheduledResults(std::uint32_t n);
     void SweepInOrder(std::uint32_t n);
     Schedule m_Schedule;
