@@ -326,11 +326,13 @@ constexpr std::size_t RecordFloats = 16;
 constexpr std::size_t BlockFloats = 4;
 
 // UpdateRow over a scheduled row record and padded blocks, with the same
-// float operations on the same operands in the same order: the lanes of a
-// product or a sum are those of the scalar form, the dot products are summed
-// as (x + y) + angle, and the fourth lanes are never read back. A block's
-// fourth lane stays zero (the inverse-mass halves are padded with zeros), so
-// the Jacobian halves' fourth lanes may carry the row's two scalars.
+// float operations on the same operands in the same order. The dot products
+// stay scalar (a packed form lengthens the chain from one row's accumulator
+// store to the next row's result, which is what a narrow level waits on); the
+// two accumulator changes are one packed multiply and add per block, lane by
+// lane those of the scalar form. A block's fourth lane stays zero (the
+// inverse-mass halves are padded with zeros) and is never read, so the
+// Jacobian halves' fourth lanes may carry the row's two scalars.
 template <bool KeepBounds>
 inline void UpdateRecord(const float* record, float* lambdas, std::size_t at, std::int32_t linked, float friction,
                          float& lowerBound, float& upperBound, float* a1, float* a2)
@@ -338,18 +340,8 @@ inline void UpdateRecord(const float* record, float* lambdas, std::size_t at, st
     const float eta = record[3];
     const float softness = record[7];
     float lambda = lambdas[at];
-#ifdef __SSE2__
-    const __m128 p1 = _mm_mul_ps(_mm_load_ps(record), _mm_load_ps(a1));
-    const __m128 p2 = _mm_mul_ps(_mm_load_ps(record + 4), _mm_load_ps(a2));
-    const __m128 low = _mm_unpacklo_ps(p1, p2);   // x1 x2 y1 y2
-    const __m128 high = _mm_unpackhi_ps(p1, p2);  // angle1 angle2 - -
-    const __m128 sums = _mm_add_ps(_mm_add_ps(low, _mm_movehl_ps(low, low)), high);
-    float delta = eta - lambda * softness - _mm_cvtss_f32(sums) -
-                  _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(1, 1, 1, 1)));
-#else
     float delta = eta - lambda * softness - (record[0] * a1[0] + record[1] * a1[1] + record[2] * a1[2]) -
                   (record[4] * a2[0] + record[5] * a2[1] + record[6] * a2[2]);
-#endif
     float lower, upper;
     if (linked >= 0)
     {

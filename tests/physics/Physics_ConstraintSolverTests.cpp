@@ -400,6 +400,82 @@ TEST_F(SolverOrder, WideLevelsGiveTheBitsOfTheGivenOrder)
     }
 }
 
+// Bodies that do not move (no inverse mass nor inverse inertia) but keep an
+// accumulator: most rows of a scene with static geometry or driven platforms
+// touch one. Their blocks only take zero changes, so they need not order the
+// rows, unless a row's change is infinite and leaves a NaN there, which the
+// rows after it read in row order. A body that does not move but turns
+// orders its rows as any other.
+TEST_F(SolverOrder, BodiesThatDoNotMoveGiveTheBitsOfTheGivenOrder)
+{
+    g_SimulationInverseStep = 60.0f;
+    struct Case
+    {
+        const char* name;
+        std::int32_t infiniteRow; // -1: none
+        std::uint32_t iterations;
+    };
+    const Case cases[] = {{"finite", -1, 30}, {"a fixed body poisoned", 9, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Bodies 0-11 move; 12 and 13 do not move at all; 14 does not move
+        // but turns; 15 keeps no accumulator.
+        constexpr std::uint32_t kBodies = 16, kRows = 48;
+        std::vector<Core::SmartPointer<RigidBody>> bodies;
+        for (std::uint32_t b = 0; b < kBodies; ++b)
+        {
+            const MassProperties mass = b < 12 ? Mass(1.0f + 0.5f * float(b), 1.0f + float(b))
+                                        : b == 14 ? Mass(0.0f, 2.0f)
+                                                  : Mass(0.0f, 0.0f);
+            bodies.emplace_back(LUMORA_NEW RigidBody(mass, 0, nullptr, nullptr, nullptr));
+        }
+        ConstraintSolver solvers[2];
+        std::mt19937 random(23);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        for (ConstraintSolver& solver : solvers)
+        {
+            solver.SetPositionCorrection(true);
+            solver.SetIterations(c.iterations);
+            solver.Resize(kRows, kBodies);
+        }
+        for (std::uint32_t i = 0; i < kRows; ++i)
+        {
+            // Every third row is the friction row of the one before; the
+            // others join a moving body to a fixed one (or, each fifth, to
+            // another moving body).
+            const bool friction = i % 3 == 2;
+            const std::uint32_t normal = friction ? i - 1 : i;
+            const std::uint32_t b1 = (normal * 5) % 12;
+            const std::uint32_t b2 = normal % 5 == 0 ? (b1 + 7) % 12 : 12 + normal % 4;
+            float J[6];
+            for (float& j : J)
+                j = unit(random);
+            float rhs = friction ? unit(random) : 3.0f + 2.0f * unit(random);
+            float lower = friction ? -1.0f : 0.0f, upper = friction ? 1.0f : 10.0f;
+            if (std::int32_t(i) == c.infiniteRow)
+            {
+                rhs = std::numeric_limits<float>::infinity();
+                lower = -rhs;
+                upper = rhs;
+            }
+            for (ConstraintSolver& solver : solvers)
+            {
+                std::copy(J, J + 6, solver.GetJacobianRow(i));
+                *solver.GetRightHandSide(i) = rhs;
+                *solver.GetLowerBound(i) = lower;
+                *solver.GetUpperBound(i) = upper;
+                *solver.GetSoftness(i) = i % 4 == 0 ? 0.02f : 0.0f;
+                ConstraintRowLink* link = solver.GetRowLink(i);
+                link->SetBodies(bodies[b1].Get(), bodies[b2].Get());
+                link->SetLinkedRow(friction ? std::int32_t(normal) : -1);
+                link->SetFrictionCoefficient(0.5f);
+            }
+        }
+        ExpectSameBitsBothWays(bodies, solvers[0], solvers[1], kRows);
+    }
+}
+
 TEST_F(SolverTest, GrowingReallocatesAndZeroesMultipliersShrinkingKeepsThem)
 {
     LoadSolverSettings(solver, 10, 1, 1.0f); // warm start keeps multipliers visible
