@@ -254,18 +254,16 @@ void ConstraintSolver::Solve()
 
 namespace
 {
-// One projected Gauss-Seidel update of a row: its multiplier moves by the
-// residual, clamped to the bounds (a friction row takes them from its linked
-// row's multiplier first), and its two bodies' accumulators take the change.
-// Only the row itself reads its bounds, so a sweep that is not the last may
-// leave a friction row's stored bounds as they were.
+// Moves row i's multiplier by `delta`, clamped to its bounds (a friction row
+// takes them from its linked row's multiplier first), and returns the change
+// the row's two bodies' accumulators take. Only the row itself reads its
+// bounds, so a sweep that is not the last may leave a friction row's stored
+// bounds as they were.
 template <bool KeepBounds>
-inline void UpdateRow(const float* J, const float* B, float eta, float softness, float* lambdas, std::uint32_t i,
-                      std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
+inline float MoveMultiplier(float* lambdas, std::size_t i, float delta, std::int32_t linked, float friction,
+                            float& lowerBound, float& upperBound)
 {
     float lambda = lambdas[i];
-    float delta = eta - lambda * softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
-                  (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
     float lower, upper;
     if (linked >= 0)
     {
@@ -298,6 +296,21 @@ inline void UpdateRow(const float* J, const float* B, float eta, float softness,
         lambda = t;
     }
     lambdas[i] = lambda;
+    return delta;
+}
+
+// One projected Gauss-Seidel update of a row: its multiplier moves by the
+// residual and its two bodies' accumulators take the change.
+template <bool KeepBounds>
+inline void UpdateRow(const float* J, const float* B, float eta, float softness, float* lambdas, std::uint32_t i,
+                      std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
+{
+    const float lambda = lambdas[i];
+    const float delta = MoveMultiplier<KeepBounds>(
+        lambdas, i,
+        eta - lambda * softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
+            (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]),
+        linked, friction, lowerBound, upperBound);
     for (int k = 0; k < 3; ++k)
     {
         a1[k] += delta * B[k];
@@ -339,41 +352,12 @@ inline void UpdateRecord(const float* record, float* lambdas, std::size_t at, st
 {
     const float eta = record[3];
     const float softness = record[7];
-    float lambda = lambdas[at];
-    float delta = eta - lambda * softness - (record[0] * a1[0] + record[1] * a1[1] + record[2] * a1[2]) -
-                  (record[4] * a2[0] + record[5] * a2[1] + record[6] * a2[2]);
-    float lower, upper;
-    if (linked >= 0)
-    {
-        upper = lambdas[linked] * friction;
-        lower = -upper;
-        if (KeepBounds)
-        {
-            upperBound = upper;
-            lowerBound = lower;
-        }
-    }
-    else
-    {
-        lower = lowerBound;
-        upper = upperBound;
-    }
-    const float t = lambda + delta;
-    if (t < lower)
-    {
-        delta = lower - lambda;
-        lambda = lower;
-    }
-    else if (t > upper)
-    {
-        delta = upper - lambda;
-        lambda = upper;
-    }
-    else
-    {
-        lambda = t;
-    }
-    lambdas[at] = lambda;
+    const float lambda = lambdas[at];
+    const float delta = MoveMultiplier<KeepBounds>(
+        lambdas, at,
+        eta - lambda * softness - (record[0] * a1[0] + record[1] * a1[1] + record[2] * a1[2]) -
+            (record[4] * a2[0] + record[5] * a2[1] + record[6] * a2[2]),
+        linked, friction, lowerBound, upperBound);
 #ifdef __SSE2__
     // The second block is read after the first is stored: a row whose two
     // sides are one block adds its two changes in turn.
