@@ -299,6 +299,16 @@ inline float MoveMultiplier(float* lambdas, std::size_t i, float delta, std::int
     return delta;
 }
 
+// A row's residual: the effective right-hand side, less the softness term
+// times the multiplier, less the Jacobian halves times the two accumulators,
+// summed in this order.
+inline float Residual(float eta, float lambda, float softness, const float* J1, const float* a1, const float* J2,
+                      const float* a2)
+{
+    return eta - lambda * softness - (J1[0] * a1[0] + J1[1] * a1[1] + J1[2] * a1[2]) -
+           (J2[0] * a2[0] + J2[1] * a2[1] + J2[2] * a2[2]);
+}
+
 // One projected Gauss-Seidel update of a row: its multiplier moves by the
 // residual and its two bodies' accumulators take the change.
 template <bool KeepBounds>
@@ -306,11 +316,8 @@ inline void UpdateRow(const float* J, const float* B, float eta, float softness,
                       std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
 {
     const float lambda = lambdas[i];
-    const float delta = MoveMultiplier<KeepBounds>(
-        lambdas, i,
-        eta - lambda * softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
-            (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]),
-        linked, friction, lowerBound, upperBound);
+    const float delta = MoveMultiplier<KeepBounds>(lambdas, i, Residual(eta, lambda, softness, J, a1, J + 3, a2),
+                                                   linked, friction, lowerBound, upperBound);
     for (int k = 0; k < 3; ++k)
     {
         a1[k] += delta * B[k];
@@ -354,10 +361,8 @@ inline void UpdateRecord(const float* record, float* lambdas, std::size_t at, st
     const float softness = record[7];
     const float lambda = lambdas[at];
     const float delta = MoveMultiplier<KeepBounds>(
-        lambdas, at,
-        eta - lambda * softness - (record[0] * a1[0] + record[1] * a1[1] + record[2] * a1[2]) -
-            (record[4] * a2[0] + record[5] * a2[1] + record[6] * a2[2]),
-        linked, friction, lowerBound, upperBound);
+        lambdas, at, Residual(eta, lambda, softness, record, a1, record + 4, a2), linked, friction, lowerBound,
+        upperBound);
 #ifdef __SSE2__
     // The second block is read after the first is stored: a row whose two
     // sides are one block adds its two changes in turn.
