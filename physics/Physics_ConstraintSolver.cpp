@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
 #include "Physics_StreamIO.h"
@@ -17,12 +21,20 @@ namespace
 // this block stays zero.
 float s_NoAccumulator[3] = {0.0f, 0.0f, 0.0f};
 
-// Whether the shared block holds +0 in every component, bit for bit.
-bool NoAccumulatorIsZero()
+// Whether the three floats at `values` are +0, bit for bit.
+bool IsPositiveZero(const float* values)
 {
     std::uint32_t bits[3];
-    std::memcpy(bits, s_NoAccumulator, sizeof bits);
+    std::memcpy(bits, values, sizeof bits);
     return (bits[0] | bits[1] | bits[2]) == 0;
+}
+
+// Whether the three floats at `values` are zeros of either sign.
+bool IsZero(const float* values)
+{
+    std::uint32_t bits[3];
+    std::memcpy(bits, values, sizeof bits);
+    return ((bits[0] | bits[1] | bits[2]) & 0x7fffffffu) == 0;
 }
 
 // What a row side contributes to the solve: the body's velocities, force
@@ -217,24 +229,19 @@ void ConstraintSolver::Solve()
 
     if (m_Iterations != 0)
     {
-        // Scheduled sweeps treat the shared block of immovable sides as
-        // holding zero throughout (see BuildSchedule); where it did not, the
-        // sweeps run again in row order from the same start.
-        if (NoAccumulatorIsZero() && BuildSchedule(n))
+        // Scheduled sweeps treat the shared block of immovable sides and the
+        // blocks of bodies that do not move as holding zero throughout (see
+        // BuildSchedule); where one did not, the sweeps run again in row
+        // order from the same start.
+        if (IsPositiveZero(s_NoAccumulator) && BuildSchedule(n))
         {
-            m_Schedule.savedAccumulators.assign(m_Accumulators.begin(), m_Accumulators.end());
+            // The scheduled sweeps work on copies; the rows and accumulators
+            // are only written back when the copies hold the order's bits.
             SweepScheduled(n);
-            if (NoAccumulatorIsZero())
-            {
+            if (InertBlocksAreZero())
                 KeepScheduledResults(n);
-            }
             else
-            {
-                std::copy(m_Schedule.savedAccumulators.begin(), m_Schedule.savedAccumulators.end(),
-                          m_Accumulators.begin());
-                s_NoAccumulator[0] = s_NoAccumulator[1] = s_NoAccumulator[2] = 0.0f;
                 SweepInOrder(n);
-            }
         }
         else
         {
@@ -247,18 +254,16 @@ void ConstraintSolver::Solve()
 
 namespace
 {
-// One projected Gauss-Seidel update of a row: its multiplier moves by the
-// residual, clamped to the bounds (a friction row takes them from its linked
-// row's multiplier first), and its two bodies' accumulators take the change.
-// Only the row itself reads its bounds, so a sweep that is not the last may
-// leave a friction row's stored bounds as they were.
+// Moves row i's multiplier by `delta`, clamped to its bounds (a friction row
+// takes them from its linked row's multiplier first), and returns the change
+// the row's two bodies' accumulators take. Only the row itself reads its
+// bounds, so a sweep that is not the last may leave a friction row's stored
+// bounds as they were.
 template <bool KeepBounds>
-inline void UpdateRow(const float* J, const float* B, float eta, float softness, float* lambdas, std::uint32_t i,
-                      std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
+inline float MoveMultiplier(float* lambdas, std::size_t i, float delta, std::int32_t linked, float friction,
+                            float& lowerBound, float& upperBound)
 {
     float lambda = lambdas[i];
-    float delta = eta - lambda * softness - (J[0] * a1[0] + J[1] * a1[1] + J[2] * a1[2]) -
-                  (J[3] * a2[0] + J[4] * a2[1] + J[5] * a2[2]);
     float lower, upper;
     if (linked >= 0)
     {
@@ -291,6 +296,28 @@ inline void UpdateRow(const float* J, const float* B, float eta, float softness,
         lambda = t;
     }
     lambdas[i] = lambda;
+    return delta;
+}
+
+// A row's residual: the effective right-hand side, less the softness term
+// times the multiplier, less the Jacobian halves times the two accumulators,
+// summed in this order.
+inline float Residual(float eta, float lambda, float softness, const float* J1, const float* a1, const float* J2,
+                      const float* a2)
+{
+    return eta - lambda * softness - (J1[0] * a1[0] + J1[1] * a1[1] + J1[2] * a1[2]) -
+           (J2[0] * a2[0] + J2[1] * a2[1] + J2[2] * a2[2]);
+}
+
+// One projected Gauss-Seidel update of a row: its multiplier moves by the
+// residual and its two bodies' accumulators take the change.
+template <bool KeepBounds>
+inline void UpdateRow(const float* J, const float* B, float eta, float softness, float* lambdas, std::uint32_t i,
+                      std::int32_t linked, float friction, float& lowerBound, float& upperBound, float* a1, float* a2)
+{
+    const float lambda = lambdas[i];
+    const float delta = MoveMultiplier<KeepBounds>(lambdas, i, Residual(eta, lambda, softness, J, a1, J + 3, a2),
+                                                   linked, friction, lowerBound, upperBound);
     for (int k = 0; k < 3; ++k)
     {
         a1[k] += delta * B[k];
@@ -303,6 +330,51 @@ void GrowTo(std::vector<T>& buffer, std::size_t size)
 {
     if (buffer.size() < size)
         buffer.resize(size);
+}
+
+// Room for `count` floats in `buffer` from a start aligned to `alignment`
+// bytes (a power of two).
+float* AlignedFloats(std::vector<float>& buffer, std::size_t count, std::size_t alignment)
+{
+    GrowTo(buffer, count + alignment / sizeof(float));
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(buffer.data());
+    return reinterpret_cast<float*>((at + alignment - 1) & ~std::uintptr_t(alignment - 1));
+}
+
+// Floats of one scheduled row record and of one accumulator block.
+constexpr std::size_t RecordFloats = 16;
+constexpr std::size_t BlockFloats = 4;
+
+// UpdateRow over a scheduled row record and padded blocks, with the same
+// float operations on the same operands in the same order. The dot products
+// stay scalar (a packed form lengthens the chain from one row's accumulator
+// store to the next row's result, which is what a narrow level waits on); the
+// two accumulator changes are one packed multiply and add per block, lane by
+// lane those of the scalar form. A block's fourth lane stays zero (the
+// inverse-mass halves are padded with zeros) and is never read, so the
+// Jacobian halves' fourth lanes may carry the row's two scalars.
+template <bool KeepBounds>
+inline void UpdateRecord(const float* record, float* lambdas, std::size_t at, std::int32_t linked, float friction,
+                         float& lowerBound, float& upperBound, float* a1, float* a2)
+{
+    const float eta = record[3];
+    const float softness = record[7];
+    const float lambda = lambdas[at];
+    const float delta = MoveMultiplier<KeepBounds>(
+        lambdas, at, Residual(eta, lambda, softness, record, a1, record + 4, a2), linked, friction, lowerBound,
+        upperBound);
+#ifdef __SSE2__
+    // The second block is read after the first is stored: a row whose two
+    // sides are one block adds its two changes in turn.
+    const __m128 d = _mm_set1_ps(delta);
+    _mm_store_ps(a1, _mm_add_ps(_mm_load_ps(a1), _mm_mul_ps(d, _mm_load_ps(record + 8))));
+    _mm_store_ps(a2, _mm_add_ps(_mm_load_ps(a2), _mm_mul_ps(d, _mm_load_ps(record + 12))));
+#else
+    for (int k = 0; k < 3; ++k)
+        a1[k] += delta * record[8 + k];
+    for (int k = 0; k < 3; ++k)
+        a2[k] += delta * record[12 + k];
+#endif
 }
 } // namespace
 
@@ -341,9 +413,11 @@ void ConstraintSolver::SweepInOrder(std::uint32_t n)
 // on the same side of its linked row as before. The shared block of immovable
 // sides only ever takes a change times an inverse mass of zero: while every
 // change is finite it holds +0 throughout, whatever the order, and once a
-// change is not, it holds a NaN to the end of the solve, which Solve checks. Levels give such an order: a row's level is one more than that
-// of every earlier row it must follow, and rows of one level are independent
-// of each other. Running them level by level lets consecutive rows overlap in
+// change is not, it holds a NaN to the end of the solve, which Solve checks.
+// The same holds for a body's block that starts at +0 and whose rows' inverse-
+// mass halves for it are all zeros. Levels give such an order: a row's level
+// is one more than that of every earlier row it must follow, and rows of one
+// level are independent of each other. Running them level by level lets consecutive rows overlap in
 // the processor instead of waiting on each other's accumulator stores.
 // Returns false (the rows then run in their own order) when a row's
 // accumulator lies outside this solver's blocks.
@@ -357,27 +431,42 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
     GrowTo(s.readLevel, n);
     GrowTo(s.position, n);
     GrowTo(s.order, n);
+    GrowTo(s.rowBlocks, 2 * std::size_t(n));
     GrowTo(s.bodyLevel, std::size_t(blocks) + 1);
     std::fill_n(s.readLevel.begin(), n, 0u);
     std::fill_n(s.bodyLevel.begin(), std::size_t(blocks) + 1, 0u);
 
-    std::uint32_t levels = 0;
+    // Each row's two blocks, and which blocks are inert: holding +0 and only
+    // ever taking changes times a zero inverse-mass half (bodies that do not
+    // move: static geometry, platforms driven by velocity). Such a block
+    // orders nothing, like the shared immovable one.
+    GrowTo(s.inert, std::size_t(blocks) + 1);
+    for (std::uint32_t b = 0; b < blocks; ++b)
+        s.inert[b] = IsPositiveZero(&m_Accumulators[3u * b]);
+    s.inert[blocks] = 1;
     for (std::uint32_t i = 0; i < n; ++i)
     {
-        std::uint32_t block[2];
         for (int side = 0; side < 2; ++side)
         {
             const float* a = m_RowAccumulators[2 * i + side];
-            if (a == s_NoAccumulator)
+            std::uint32_t block = blocks;
+            if (a != s_NoAccumulator)
             {
-                block[side] = blocks;
-                continue;
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(a);
+                if (base == 0 || at < base || at - base >= blocks * blockBytes || (at - base) % blockBytes != 0)
+                    return false;
+                block = static_cast<std::uint32_t>((at - base) / blockBytes);
+                if (!IsZero(&m_InverseMass[6u * i + 3 * side]))
+                    s.inert[block] = 0;
             }
-            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(a);
-            if (base == 0 || at < base || at - base >= blocks * blockBytes || (at - base) % blockBytes != 0)
-                return false;
-            block[side] = static_cast<std::uint32_t>((at - base) / blockBytes);
+            s.rowBlocks[2 * i + side] = block;
         }
+    }
+
+    std::uint32_t levels = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        const std::uint32_t block[2] = {s.rowBlocks[2 * i], s.rowBlocks[2 * i + 1]};
         std::uint32_t level = std::max(std::max(s.bodyLevel[block[0]], s.bodyLevel[block[1]]), s.readLevel[i]);
         const std::int32_t linked = m_RowLinks[i].GetLinkedRow();
         const bool hasLink = linked >= 0 && static_cast<std::uint32_t>(linked) < n;
@@ -385,8 +474,9 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
             level = std::max(level, s.level[linked]);
         ++level;
         s.level[i] = level;
-        s.bodyLevel[block[0]] = s.bodyLevel[block[1]] = level;
-        s.bodyLevel[blocks] = 0; // the shared immovable block orders nothing
+        for (const std::uint32_t b : block)
+            if (!s.inert[b])
+                s.bodyLevel[b] = level;
         if (hasLink && static_cast<std::uint32_t>(linked) > i)
             s.readLevel[linked] = std::max(s.readLevel[linked], level);
         levels = std::max(levels, level);
@@ -405,23 +495,37 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
         s.order[at] = i;
     }
 
-    GrowTo(s.jacobian, 6 * std::size_t(n));
-    GrowTo(s.inverseMass, 6 * std::size_t(n));
-    GrowTo(s.eta, n);
-    GrowTo(s.softness, n);
+    s.rowRecords = AlignedFloats(s.rows, RecordFloats * n, 64);
     GrowTo(s.lambdas, n);
     GrowTo(s.lower, n);
     GrowTo(s.upper, n);
     GrowTo(s.friction, n);
     GrowTo(s.linked, n);
     GrowTo(s.accumulators, 2 * std::size_t(n));
+
+    // The blocks, padded, with the immovable one (+0 here) after them.
+    s.blockCount = blocks;
+    s.blockRecords = AlignedFloats(s.blocks, BlockFloats * (std::size_t(blocks) + 1), 16);
+    for (std::uint32_t b = 0; b < blocks; ++b)
+    {
+        float* block = s.blockRecords + BlockFloats * b;
+        std::copy_n(&m_Accumulators[3u * b], 3, block);
+        block[3] = 0.0f;
+    }
+    std::fill_n(s.blockRecords + BlockFloats * blocks, BlockFloats, 0.0f);
+
     for (std::uint32_t at = 0; at < n; ++at)
     {
         const std::uint32_t i = s.order[at];
-        std::copy_n(&m_Jacobian[6u * i], 6, &s.jacobian[6u * at]);
-        std::copy_n(&m_InverseMass[6u * i], 6, &s.inverseMass[6u * at]);
-        s.eta[at] = m_EffectiveRightHandSide[i];
-        s.softness[at] = m_InverseDiagonal[i];
+        float* record = s.rowRecords + RecordFloats * at;
+        for (int half = 0; half < 2; ++half)
+        {
+            std::copy_n(&m_Jacobian[6u * i + 3 * half], 3, record + 4 * half);
+            std::copy_n(&m_InverseMass[6u * i + 3 * half], 3, record + 8 + 4 * half);
+            record[8 + 4 * half + 3] = 0.0f;
+        }
+        record[3] = m_EffectiveRightHandSide[i];
+        record[7] = m_InverseDiagonal[i];
         s.lambdas[at] = m_Multipliers[i];
         s.lower[at] = m_LowerBounds[i];
         s.upper[at] = m_UpperBounds[i];
@@ -430,8 +534,8 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
         s.linked[at] = linked >= 0 && static_cast<std::uint32_t>(linked) < n
                            ? static_cast<std::int32_t>(s.position[linked])
                            : -1;
-        s.accumulators[2 * at] = m_RowAccumulators[2 * i];
-        s.accumulators[2 * at + 1] = m_RowAccumulators[2 * i + 1];
+        s.accumulators[2 * at] = s.blockRecords + BlockFloats * s.rowBlocks[2 * i];
+        s.accumulators[2 * at + 1] = s.blockRecords + BlockFloats * s.rowBlocks[2 * i + 1];
     }
     return true;
 }
@@ -439,10 +543,7 @@ bool ConstraintSolver::BuildSchedule(std::uint32_t n)
 void ConstraintSolver::SweepScheduled(std::uint32_t n)
 {
     Schedule& s = m_Schedule;
-    const float* const jacobian = s.jacobian.data();
-    const float* const inverseMass = s.inverseMass.data();
-    const float* const eta = s.eta.data();
-    const float* const softness = s.softness.data();
+    const float* const records = s.rowRecords;
     float* const lambdas = s.lambdas.data();
     float* const lower = s.lower.data();
     float* const upper = s.upper.data();
@@ -451,14 +552,24 @@ void ConstraintSolver::SweepScheduled(std::uint32_t n)
     float* const* const accumulators = s.accumulators.data();
     for (std::uint32_t iteration = 1; iteration < m_Iterations; ++iteration)
     {
-        for (std::uint32_t at = 0; at < n; ++at)
-            UpdateRow<false>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at,
-                             linked[at], friction[at], lower[at], upper[at], accumulators[2 * at],
-                             accumulators[2 * at + 1]);
+        for (std::size_t at = 0; at < n; ++at)
+            UpdateRecord<false>(records + RecordFloats * at, lambdas, at, linked[at], friction[at], lower[at],
+                                upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
     }
-    for (std::uint32_t at = 0; at < n; ++at)
-        UpdateRow<true>(jacobian + 6u * at, inverseMass + 6u * at, eta[at], softness[at], lambdas, at, linked[at],
-                        friction[at], lower[at], upper[at], accumulators[2 * at], accumulators[2 * at + 1]);
+    for (std::size_t at = 0; at < n; ++at)
+        UpdateRecord<true>(records + RecordFloats * at, lambdas, at, linked[at], friction[at], lower[at], upper[at],
+                           accumulators[2 * at], accumulators[2 * at + 1]);
+}
+
+// Whether the inert blocks' copies still hold +0 in every component, bit
+// for bit (their fourth lanes are padding).
+bool ConstraintSolver::InertBlocksAreZero() const
+{
+    const Schedule& s = m_Schedule;
+    for (std::uint32_t b = 0; b <= s.blockCount; ++b)
+        if (s.inert[b] && !IsPositiveZero(s.blockRecords + BlockFloats * b))
+            return false;
+    return true;
 }
 
 void ConstraintSolver::KeepScheduledResults(std::uint32_t n)
@@ -472,6 +583,8 @@ void ConstraintSolver::KeepScheduledResults(std::uint32_t n)
         m_LowerBounds[i] = s.lower[at];
         m_UpperBounds[i] = s.upper[at];
     }
+    for (std::uint32_t b = 0; b < s.blockCount; ++b)
+        std::copy_n(s.blockRecords + BlockFloats * b, 3, &m_Accumulators[3u * b]);
 }
 
 void ConstraintSolver::Save(Core::File* file) const

@@ -139,20 +139,29 @@ private:
         std::vector<std::uint32_t> readLevel;  // per row: highest level of an earlier row reading its multiplier
         std::vector<std::uint32_t> bodyLevel;  // per accumulator block: level of its last row
         std::vector<std::uint32_t> position;   // row -> sweep position
-        std::vector<float> jacobian;           // 6 per position
-        std::vector<float> inverseMass;        // 6 per position
-        std::vector<float> eta;
-        std::vector<float> softness;
+        std::vector<std::uint32_t> rowBlocks;  // per row, its two accumulator blocks
+        std::vector<std::uint8_t> inert;       // per block: orders nothing (see BuildSchedule)
+        // Per position, one record of 16 floats, 64-byte aligned: the two
+        // Jacobian halves, each followed by one scalar (the effective
+        // right-hand side, then the softness term), and the two inverse-mass
+        // halves, each padded with a zero.
+        std::vector<float> rows;
         std::vector<float> lambdas;
         std::vector<float> lower;
         std::vector<float> upper;
         std::vector<float> friction;
         std::vector<std::int32_t> linked;      // sweep position of the linked row, or -1
-        std::vector<float*> accumulators;      // 2 per position
-        std::vector<float> savedAccumulators;  // the accumulators before the sweeps
+        std::vector<float*> accumulators;      // 2 per position, into blocks
+        // The accumulator blocks padded to four lanes, 16-byte aligned; the
+        // last one stands for the shared block of immovable sides.
+        std::vector<float> blocks;
+        float* rowRecords = nullptr;           // the aligned start within rows
+        float* blockRecords = nullptr;         // the aligned start within blocks
+        std::uint32_t blockCount = 0;          // blocks in use, the immovable one excluded
     };
     bool BuildSchedule(std::uint32_t n);
     void SweepScheduled(std::uint32_t n);
+    bool InertBlocksAreZero() const;
     void KeepScheduledResults(std::uint32_t n);
     void SweepInOrder(std::uint32_t n);
     Schedule m_Schedule;

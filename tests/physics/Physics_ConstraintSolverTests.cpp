@@ -236,6 +236,61 @@ protected:
         EXPECT_EQ(0, std::memcmp(own.GetBodyAccumulator(0), foreign.data(), sizeof(float) * 3 * movable));
         EXPECT_NE(*own.GetMultiplier(1), 0.0f) << "the rows did move";
     }
+
+    // A case of the tables below: the row asked for an infinite change, if
+    // any, and the sweeps to run.
+    struct Case
+    {
+        const char* name;
+        std::int32_t infiniteRow; // -1: none
+        std::uint32_t iterations;
+    };
+
+    // One row as both solvers take it.
+    struct Row
+    {
+        float J[6];
+        float rhs, lower, upper, softness;
+        RigidBody* body1;
+        RigidBody* body2;
+        std::int32_t linked;
+        float friction;
+    };
+
+    static void StartBoth(ConstraintSolver (&solvers)[2], std::uint32_t iterations, std::uint32_t rows,
+                          std::uint32_t bodies)
+    {
+        for (ConstraintSolver& solver : solvers)
+        {
+            solver.SetPositionCorrection(true);
+            solver.SetIterations(iterations);
+            solver.Resize(rows, bodies);
+        }
+    }
+
+    // Writes row i into both solvers; an infinite row is unbounded and asks
+    // for an infinite change.
+    static void SetRowInBoth(ConstraintSolver (&solvers)[2], std::uint32_t i, Row row, bool infinite)
+    {
+        if (infinite)
+        {
+            row.rhs = std::numeric_limits<float>::infinity();
+            row.lower = -row.rhs;
+            row.upper = row.rhs;
+        }
+        for (ConstraintSolver& solver : solvers)
+        {
+            std::copy(row.J, row.J + 6, solver.GetJacobianRow(i));
+            *solver.GetRightHandSide(i) = row.rhs;
+            *solver.GetLowerBound(i) = row.lower;
+            *solver.GetUpperBound(i) = row.upper;
+            *solver.GetSoftness(i) = row.softness;
+            ConstraintRowLink* link = solver.GetRowLink(i);
+            link->SetBodies(row.body1, row.body2);
+            link->SetLinkedRow(row.linked);
+            link->SetFrictionCoefficient(row.friction);
+        }
+    }
 };
 
 TEST_F(SolverOrder, RowsRunOutOfOrderGiveTheBitsOfTheGivenOrder)
@@ -323,12 +378,6 @@ TEST_F(SolverOrder, RowsRunOutOfOrderGiveTheBitsOfTheGivenOrder)
 TEST_F(SolverOrder, WideLevelsGiveTheBitsOfTheGivenOrder)
 {
     g_SimulationInverseStep = 60.0f;
-    struct Case
-    {
-        const char* name;
-        std::int32_t infiniteRow; // -1: none
-        std::uint32_t iterations;
-    };
     const Case cases[] = {{"finite", -1, 30}, {"first of a group poisoned", 4, 1}, {"last of a group poisoned", 7, 2}};
     for (const Case& c : cases)
     {
@@ -345,56 +394,89 @@ TEST_F(SolverOrder, WideLevelsGiveTheBitsOfTheGivenOrder)
         ConstraintSolver solvers[2];
         std::mt19937 random(5);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-        for (ConstraintSolver& solver : solvers)
-        {
-            solver.SetPositionCorrection(true);
-            solver.SetIterations(c.iterations);
-            solver.Resize(kRows, kBodies);
-        }
+        StartBoth(solvers, c.iterations, kRows, kBodies);
         for (std::uint32_t i = 0; i < kRows; ++i)
         {
-            RigidBody* body1 = nullptr;
-            RigidBody* body2 = nullptr;
-            std::int32_t linked = -1;
+            Row row{};
+            row.linked = -1;
             if (i < 18)
             {
-                body1 = bodies[i].Get();
-                body2 = i % 3 == 0 ? bodies[kBodies - 1].Get() : nullptr;
+                row.body1 = bodies[i].Get();
+                row.body2 = i % 3 == 0 ? bodies[kBodies - 1].Get() : nullptr;
             }
             else if (i < 36)
             {
-                body1 = bodies[i - 18].Get();
-                body2 = bodies[(i - 17) % 18].Get();
-                linked = std::int32_t(i - 18);
+                row.body1 = bodies[i - 18].Get();
+                row.body2 = bodies[(i - 17) % 18].Get();
+                row.linked = std::int32_t(i - 18);
             }
             else
             {
-                body1 = bodies[20 + 2 * (i - 36)].Get();
-                body2 = bodies[21 + 2 * (i - 36)].Get();
+                row.body1 = bodies[20 + 2 * (i - 36)].Get();
+                row.body2 = bodies[21 + 2 * (i - 36)].Get();
             }
-            float J[6];
-            for (float& j : J)
+            for (float& j : row.J)
                 j = unit(random);
-            float rhs = 4.0f * unit(random) + (i < 18 ? 6.0f : 0.0f);
-            float lower = i < 18 ? 0.0f : -2.0f, upper = 2.0f + unit(random);
-            if (std::int32_t(i) == c.infiniteRow)
-            {
-                rhs = std::numeric_limits<float>::infinity();
-                lower = -rhs;
-                upper = rhs;
-            }
-            for (ConstraintSolver& solver : solvers)
-            {
-                std::copy(J, J + 6, solver.GetJacobianRow(i));
-                *solver.GetRightHandSide(i) = rhs;
-                *solver.GetLowerBound(i) = lower;
-                *solver.GetUpperBound(i) = upper;
-                *solver.GetSoftness(i) = i % 5 == 0 ? 0.02f : 0.0f;
-                ConstraintRowLink* link = solver.GetRowLink(i);
-                link->SetBodies(body1, body2);
-                link->SetLinkedRow(linked);
-                link->SetFrictionCoefficient(0.3f + 0.1f * float(i % 4));
-            }
+            row.rhs = 4.0f * unit(random) + (i < 18 ? 6.0f : 0.0f);
+            row.lower = i < 18 ? 0.0f : -2.0f;
+            row.upper = 2.0f + unit(random);
+            row.softness = i % 5 == 0 ? 0.02f : 0.0f;
+            row.friction = 0.3f + 0.1f * float(i % 4);
+            SetRowInBoth(solvers, i, row, std::int32_t(i) == c.infiniteRow);
+        }
+        ExpectSameBitsBothWays(bodies, solvers[0], solvers[1], kRows);
+    }
+}
+
+// Bodies that do not move (no inverse mass nor inverse inertia) but keep an
+// accumulator: most rows of a scene with static geometry or driven platforms
+// touch one. Their blocks only take zero changes, so they need not order the
+// rows, unless a row's change is infinite and leaves a NaN there, which the
+// rows after it read in row order. A body that does not move but turns
+// orders its rows as any other.
+TEST_F(SolverOrder, BodiesThatDoNotMoveGiveTheBitsOfTheGivenOrder)
+{
+    g_SimulationInverseStep = 60.0f;
+    const Case cases[] = {{"finite", -1, 30}, {"a fixed body poisoned", 9, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Bodies 0-11 move; 12 and 13 do not move at all; 14 does not move
+        // but turns; 15 keeps no accumulator.
+        constexpr std::uint32_t kBodies = 16, kRows = 48;
+        std::vector<Core::SmartPointer<RigidBody>> bodies;
+        for (std::uint32_t b = 0; b < kBodies; ++b)
+        {
+            const MassProperties mass = b < 12 ? Mass(1.0f + 0.5f * float(b), 1.0f + float(b))
+                                        : b == 14 ? Mass(0.0f, 2.0f)
+                                                  : Mass(0.0f, 0.0f);
+            bodies.emplace_back(LUMORA_NEW RigidBody(mass, 0, nullptr, nullptr, nullptr));
+        }
+        ConstraintSolver solvers[2];
+        std::mt19937 random(23);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        StartBoth(solvers, c.iterations, kRows, kBodies);
+        for (std::uint32_t i = 0; i < kRows; ++i)
+        {
+            // Every third row is the friction row of the one before; the
+            // others join a moving body to a fixed one (or, each fifth, to
+            // another moving body).
+            const bool friction = i % 3 == 2;
+            const std::uint32_t normal = friction ? i - 1 : i;
+            const std::uint32_t b1 = (normal * 5) % 12;
+            const std::uint32_t b2 = normal % 5 == 0 ? (b1 + 7) % 12 : 12 + normal % 4;
+            Row row{};
+            for (float& j : row.J)
+                j = unit(random);
+            row.rhs = friction ? unit(random) : 3.0f + 2.0f * unit(random);
+            row.lower = friction ? -1.0f : 0.0f;
+            row.upper = friction ? 1.0f : 10.0f;
+            row.softness = i % 4 == 0 ? 0.02f : 0.0f;
+            row.body1 = bodies[b1].Get();
+            row.body2 = bodies[b2].Get();
+            row.linked = friction ? std::int32_t(normal) : -1;
+            row.friction = 0.5f;
+            SetRowInBoth(solvers, i, row, std::int32_t(i) == c.infiniteRow);
         }
         ExpectSameBitsBothWays(bodies, solvers[0], solvers[1], kRows);
     }
