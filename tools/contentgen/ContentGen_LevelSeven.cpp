@@ -75,14 +75,21 @@ namespace ContentGen
                 {880, 1394, 2270, 1790},
                 {1280, 1323, 1840, 1394},
                 {1200, 1790, 1900, 1893},
-                // The hall of "zoneTrigger2_7", the low room of the last block
-                // with the slot over "Trigger2_7", the door's corridor (floor
-                // 1515) behind "gate2_7", and the idle platform's pocket.
+                // The hall of "zoneTrigger2_7" and the door's corridor (floor
+                // 1515) behind "gate2_7", above the last block's room.
                 {330, 1207, 880, 1690},
-                {100, 1207, 330, 1346},
-                {-100, 1295, 100, 1346},
                 {-206, 1515, 330, 1690},
-                {-80, 1370, 80, 1470},
+                // The last block's room opens on the hall. Its roof (1432)
+                // holds the block, risen with the man's gravity, low enough
+                // that "platform2_7_1" on its way west catches the block's
+                // lower edge and pushes it over a wall whose gap is too low
+                // for the man (53) but clear of the platform, on to the west
+                // wall over "Trigger2_7", where the platform passes under it.
+                // When the man flips down, the block drops onto the plate (or
+                // onto the wall's top, off which the platform pushes it).
+                {100, 1207, 330, 1432},
+                {56, 1379, 100, 1432},
+                {-100, 1295, 56, 1432},
             };
             return open;
         }
@@ -176,13 +183,14 @@ namespace ContentGen
     // Each platform shuttles inside its own room, clear of the rock: the
     // first three over the spiked pits of the lower corridor, two under the
     // top corridor's ceiling, four over and above the spiked pit west of the
-    // fourth checkpoint, the last one in its pocket.
+    // fourth checkpoint, the last one from over "Trigger2_7" east through the
+    // last block's room into the hall and back.
     std::vector<PlatformPath> LevelSevenPaths()
     {
         return {Shuttle("path2_3_1", 200, 0),  Shuttle("path2_3_2", -150, 0), Shuttle("path2_3_3", 200, 0),
                 Shuttle("path2_5_1", -200, 0), Shuttle("path2_5_2", 150, 0),  Shuttle("path2_6_1", -240, 0),
                 Shuttle("path2_6_2", -200, 0), Shuttle("path2_6_3", 190, 0),  Shuttle("path2_6_4", 0, -30),
-                Shuttle("path2_7_1", 0, 40)};
+                Shuttle("path2_7_1", 398, 0)};
     }
 
     // The rooms at their objects' places (the room sheets of level seven).

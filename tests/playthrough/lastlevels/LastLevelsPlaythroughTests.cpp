@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -147,9 +148,11 @@ TEST(LevelSeven, ItsGatesAnswerToTheSwitchPlatesAndZonesOnItsGeometry)
     const std::vector<Hop> toTheSwitch = {{-1570, -2517}, {-1570, 0},   {1950, 0},
                                           {1950, -148},   {2899, -148}, {2899, -283}};
     const std::vector<Hop> toTheTopCorridor = {{4300, 1800}, {3637, 1800}, {3637, 1739}};
-    // A block from its room onto the last plate, over the ledge of the slot.
-    const std::vector<Hop> ontoTheLastPlate = {{222, 1325}, {40, 1325}};
-    const std::vector<Hop> offTheLastPlate = {{222, 1325}, {600, 1300}};
+    // A block from its room onto the last plate, up over the low wall
+    // between them and down; the blocks are inert there (the man never
+    // reaches "zoneTrigger2_7" here), so each stays where it is set.
+    const std::vector<Hop> ontoTheLastPlate = {{222, 1400}, {1, 1400}, {1, 1325}};
+    const std::vector<Hop> offTheLastPlate = {{1, 1400}, {222, 1400}, {600, 1300}};
     // The block out of its spiked pocket by the low gap into the corridor
     // of the fourth checkpoint, and on west into the last block's room.
     const std::vector<Hop> pocketToTheLastRoom = {{2373, 1420}, {2200, 1420}, {780, 1420}, {700, 1300}, {222, 1260}};
@@ -236,19 +239,59 @@ TEST(FinalLevel, TheManRunsOnAloneAndTheLevelEndsWithinItsBudgetOfTheCrossing)
 
 namespace
 {
-// The script plays the route from the start to the last block's room; the
-// last block's puzzle is still to be shaped (see the script's closing
-// comment), so the hand-over to the final level is not reached yet.
-TEST(LevelSeven, ItsScriptPlaysTheRouteToTheLastBlocksRoom)
+// The main path's script plays level seven from its start to the door: the
+// last block, risen with the man, is pushed by "platform2_7_1" over the low
+// wall and drops onto "Trigger2_7" when he flips down, and "gate2_7" lets him
+// through to the door, which hands over to the final level.
+TEST(LevelSeven, ItsScriptPlaysFromTheStartThroughTheLastPuzzleToTheDoor)
 {
     Playthrough run;
     Enter(run, "level7", 8);
-    const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/level7-to-the-last-room.play");
+    // The last block and the gate, frame by frame: the gate opens only with
+    // the block on the plate and stays open from then on.
+    int gateOpened = -1, gateShutAgain = -1;
+    Math::Vector2D blockAtOpening(0, 0), blockAtTheEnd(0, 0);
+    run.SetFrameWatch([&] {
+        if (run.LevelIndex() != 8)
+            return;
+        Lumora::GameObject* block = Built(run, "heavyblock2_7_1");
+        if (block != nullptr)
+            blockAtTheEnd = Math::Vector2D(block->GetPositionX(), block->GetPositionY());
+        const bool open = Open(run, "gate2_7");
+        if (gateOpened < 0 && open)
+        {
+            gateOpened = run.GetFrame();
+            blockAtOpening = blockAtTheEnd;
+        }
+        else if (gateOpened >= 0 && !open && gateShutAgain < 0)
+            gateShutAgain = run.GetFrame();
+    });
+    const RunResult result = RunScriptFile(run, LevelScriptPath(8));
+    run.SetFrameWatch(nullptr);
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(8u, run.LevelIndex());
-    // On the hall's floor beside the last block's room, alive.
-    EXPECT_LT(run.PlayerX(), 600);
-    EXPECT_LT(run.PlayerY(), 1260);
-    EXPECT_GT(run.Player()->GetOpacity(), 0.9f);
+    EXPECT_EQ(9u, run.LevelIndex());
+    ASSERT_GE(gateOpened, 0);
+    EXPECT_EQ(-1, gateShutAgain);
+    // The block's outline (x -48...50, y -19...19) meets the plate (x
+    // -35...37, y 1295...1311) as it opens the gate, and rests on the
+    // plate's floor (1295) at the end.
+    EXPECT_LT(std::fabs(blockAtOpening.x - 1), 85);
+    EXPECT_LT(blockAtOpening.y - 19, 1311);
+    EXPECT_LT(std::fabs(blockAtTheEnd.x - 1), 85);
+    EXPECT_NEAR(1295 + 19, blockAtTheEnd.y, 3);
+    // The man left level seven at the door, never restarted on the way: his
+    // level-seven rows run on without a jump back to a checkpoint.
+    const TraceRow* last = nullptr;
+    for (const TraceRow& row : run.GetTrace())
+    {
+        if (row.level != 8)
+            continue;
+        if (last != nullptr && last->level == 8)
+            EXPECT_LT(std::hypot(row.x - last->x, row.y - last->y), 60) << "frame " << row.frame;
+        last = &row;
+    }
+    ASSERT_NE(nullptr, last);
+    EXPECT_LT(std::fabs(last->x + 131), 40);
+    EXPECT_LT(std::fabs(last->y - 1550), 10);
 }
 } // namespace
