@@ -684,9 +684,10 @@ TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSw
         {"alcove roof over Trigger2_4", 8, 3718, 3814, false, 1262, 1264},
         {"Trigger2_7 floor", 8, -35, 37, true, 1294, 1296},
         // The last block, risen to its room's roof, meets the last platform's
-        // run; the low wall between its room and the plate passes both.
-        {"roof over Trigger2_7", 8, -35, 37, false, 1431, 1433},
+        // run; the low wall between its room and the plate passes both; the
+        // pocket over the plate holds the block clear of the platform.
         {"roof over the last block", 8, 167, 277, false, 1431, 1433},
+        {"pocket roof over Trigger2_7", 8, -35, 20, false, 1454, 1456},
         {"low wall's top under the last platform", 8, 60, 96, true, 1378, 1380},
         {"final level floor from start past 1000", 9, -2974, 1000, true, -152, -150},
     };

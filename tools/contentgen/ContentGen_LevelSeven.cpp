@@ -83,13 +83,17 @@ namespace ContentGen
                 // holds the block, risen with the man's gravity, low enough
                 // that "platform2_7_1" on its way west catches the block's
                 // lower edge and pushes it over a wall whose gap is too low
-                // for the man (53) but clear of the platform, on to the west
-                // wall over "Trigger2_7", where the platform passes under it.
-                // When the man flips down, the block drops onto the plate (or
-                // onto the wall's top, off which the platform pushes it).
+                // for the man (53) but clear of the platform. Over
+                // "Trigger2_7" the roof slopes up into a pocket as wide as
+                // the block: the block rises into it out of the platform's
+                // way and hangs there until the man flips down, and then it
+                // drops onto the plate. Dropped early onto the wall's top, it
+                // is pushed off it onto the plate; dropped onto the platform
+                // under the pocket, it meets the slope and stays behind.
                 {100, 1207, 330, 1432},
                 {56, 1379, 100, 1432},
-                {-100, 1295, 56, 1432},
+                {50, 1295, 56, 1432},
+                {-100, 1295, 50, 1455},
             };
             return open;
         }
@@ -106,6 +110,11 @@ namespace ContentGen
             };
             return islands;
         }
+
+        // The slope from the last block's roof up into the pocket over
+        // "Trigger2_7": a block pushed along the roof slides under it
+        // instead of catching on a step.
+        const std::vector<Point> PocketSlope = {{27, 1455}, {50, 1455}, {50, 1432}};
 
         const LayerGrid Grid = {-1683, -2593, 4640, 1937};
 
@@ -171,6 +180,7 @@ namespace ContentGen
             std::vector<std::vector<Point>> rock;
             for (const Run& run : done)
                 rock.push_back(Block(run.left, run.bottom, run.right, run.top));
+            rock.push_back(PocketSlope);
             return rock;
         }
     }

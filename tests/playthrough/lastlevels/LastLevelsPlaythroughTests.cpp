@@ -24,13 +24,21 @@ namespace
 {
 using namespace PlaythroughTest;
 
+struct Restart
+{
+    float x, y;
+};
+
 // Enters a level by its name from the splash, as a level switch does, and
-// runs past its start-up.
-void Enter(Playthrough& run, const char* name, std::uint32_t index)
+// runs past its start-up; with a restart, the man starts there facing right
+// with gravity down, as a checkpoint reached before puts him back.
+void Enter(Playthrough& run, const char* name, std::uint32_t index, const Restart* restart = nullptr)
 {
     // The checkpoint is game-wide state that outlives a game object: an
     // earlier test's game in this process may have left one set.
     Checkpoint.valid = false;
+    if (restart != nullptr)
+        Checkpoint = {true, 1, 1, Math::Vector2D(restart->x, restart->y), Math::Vector2D(restart->x, restart->y)};
     run.Frame();
     run.GetGame()->GoToLevelByName(name);
     PLAY_UNTIL(run, run.LevelIndex() == index, 10, std::string("entering ") + name);
@@ -239,46 +247,65 @@ TEST(FinalLevel, TheManRunsOnAloneAndTheLevelEndsWithinItsBudgetOfTheCrossing)
 
 namespace
 {
+// The last block and "gate2_7" frame by frame while level seven runs.
+class LastPuzzleWatch
+{
+public:
+    explicit LastPuzzleWatch(Playthrough& run) : m_Run(run)
+    {
+        run.SetFrameWatch([this] { See(); });
+    }
+    ~LastPuzzleWatch() { m_Run.SetFrameWatch(nullptr); }
+
+    // The gate opened with the block's outline (x -48...50, y -19...19) on
+    // the plate (x -35...37, y 1295...1311), stayed open, and the block came
+    // to rest on the plate's floor (1295).
+    void ExpectTheBlockOpenedTheGateForGood() const
+    {
+        ASSERT_GE(m_Opened, 0) << "the gate never opened";
+        EXPECT_EQ(-1, m_ShutAgain);
+        EXPECT_LT(std::fabs(m_AtOpening.x - 1), 85);
+        EXPECT_LT(m_AtOpening.y - 19, 1311);
+        EXPECT_LT(std::fabs(m_AtTheEnd.x - 1), 85);
+        EXPECT_NEAR(1295 + 19, m_AtTheEnd.y, 3);
+    }
+
+private:
+    void See()
+    {
+        if (m_Run.LevelIndex() != 8)
+            return;
+        if (Lumora::GameObject* block = Built(m_Run, "heavyblock2_7_1"))
+            m_AtTheEnd = Math::Vector2D(block->GetPositionX(), block->GetPositionY());
+        const bool open = Open(m_Run, "gate2_7");
+        if (m_Opened < 0 && open)
+        {
+            m_Opened = m_Run.GetFrame();
+            m_AtOpening = m_AtTheEnd;
+        }
+        else if (m_Opened >= 0 && !open && m_ShutAgain < 0)
+            m_ShutAgain = m_Run.GetFrame();
+    }
+
+    Playthrough& m_Run;
+    int m_Opened = -1, m_ShutAgain = -1;
+    Math::Vector2D m_AtOpening{0, 0}, m_AtTheEnd{0, 0};
+};
+
 // The main path's script plays level seven from its start to the door: the
 // last block, risen with the man, is pushed by "platform2_7_1" over the low
-// wall and drops onto "Trigger2_7" when he flips down, and "gate2_7" lets him
-// through to the door, which hands over to the final level.
+// wall, rises into the pocket over "Trigger2_7" and drops onto the plate when
+// he flips down; "gate2_7" lets him through to the door, which hands over to
+// the final level.
 TEST(LevelSeven, ItsScriptPlaysFromTheStartThroughTheLastPuzzleToTheDoor)
 {
     Playthrough run;
     Enter(run, "level7", 8);
-    // The last block and the gate, frame by frame: the gate opens only with
-    // the block on the plate and stays open from then on.
-    int gateOpened = -1, gateShutAgain = -1;
-    Math::Vector2D blockAtOpening(0, 0), blockAtTheEnd(0, 0);
-    run.SetFrameWatch([&] {
-        if (run.LevelIndex() != 8)
-            return;
-        Lumora::GameObject* block = Built(run, "heavyblock2_7_1");
-        if (block != nullptr)
-            blockAtTheEnd = Math::Vector2D(block->GetPositionX(), block->GetPositionY());
-        const bool open = Open(run, "gate2_7");
-        if (gateOpened < 0 && open)
-        {
-            gateOpened = run.GetFrame();
-            blockAtOpening = blockAtTheEnd;
-        }
-        else if (gateOpened >= 0 && !open && gateShutAgain < 0)
-            gateShutAgain = run.GetFrame();
-    });
+    const LastPuzzleWatch watch(run);
     const RunResult result = RunScriptFile(run, LevelScriptPath(8));
-    run.SetFrameWatch(nullptr);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(9u, run.LevelIndex());
-    ASSERT_GE(gateOpened, 0);
-    EXPECT_EQ(-1, gateShutAgain);
-    // The block's outline (x -48...50, y -19...19) meets the plate (x
-    // -35...37, y 1295...1311) as it opens the gate, and rests on the
-    // plate's floor (1295) at the end.
-    EXPECT_LT(std::fabs(blockAtOpening.x - 1), 85);
-    EXPECT_LT(blockAtOpening.y - 19, 1311);
-    EXPECT_LT(std::fabs(blockAtTheEnd.x - 1), 85);
-    EXPECT_NEAR(1295 + 19, blockAtTheEnd.y, 3);
+    watch.ExpectTheBlockOpenedTheGateForGood();
     // The man left level seven at the door, never restarted on the way: his
     // level-seven rows run on without a jump back to a checkpoint.
     const TraceRow* last = nullptr;
@@ -286,12 +313,65 @@ TEST(LevelSeven, ItsScriptPlaysFromTheStartThroughTheLastPuzzleToTheDoor)
     {
         if (row.level != 8)
             continue;
-        if (last != nullptr && last->level == 8)
+        if (last != nullptr)
+        {
             EXPECT_LT(std::hypot(row.x - last->x, row.y - last->y), 60) << "frame " << row.frame;
+        }
         last = &row;
     }
     ASSERT_NE(nullptr, last);
     EXPECT_LT(std::fabs(last->x + 131), 40);
     EXPECT_LT(std::fabs(last->y - 1550), 10);
+}
+
+// The man flipping down before the block has risen into the pocket, or while
+// the platform runs under it, still brings the block onto the plate: from the
+// low wall's top the platform pushes it off towards the plate, and a block
+// carried on the platform meets the slope up into the pocket and stays
+// behind. Each run restarts at the fourth checkpoint, as after a death, and
+// plays the main path's script from there with its own ending.
+TEST(LevelSeven, TheLastBlockReachesThePlateWhenTheManFlipsDownEarlyOrOverThePlatform)
+{
+    Script main;
+    std::string error;
+    ASSERT_TRUE(LoadScript(LevelScriptPath(8), main, error)) << error;
+    const auto labelled = [&](const char* label) {
+        return std::find_if(main.steps.begin(), main.steps.end(),
+                            [&](const ScriptStep& step) { return step.kind == ScriptStep::Until && step.text == label; });
+    };
+    const auto restart = labelled("fourth-checkpoint");
+    const auto ending = labelled("block-pushed-into-the-pocket");
+    ASSERT_NE(main.steps.end(), restart);
+    ASSERT_NE(main.steps.end(), ending);
+    const std::vector<ScriptStep> route(restart + 1, ending);
+
+    const struct
+    {
+        const char* what;
+        const char* drop; // when the man flips down, the platform on its way west
+    } cases[] = {
+        {"onto the low wall's top, the block pushed half way", "until px < 200 within 900 as block-over-the-wall"},
+        {"onto the platform under the pocket", "until px < 20 within 900 as platform-under-the-pocket"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Script script;
+        ASSERT_TRUE(ParseScript(std::string("level 8\n") + c.drop +
+                                    "\ntap Down\nuntil y < 1560 within 300 as door-floor\nhold Left\n"
+                                    "until level == 9 within 600 as door\n",
+                                "ending", script, error))
+            << error;
+        script.steps.insert(script.steps.begin() + 1, route.begin(), route.end());
+
+        Playthrough run;
+        const Restart fourthCheckpoint{2147, 1429};
+        Enter(run, "level7", 8, &fourthCheckpoint);
+        const LastPuzzleWatch watch(run);
+        const RunResult result = RunScript(run, script);
+        ASSERT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(9u, run.LevelIndex());
+        watch.ExpectTheBlockOpenedTheGateForGood();
+    }
 }
 } // namespace
