@@ -99,7 +99,7 @@ namespace ContentGen
         }
 
         // Solid pieces standing in open space: the spiked pillar, the shelves
-        // the spike strips stand on.
+        // the spike strips stand on, the last block's lintel.
         const std::vector<Box>& Islands()
         {
             static const std::vector<Box> islands = {
@@ -107,6 +107,11 @@ namespace ContentGen
                 {480, 100, 624, 126},
                 {-1100, -130, -800, -100},
                 {3831, 40, 4137, 64},
+                // A lintel at the east end of the last block's room, just
+                // clear of "platform2_7_1": the block pushed east along the
+                // roof stops at it instead of rising into the hall, and the
+                // platform's way back west takes it on towards the plate.
+                {300, 1413, 330, 1432},
             };
             return islands;
         }

@@ -324,45 +324,69 @@ TEST(LevelSeven, ItsScriptPlaysFromTheStartThroughTheLastPuzzleToTheDoor)
     EXPECT_LT(std::fabs(last->y - 1550), 10);
 }
 
-// The man flipping down before the block has risen into the pocket, or while
-// the platform runs under it, still brings the block onto the plate: from the
-// low wall's top the platform pushes it off towards the plate, and a block
-// carried on the platform meets the slope up into the pocket and stays
-// behind. Each run restarts at the fourth checkpoint, as after a death, and
-// plays the main path's script from there with its own ending.
-TEST(LevelSeven, TheLastBlockReachesThePlateWhenTheManFlipsDownEarlyOrOverThePlatform)
+// The last puzzle forgives the man's timing. Reaching "zoneTrigger2_7" while
+// the platform is west of the block, the platform pushes the risen block east
+// to the lintel at the room's end, then back west towards the plate; flipping
+// down before the block has risen into the pocket, it drops onto the low
+// wall's top, off which the platform pushes it onto the plate; flipping down
+// while the platform runs under the pocket, the block rides on the platform
+// until the slope up into the pocket holds it back. Each run restarts at the
+// fourth checkpoint, as after a death, and plays the main path's script from
+// there with some of its steps (by label) replaced.
+TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
 {
     Script main;
     std::string error;
     ASSERT_TRUE(LoadScript(LevelScriptPath(8), main, error)) << error;
-    const auto labelled = [&](const char* label) {
-        return std::find_if(main.steps.begin(), main.steps.end(),
-                            [&](const ScriptStep& step) { return step.kind == ScriptStep::Until && step.text == label; });
-    };
-    const auto restart = labelled("fourth-checkpoint");
-    const auto ending = labelled("block-pushed-into-the-pocket");
+    const auto restart =
+        std::find_if(main.steps.begin(), main.steps.end(), [](const ScriptStep& step) {
+            return step.kind == ScriptStep::Until && step.text == "fourth-checkpoint";
+        });
     ASSERT_NE(main.steps.end(), restart);
-    ASSERT_NE(main.steps.end(), ending);
-    const std::vector<ScriptStep> route(restart + 1, ending);
+    const std::vector<ScriptStep> route(restart + 1, main.steps.end());
 
+    struct Change
+    {
+        const char* label;
+        const char* steps; // in their place; "" drops the step
+    };
     const struct
     {
         const char* what;
-        const char* drop; // when the man flips down, the platform on its way west
+        std::vector<Change> changes;
     } cases[] = {
-        {"onto the low wall's top, the block pushed half way", "until px < 200 within 900 as block-over-the-wall"},
-        {"onto the platform under the pocket", "until px < 20 within 900 as platform-under-the-pocket"},
+        {"the zone reached with the platform west of the block",
+         {{"platform-west-of-the-block", ""},
+          {"platform-east-of-the-block", "until px > 100 and px < 140 within 900 as platform-at-the-block"},
+          // Two laps: the block east to the lintel, then west into the pocket.
+          {"block-pushed-into-the-pocket", "until px > 420 within 900 as first-lap-east\n"
+                                           "until px < 20 within 900 as first-lap-west\n"
+                                           "until px > 420 within 900 as second-lap-east\n"
+                                           "until px < 20 within 900 as block-pushed-into-the-pocket"}}},
+        {"down with the block half way, over the low wall",
+         {{"block-pushed-into-the-pocket", "until px < 200 within 900 as block-over-the-wall"},
+          {"platform-clear-of-the-pocket", ""}}},
+        {"down with the platform under the pocket", {{"platform-clear-of-the-pocket", ""}}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Script script;
-        ASSERT_TRUE(ParseScript(std::string("level 8\n") + c.drop +
-                                    "\ntap Down\nuntil y < 1560 within 300 as door-floor\nhold Left\n"
-                                    "until level == 9 within 600 as door\n",
-                                "ending", script, error))
-            << error;
-        script.steps.insert(script.steps.begin() + 1, route.begin(), route.end());
+        script.name = c.what;
+        script.steps.push_back(main.steps.front());
+        for (const ScriptStep& step : route)
+        {
+            const auto change = std::find_if(c.changes.begin(), c.changes.end(),
+                                             [&](const Change& x) { return step.text == x.label; });
+            if (change == c.changes.end())
+            {
+                script.steps.push_back(step);
+                continue;
+            }
+            Script replaced;
+            ASSERT_TRUE(ParseScript(std::string("level 8\n") + change->steps, c.what, replaced, error)) << error;
+            script.steps.insert(script.steps.end(), replaced.steps.begin() + 1, replaced.steps.end());
+        }
 
         Playthrough run;
         const Restart fourthCheckpoint{2147, 1429};
