@@ -84,7 +84,7 @@ namespace ContentGen
                 // that "platform2_7_1" on its way west catches the block's
                 // lower edge and pushes it over a wall whose gap is too low
                 // for the man (53) but clear of the platform. Over
-                // "Trigger2_7" the roof slopes up into a pocket as wide as
+                // "Trigger2_7" the roof slopes up into a pocket wider than
                 // the block: the block rises into it out of the platform's
                 // way and hangs there until the man flips down, and then it
                 // drops onto the plate. Dropped early onto the wall's top, it
@@ -199,7 +199,8 @@ namespace ContentGen
     // first three over the spiked pits of the lower corridor, two under the
     // top corridor's ceiling, four over and above the spiked pit west of the
     // fourth checkpoint, the last one from over "Trigger2_7" east through the
-    // last block's room into the hall and back.
+    // last block's room into the hall and back (a platform moves 0.003 L^2
+    // along a run of length L: 398 takes it to x 472, past the block).
     std::vector<PlatformPath> LevelSevenPaths()
     {
         return {Shuttle("path2_3_1", 200, 0),  Shuttle("path2_3_2", -150, 0), Shuttle("path2_3_3", 200, 0),
