@@ -374,6 +374,7 @@ TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
         Script script;
         script.name = c.what;
         script.steps.push_back(main.steps.front());
+        std::size_t applied = 0;
         for (const ScriptStep& step : route)
         {
             const auto change = std::find_if(c.changes.begin(), c.changes.end(),
@@ -383,10 +384,13 @@ TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
                 script.steps.push_back(step);
                 continue;
             }
+            ++applied;
             Script replaced;
             ASSERT_TRUE(ParseScript(std::string("level 8\n") + change->steps, c.what, replaced, error)) << error;
             script.steps.insert(script.steps.end(), replaced.steps.begin() + 1, replaced.steps.end());
         }
+        // Every label still names a step of the main path's script.
+        ASSERT_EQ(c.changes.size(), applied);
 
         Playthrough run;
         const Restart fourthCheckpoint{2147, 1429};
