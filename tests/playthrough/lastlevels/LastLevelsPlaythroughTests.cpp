@@ -330,9 +330,10 @@ TEST(LevelSeven, ItsScriptPlaysFromTheStartThroughTheLastPuzzleToTheDoor)
 // down before the block has risen into the pocket, it drops onto the low
 // wall's top, off which the platform pushes it onto the plate; flipping down
 // while the platform runs under the pocket, the block rides on the platform
-// until the slope up into the pocket holds it back. Each run restarts at the
-// fourth checkpoint, as after a death, and plays the main path's script from
-// there with some of its steps (by label) replaced.
+// until the slope up into the pocket holds it back. Each run starts the level
+// with the man on the hall's floor (put there as a checkpoint restart puts
+// him) and plays the main path's script from its way into the hall, with
+// some of its steps (by label) replaced.
 TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
 {
     Script main;
@@ -340,7 +341,7 @@ TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
     ASSERT_TRUE(LoadScript(LevelScriptPath(8), main, error)) << error;
     const auto restart =
         std::find_if(main.steps.begin(), main.steps.end(), [](const ScriptStep& step) {
-            return step.kind == ScriptStep::Until && step.text == "fourth-checkpoint";
+            return step.kind == ScriptStep::Until && step.text == "past-the-platforms";
         });
     ASSERT_NE(main.steps.end(), restart);
     const std::vector<ScriptStep> route(restart + 1, main.steps.end());
@@ -393,8 +394,8 @@ TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
         ASSERT_EQ(c.changes.size(), applied);
 
         Playthrough run;
-        const Restart fourthCheckpoint{2147, 1429};
-        Enter(run, "level7", 8, &fourthCheckpoint);
+        const Restart hallFloor{700, 1242};
+        Enter(run, "level7", 8, &hallFloor);
         const LastPuzzleWatch watch(run);
         const RunResult result = RunScript(run, script);
         ASSERT_TRUE(result.ok) << result.message;
