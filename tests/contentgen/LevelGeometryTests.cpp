@@ -683,7 +683,14 @@ TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSw
         {"Trigger2_4 floor", 8, 3718, 3814, true, 1210, 1228},
         {"alcove roof over Trigger2_4", 8, 3718, 3814, false, 1262, 1264},
         {"Trigger2_7 floor", 8, -35, 37, true, 1294, 1296},
-        {"slot roof over Trigger2_7", 8, -35, 37, false, 1345, 1347},
+        // The last block, risen to its room's roof, meets the last platform's
+        // run; the low wall between its room and the plate passes both; the
+        // pocket over the plate holds the block clear of the platform; the
+        // lintel stops the block, not the platform, at the room's east end.
+        {"roof over the last block", 8, 167, 277, false, 1431, 1433},
+        {"pocket roof over Trigger2_7", 8, -35, 20, false, 1454, 1456},
+        {"lintel over the last platform at the room's east end", 8, 305, 325, false, 1412, 1414},
+        {"low wall's top under the last platform", 8, 60, 96, true, 1378, 1380},
         {"final level floor from start past 1000", 9, -2974, 1000, true, -152, -150},
     };
     for (const Anchor& a : anchors)

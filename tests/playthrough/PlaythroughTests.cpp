@@ -157,19 +157,16 @@ TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
     }
 }
 
-TEST(PlayScript, EveryScriptParsesAndOnlyLevelSevenLacksItsMainPathScript)
+TEST(PlayScript, EveryScriptParsesAndEveryMainPathIndexHasItsScript)
 {
     // The play levels of the main path (indices 0 to 9) are played in turn,
-    // so a missing script ends the whole run there. The one index without a
-    // script is level seven's (8): the route to its last block's room is in
-    // more/level7-to-the-last-room.play, and its last puzzle is not shaped
-    // yet. The cutscene and the credits (10, 11) end the game whoever plays
-    // up to them.
+    // so a missing script would end the whole run there. The cutscene and
+    // the credits (10, 11) have theirs too.
     std::vector<std::uint32_t> missing;
     for (std::uint32_t index = 0; index <= 11; ++index)
         if (LevelScriptPath(index).empty())
             missing.push_back(index);
-    EXPECT_EQ(std::vector<std::uint32_t>{8}, missing);
+    EXPECT_EQ(std::vector<std::uint32_t>{}, missing);
     // One script per index, each playing the index its name gives.
     std::map<int, std::vector<std::string>> byIndex;
     if (DIR* folder = opendir(ScriptFolder().c_str()))

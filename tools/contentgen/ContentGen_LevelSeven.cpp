@@ -75,20 +75,31 @@ namespace ContentGen
                 {880, 1394, 2270, 1790},
                 {1280, 1323, 1840, 1394},
                 {1200, 1790, 1900, 1893},
-                // The hall of "zoneTrigger2_7", the low room of the last block
-                // with the slot over "Trigger2_7", the door's corridor (floor
-                // 1515) behind "gate2_7", and the idle platform's pocket.
+                // The hall of "zoneTrigger2_7" and the door's corridor (floor
+                // 1515) behind "gate2_7", above the last block's room.
                 {330, 1207, 880, 1690},
-                {100, 1207, 330, 1346},
-                {-100, 1295, 100, 1346},
                 {-206, 1515, 330, 1690},
-                {-80, 1370, 80, 1470},
+                // The last block's room opens on the hall. Its roof (1432)
+                // holds the block, risen with the man's gravity, low enough
+                // that "platform2_7_1" on its way west catches the block's
+                // lower edge and pushes it over a wall whose gap is too low
+                // for the man (53) but clear of the platform. Over
+                // "Trigger2_7" the roof slopes up into a pocket wider than
+                // the block: the block rises into it out of the platform's
+                // way and hangs there until the man flips down, and then it
+                // drops onto the plate. Dropped early onto the wall's top, it
+                // is pushed off it onto the plate; dropped onto the platform
+                // under the pocket, it meets the slope and stays behind.
+                {100, 1207, 330, 1432},
+                {56, 1379, 100, 1432},
+                {50, 1295, 56, 1432},
+                {-100, 1295, 50, 1455},
             };
             return open;
         }
 
         // Solid pieces standing in open space: the spiked pillar, the shelves
-        // the spike strips stand on.
+        // the spike strips stand on, the last block's lintel.
         const std::vector<Box>& Islands()
         {
             static const std::vector<Box> islands = {
@@ -96,9 +107,19 @@ namespace ContentGen
                 {480, 100, 624, 126},
                 {-1100, -130, -800, -100},
                 {3831, 40, 4137, 64},
+                // A lintel at the east end of the last block's room, just
+                // clear of "platform2_7_1": the block pushed east along the
+                // roof stops at it instead of rising into the hall, and the
+                // platform's way back west takes it on towards the plate.
+                {300, 1413, 330, 1432},
             };
             return islands;
         }
+
+        // The slope from the last block's roof up into the pocket over
+        // "Trigger2_7": a block pushed along the roof slides under it
+        // instead of catching on a step.
+        const std::vector<Point> PocketSlope = {{27, 1455}, {50, 1455}, {50, 1432}};
 
         const LayerGrid Grid = {-1683, -2593, 4640, 1937};
 
@@ -164,6 +185,7 @@ namespace ContentGen
             std::vector<std::vector<Point>> rock;
             for (const Run& run : done)
                 rock.push_back(Block(run.left, run.bottom, run.right, run.top));
+            rock.push_back(PocketSlope);
             return rock;
         }
     }
@@ -176,13 +198,15 @@ namespace ContentGen
     // Each platform shuttles inside its own room, clear of the rock: the
     // first three over the spiked pits of the lower corridor, two under the
     // top corridor's ceiling, four over and above the spiked pit west of the
-    // fourth checkpoint, the last one in its pocket.
+    // fourth checkpoint, the last one from over "Trigger2_7" east through the
+    // last block's room into the hall and back (a platform moves 0.003 L^2
+    // along a run of length L: 398 takes it to x 472, past the block).
     std::vector<PlatformPath> LevelSevenPaths()
     {
         return {Shuttle("path2_3_1", 200, 0),  Shuttle("path2_3_2", -150, 0), Shuttle("path2_3_3", 200, 0),
                 Shuttle("path2_5_1", -200, 0), Shuttle("path2_5_2", 150, 0),  Shuttle("path2_6_1", -240, 0),
                 Shuttle("path2_6_2", -200, 0), Shuttle("path2_6_3", 190, 0),  Shuttle("path2_6_4", 0, -30),
-                Shuttle("path2_7_1", 0, 40)};
+                Shuttle("path2_7_1", 398, 0)};
     }
 
     // The rooms at their objects' places (the room sheets of level seven).

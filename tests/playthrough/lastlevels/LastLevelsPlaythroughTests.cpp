@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,13 +24,21 @@ namespace
 {
 using namespace PlaythroughTest;
 
+struct Restart
+{
+    float x, y;
+};
+
 // Enters a level by its name from the splash, as a level switch does, and
-// runs past its start-up.
-void Enter(Playthrough& run, const char* name, std::uint32_t index)
+// runs past its start-up; with a restart, the man starts there facing right
+// with gravity down, as a checkpoint reached before puts him back.
+void Enter(Playthrough& run, const char* name, std::uint32_t index, const Restart* restart = nullptr)
 {
     // The checkpoint is game-wide state that outlives a game object: an
     // earlier test's game in this process may have left one set.
     Checkpoint.valid = false;
+    if (restart != nullptr)
+        Checkpoint = {true, 1, 1, Math::Vector2D(restart->x, restart->y), Math::Vector2D(restart->x, restart->y)};
     run.Frame();
     run.GetGame()->GoToLevelByName(name);
     PLAY_UNTIL(run, run.LevelIndex() == index, 10, std::string("entering ") + name);
@@ -147,9 +156,11 @@ TEST(LevelSeven, ItsGatesAnswerToTheSwitchPlatesAndZonesOnItsGeometry)
     const std::vector<Hop> toTheSwitch = {{-1570, -2517}, {-1570, 0},   {1950, 0},
                                           {1950, -148},   {2899, -148}, {2899, -283}};
     const std::vector<Hop> toTheTopCorridor = {{4300, 1800}, {3637, 1800}, {3637, 1739}};
-    // A block from its room onto the last plate, over the ledge of the slot.
-    const std::vector<Hop> ontoTheLastPlate = {{222, 1325}, {40, 1325}};
-    const std::vector<Hop> offTheLastPlate = {{222, 1325}, {600, 1300}};
+    // A block from its room onto the last plate, up over the low wall
+    // between them and down; the blocks are inert there (the man never
+    // reaches "zoneTrigger2_7" here), so each stays where it is set.
+    const std::vector<Hop> ontoTheLastPlate = {{222, 1400}, {1, 1400}, {1, 1325}};
+    const std::vector<Hop> offTheLastPlate = {{1, 1400}, {222, 1400}, {600, 1300}};
     // The block out of its spiked pocket by the low gap into the corridor
     // of the fourth checkpoint, and on west into the last block's room.
     const std::vector<Hop> pocketToTheLastRoom = {{2373, 1420}, {2200, 1420}, {780, 1420}, {700, 1300}, {222, 1260}};
@@ -236,19 +247,160 @@ TEST(FinalLevel, TheManRunsOnAloneAndTheLevelEndsWithinItsBudgetOfTheCrossing)
 
 namespace
 {
-// The script plays the route from the start to the last block's room; the
-// last block's puzzle is still to be shaped (see the script's closing
-// comment), so the hand-over to the final level is not reached yet.
-TEST(LevelSeven, ItsScriptPlaysTheRouteToTheLastBlocksRoom)
+// The last block and "gate2_7" frame by frame while level seven runs.
+class LastPuzzleWatch
+{
+public:
+    explicit LastPuzzleWatch(Playthrough& run) : m_Run(run)
+    {
+        run.SetFrameWatch([this] { See(); });
+    }
+    ~LastPuzzleWatch() { m_Run.SetFrameWatch(nullptr); }
+
+    // The gate opened with the block's outline (x -48...50, y -19...19) on
+    // the plate (x -35...37, y 1295...1311), stayed open, and the block came
+    // to rest on the plate's floor (1295).
+    void ExpectTheBlockOpenedTheGateForGood() const
+    {
+        ASSERT_GE(m_Opened, 0) << "the gate never opened";
+        EXPECT_EQ(-1, m_ShutAgain);
+        EXPECT_LT(std::fabs(m_AtOpening.x - 1), 85);
+        EXPECT_LT(m_AtOpening.y - 19, 1311);
+        EXPECT_LT(std::fabs(m_AtTheEnd.x - 1), 85);
+        EXPECT_NEAR(1295 + 19, m_AtTheEnd.y, 3);
+    }
+
+private:
+    void See()
+    {
+        if (m_Run.LevelIndex() != 8)
+            return;
+        if (Lumora::GameObject* block = Built(m_Run, "heavyblock2_7_1"))
+            m_AtTheEnd = Math::Vector2D(block->GetPositionX(), block->GetPositionY());
+        const bool open = Open(m_Run, "gate2_7");
+        if (m_Opened < 0 && open)
+        {
+            m_Opened = m_Run.GetFrame();
+            m_AtOpening = m_AtTheEnd;
+        }
+        else if (m_Opened >= 0 && !open && m_ShutAgain < 0)
+            m_ShutAgain = m_Run.GetFrame();
+    }
+
+    Playthrough& m_Run;
+    int m_Opened = -1, m_ShutAgain = -1;
+    Math::Vector2D m_AtOpening{0, 0}, m_AtTheEnd{0, 0};
+};
+
+// The main path's script plays level seven from its start to the door: the
+// last block, risen with the man, is pushed by "platform2_7_1" over the low
+// wall, rises into the pocket over "Trigger2_7" and drops onto the plate when
+// he flips down; "gate2_7" lets him through to the door, which hands over to
+// the final level.
+TEST(LevelSeven, ItsScriptPlaysFromTheStartThroughTheLastPuzzleToTheDoor)
 {
     Playthrough run;
     Enter(run, "level7", 8);
-    const RunResult result = RunScriptFile(run, ScriptFolder() + "/more/level7-to-the-last-room.play");
+    const LastPuzzleWatch watch(run);
+    const RunResult result = RunScriptFile(run, LevelScriptPath(8));
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(8u, run.LevelIndex());
-    // On the hall's floor beside the last block's room, alive.
-    EXPECT_LT(run.PlayerX(), 600);
-    EXPECT_LT(run.PlayerY(), 1260);
-    EXPECT_GT(run.Player()->GetOpacity(), 0.9f);
+    EXPECT_EQ(9u, run.LevelIndex());
+    watch.ExpectTheBlockOpenedTheGateForGood();
+    // The man left level seven at the door, never restarted on the way: his
+    // level-seven rows run on without a jump back to a checkpoint.
+    const TraceRow* last = nullptr;
+    for (const TraceRow& row : run.GetTrace())
+    {
+        if (row.level != 8)
+            continue;
+        if (last != nullptr)
+        {
+            EXPECT_LT(std::hypot(row.x - last->x, row.y - last->y), 60) << "frame " << row.frame;
+        }
+        last = &row;
+    }
+    ASSERT_NE(nullptr, last);
+    EXPECT_LT(std::fabs(last->x + 131), 40);
+    EXPECT_LT(std::fabs(last->y - 1550), 10);
+}
+
+// The last puzzle forgives the man's timing. Reaching "zoneTrigger2_7" while
+// the platform is west of the block, the platform pushes the risen block east
+// to the lintel at the room's end, then back west towards the plate; flipping
+// down before the block has risen into the pocket, it drops onto the low
+// wall's top, off which the platform pushes it onto the plate; flipping down
+// while the platform runs under the pocket, the block rides on the platform
+// until the slope up into the pocket holds it back. Each run starts the level
+// with the man on the hall's floor (put there as a checkpoint restart puts
+// him) and plays the main path's script from its way into the hall, with
+// some of its steps (by label) replaced.
+TEST(LevelSeven, TheLastBlockReachesThePlateWhateverTheTimingOfTheMansFlips)
+{
+    Script main;
+    std::string error;
+    ASSERT_TRUE(LoadScript(LevelScriptPath(8), main, error)) << error;
+    const auto restart =
+        std::find_if(main.steps.begin(), main.steps.end(), [](const ScriptStep& step) {
+            return step.kind == ScriptStep::Until && step.text == "past-the-platforms";
+        });
+    ASSERT_NE(main.steps.end(), restart);
+    const std::vector<ScriptStep> route(restart + 1, main.steps.end());
+
+    struct Change
+    {
+        const char* label;
+        const char* steps; // in their place; "" drops the step
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Change> changes;
+    } cases[] = {
+        {"the zone reached with the platform west of the block",
+         {{"platform-west-of-the-block", ""},
+          {"platform-east-of-the-block", "until px > 100 and px < 140 within 900 as platform-at-the-block"},
+          // Two laps: the block east to the lintel, then west into the pocket.
+          {"block-pushed-into-the-pocket", "until px > 420 within 900 as first-lap-east\n"
+                                           "until px < 20 within 900 as first-lap-west\n"
+                                           "until px > 420 within 900 as second-lap-east\n"
+                                           "until px < 20 within 900 as block-pushed-into-the-pocket"}}},
+        {"down with the block half way, over the low wall",
+         {{"block-pushed-into-the-pocket", "until px < 200 within 900 as block-over-the-wall"},
+          {"platform-clear-of-the-pocket", ""}}},
+        {"down with the platform under the pocket", {{"platform-clear-of-the-pocket", ""}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Script script;
+        script.name = c.what;
+        script.steps.push_back(main.steps.front());
+        std::size_t applied = 0;
+        for (const ScriptStep& step : route)
+        {
+            const auto change = std::find_if(c.changes.begin(), c.changes.end(),
+                                             [&](const Change& x) { return step.text == x.label; });
+            if (change == c.changes.end())
+            {
+                script.steps.push_back(step);
+                continue;
+            }
+            ++applied;
+            Script replaced;
+            ASSERT_TRUE(ParseScript(std::string("level 8\n") + change->steps, c.what, replaced, error)) << error;
+            script.steps.insert(script.steps.end(), replaced.steps.begin() + 1, replaced.steps.end());
+        }
+        // Every label still names a step of the main path's script.
+        ASSERT_EQ(c.changes.size(), applied);
+
+        Playthrough run;
+        const Restart hallFloor{700, 1242};
+        Enter(run, "level7", 8, &hallFloor);
+        const LastPuzzleWatch watch(run);
+        const RunResult result = RunScript(run, script);
+        ASSERT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(9u, run.LevelIndex());
+        watch.ExpectTheBlockOpenedTheGateForGood();
+    }
 }
 } // namespace

@@ -171,16 +171,7 @@ TEST_F(WholeGame, SplashToTheCreditsAndBackToTheTitle)
     Start("whole");
     const Outcome outcome = PlayOn(run);
     ASSERT_TRUE(outcome.ok) << outcome.message;
-    if (outcome.missing)
-    {
-        // The main path as far as its scripts go, held to the same checks.
-        std::vector<std::uint32_t> expected;
-        for (std::uint32_t index = 0; index <= outcome.missingIndex; ++index)
-            expected.push_back(index);
-        CheckRun(run, expected, patterns);
-        GTEST_SKIP() << "the main path has no script for index " << outcome.missingIndex
-                     << " yet: played and checked up to it";
-    }
+    ASSERT_FALSE(outcome.missing) << "no script for index " << outcome.missingIndex;
     CheckRun(run, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}, patterns);
     CheckTitleAsFound(run);
 }
