@@ -2,6 +2,7 @@
 #include "Engine_Camera.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_StableSort.h"
+#include "Renderer_AlphaTestingState.h"
 #include "Renderer_EffectFactories.h"
 #include "Renderer_LightingState.h"
 #include "Renderer_ScissorState.h"
@@ -86,6 +87,38 @@ namespace
         return lightingOff;
     }
 
+    // A pass under which a fragment's alpha is the current colour's alpha
+    // times unit 0's texel alpha (or the colour's alone) and the alpha test
+    // discards every fragment of alpha 0: lighting off, unit 0 modulating or
+    // off, no other unit on, the test "not equal to 0" or "greater than" a
+    // reference of 0 or more.
+    bool PassDiscardsClearFragments(const Renderer::Pass& pass)
+    {
+        bool lightingOff = false;
+        bool unit0Known = false;
+        bool discardsClear = false;
+        for (int i = 0; i < pass.GetStateCount(); ++i)
+        {
+            Renderer::State* state = pass.GetState(i).Get();
+            if (const Renderer::LightingState* lighting = dynamic_cast<const Renderer::LightingState*>(state))
+                lightingOff = !lighting->enabled;
+            else if (const Renderer::TexturingState* texturing = dynamic_cast<const Renderer::TexturingState*>(state))
+            {
+                if (texturing->GetUnit() != 0)
+                {
+                    if (texturing->enabled)
+                        return false;
+                }
+                else
+                    unit0Known = !texturing->enabled || texturing->environmentMode == 2;
+            }
+            else if (const Renderer::AlphaTestingState* test = dynamic_cast<const Renderer::AlphaTestingState*>(state))
+                discardsClear = test->enabled && ((test->function == 6 && test->reference == 0.0f) ||
+                                                  (test->function == 4 && test->reference >= 0.0f));
+        }
+        return lightingOff && unit0Known && discardsClear;
+    }
+
     // Screen objects' technique 0 and its pass 0, or empty.
     void TechniqueAndPass(const Core::SmartPointer<Renderer::Effect>& effect,
                           Core::SmartPointer<Renderer::Technique>& technique, Core::SmartPointer<Renderer::Pass>& pass)
@@ -106,7 +139,8 @@ void Engine::SubmitToRenderQueue(const RenderEntry& entry)
         s_RenderQueue->Add(entry);
 }
 
-Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr), m_CheckedPass(nullptr), m_CheckedPassStreams(false)
+Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr), m_CheckedPass(nullptr), m_CheckedPassStreams(false),
+      m_ClearCheckedPass(nullptr), m_ClearCheckedPassDiscards(false)
 {
     s_RenderQueue = this;
     m_LinesEffect = Renderer::CreateLinesEffect();
@@ -266,20 +300,51 @@ void Engine::RenderQueue::DrawEntries(const PoolVector<RenderEntry>& list, const
     m_StreamTexCoords.reserve(vertices * 2);
     m_StreamColors.reserve(vertices * 4);
     m_CheckedPass = nullptr;
+    m_ClearCheckedPass = nullptr;
 
-    for (std::size_t begin = 0; begin < order.size();)
+    // Entries that would change no pixel are left out; those around them
+    // may then share a stream.
+    m_Shown.clear();
+    for (std::uint32_t index : order)
+        if (!ShowsNothing(list[index]))
+            m_Shown.push_back(index);
+
+    for (std::size_t begin = 0; begin < m_Shown.size();)
     {
-        const RenderEntry& head = list[order[begin]];
+        const RenderEntry& head = list[m_Shown[begin]];
         std::size_t end = begin + 1;
         if (CanStream(head))
-            while (end < order.size() && Joins(head, list[order[end]]))
+            while (end < m_Shown.size() && Joins(head, list[m_Shown[end]]))
                 ++end;
         if (end - begin > 1)
-            DrawStream(list, order, begin, end);
+            DrawStream(list, m_Shown, begin, end);
         else
             DrawEntry(head, view);
         begin = end;
     }
+}
+
+bool Engine::RenderQueue::ShowsNothing(const RenderEntry& entry)
+{
+    // A triangle mesh in the entry's colour, alpha 0: with the texel's alpha
+    // multiplied in, every fragment has alpha 0, and a pass that discards
+    // those leaves colour, depth and stencil as they were.
+    if (entry.color.a != 0.0f || !entry.effect || entry.primitiveType != Renderer::PrimitiveTriangles)
+        return false;
+    const Mesh* mesh = entry.mesh.Get();
+    if (!mesh || mesh->GetVertexBuffer() || !mesh->GetColors().empty() ||
+        mesh->GetPrimitiveType() != Renderer::PrimitiveTriangles)
+        return false;
+    Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
+    Core::SmartPointer<Renderer::Pass> pass = technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
+    if (!pass)
+        return false;
+    if (pass.Get() != m_ClearCheckedPass)
+    {
+        m_ClearCheckedPass = pass.Get();
+        m_ClearCheckedPassDiscards = PassDiscardsClearFragments(*pass);
+    }
+    return m_ClearCheckedPassDiscards;
 }
 
 bool Engine::RenderQueue::CanStream(const RenderEntry& entry)
