@@ -119,6 +119,73 @@ namespace
         return lightingOff && unit0Known && discardsClear;
     }
 
+    // How fast unit 0's texture coordinates change across the window where
+    // the entry is drawn: the largest |ds/dx|, |dt/dx|, |ds/dy|, |dt/dy| per
+    // pixel over the triangles of its part, into rates. False where a
+    // triangle's w varies (a plane seen at a slant, whose rates vary across
+    // it), lies behind the eye or covers no area, or the entry is not a list
+    // of triangles.
+    bool TexCoordRates(const Engine::RenderEntry& entry, const Math::Matrix4x4& viewProjection,
+                       const Renderer::Viewport& viewport, float rates[4])
+    {
+        const Engine::Mesh* mesh = entry.mesh.Get();
+        const Engine::MeshPart* part = mesh ? mesh->GetPart(entry.meshPart) : nullptr;
+        if (!part || mesh->GetPrimitiveType() != Renderer::PrimitiveTriangles || part->first < 0 ||
+            part->last < part->first || (part->last - part->first + 1) % 3 != 0)
+            return false;
+        const Engine::PoolVector<Math::Vector3D>& positions =
+            mesh->GetSecondVertices().empty() ? mesh->GetVertices() : mesh->GetSecondVertices();
+        const Engine::PoolVector<Engine::TexCoord>& texCoords = mesh->GetTexCoords();
+        const Engine::PoolVector<std::uint32_t>& indices = mesh->GetIndices();
+        const Math::Matrix4x4 toClip = viewProjection * entry.worldMatrix;
+        const float* c = toClip.m;
+        const float* t = entry.textureMatrix.m;
+        for (int k = 0; k < 4; ++k)
+            rates[k] = 0.0f;
+        for (std::int32_t first = part->first; first < part->last; first += 3)
+        {
+            double x[3], y[3], s[3], u[3], w[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const std::size_t i = std::size_t(first + k);
+                const std::size_t vertex = indices.empty() ? i : (i < indices.size() ? indices[i] : positions.size());
+                if (vertex >= positions.size() || vertex >= texCoords.size())
+                    return false;
+                const Math::Vector3D& p = positions[vertex];
+                w[k] = double(c[3]) * p.x + double(c[7]) * p.y + double(c[11]) * p.z + double(c[15]);
+                if (!(w[k] > 0.0))
+                    return false;
+                x[k] = (double(c[0]) * p.x + double(c[4]) * p.y + double(c[8]) * p.z + double(c[12])) / w[k] * 0.5 *
+                       double(viewport.width);
+                y[k] = (double(c[1]) * p.x + double(c[5]) * p.y + double(c[9]) * p.z + double(c[13])) / w[k] * 0.5 *
+                       double(viewport.height);
+                const Engine::TexCoord& q = texCoords[vertex];
+                s[k] = double(t[0]) * q.u + double(t[4]) * q.v + double(t[12]);
+                u[k] = double(t[1]) * q.u + double(t[5]) * q.v + double(t[13]);
+            }
+            if (w[1] != w[0] || w[2] != w[0])
+                return false;
+            const double ax = x[1] - x[0], ay = y[1] - y[0], bx = x[2] - x[0], by = y[2] - y[0];
+            const double determinant = ax * by - bx * ay;
+            if (!(std::fabs(determinant) > 1e-9))
+                return false;
+            const double as = s[1] - s[0], bs = s[2] - s[0], at = u[1] - u[0], bt = u[2] - u[0];
+            // The coordinates as an affine function of the window position:
+            // [ds/dx ds/dy; dt/dx dt/dy] = [as bs; at bt] * inverse([ax bx; ay by]).
+            const double triangle[4] = {(as * by - bs * ay) / determinant, (at * by - bt * ay) / determinant,
+                                        (bs * ax - as * bx) / determinant, (bt * ax - at * bx) / determinant};
+            for (int k = 0; k < 4; ++k)
+                rates[k] = std::max(rates[k], float(std::fabs(triangle[k])));
+        }
+        return true;
+    }
+
+    // Only a mipmapped texture's draws have a use for the rates.
+    bool NeedsTexCoordRates(Renderer::ITexture* texture)
+    {
+        return texture != nullptr && texture->HasMipmaps();
+    }
+
     // Screen objects' technique 0 and its pass 0, or empty.
     void TechniqueAndPass(const Core::SmartPointer<Renderer::Effect>& effect,
                           Core::SmartPointer<Renderer::Technique>& technique, Core::SmartPointer<Renderer::Pass>& pass)
@@ -466,6 +533,22 @@ void Engine::RenderQueue::DrawStream(const PoolVector<RenderEntry>& list, const 
         AppendToStream(list[order[i]]);
     const std::size_t count = m_StreamPositions.size() / 3 - first;
 
+    // The fastest change of texture coordinates over the stream's entries.
+    float rates[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool ratesKnown = NeedsTexCoordRates(effect->GetTexture(Renderer::Effect::DiffuseTextureSlot).Get());
+    if (ratesKnown)
+    {
+        const Math::Matrix4x4 viewProjection = renderer.GetProjectionMatrix() * renderer.GetViewMatrix();
+        const Renderer::Viewport viewport = renderer.GetViewport();
+        for (std::size_t i = begin; i < end && ratesKnown; ++i)
+        {
+            float entryRates[4];
+            ratesKnown = TexCoordRates(list[order[i]], viewProjection, viewport, entryRates);
+            for (int k = 0; k < 4 && ratesKnown; ++k)
+                rates[k] = std::max(rates[k], entryRates[k]);
+        }
+    }
+
     renderer.SetVertexArray(m_StreamPositions.data() + first * 3);
     renderer.SetIndexArray32(nullptr);
     renderer.SetNormalArray(nullptr);
@@ -475,7 +558,9 @@ void Engine::RenderQueue::DrawStream(const PoolVector<RenderEntry>& list, const 
     renderer.SetPrimitiveType(Renderer::PrimitiveTriangles);
     renderer.SetWorldMatrix(Math::Matrix4x4());
     renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.SetTexCoordRates(ratesKnown ? rates : nullptr);
     renderer.DrawPrimitives(int(count));
+    renderer.SetTexCoordRates(nullptr);
 
     // What drawing them one by one leaves behind.
     renderer.SetColor(last.color);
@@ -537,7 +622,15 @@ void Engine::RenderQueue::DrawEntry(const RenderEntry& entry, const Math::Matrix
         renderer.SetColor(entry.color);
         renderer.SetWorldMatrix(entry.worldMatrix);
         renderer.SetTextureMatrix(0, entry.textureMatrix);
+        float rates[4];
+        const bool ratesKnown = entry.primitiveType == Renderer::PrimitiveTriangles && IsAffine(entry.worldMatrix) &&
+                                IsAffine(entry.textureMatrix) &&
+                                NeedsTexCoordRates(effect->GetTexture(Renderer::Effect::DiffuseTextureSlot).Get()) &&
+                                TexCoordRates(entry, renderer.GetProjectionMatrix() * renderer.GetViewMatrix(),
+                                              renderer.GetViewport(), rates);
+        renderer.SetTexCoordRates(ratesKnown ? rates : nullptr);
         entry.mesh->DrawPart(renderer, entry.meshPart);
+        renderer.SetTexCoordRates(nullptr);
         entry.mesh->ResetArrays(renderer);
     }
     else
