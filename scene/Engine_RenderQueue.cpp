@@ -180,6 +180,26 @@ namespace
         return true;
     }
 
+    // What `check` says of the pass the entry is drawn with (pass 0 of its
+    // effect's technique 0), false without one. The last pass looked at and
+    // the answer are kept in checked and answer: the entries of a list mostly
+    // share one.
+    bool CheckEntryPass(const Engine::RenderEntry& entry, const Renderer::Pass*& checked, bool& answer,
+                        bool (*check)(const Renderer::Pass&))
+    {
+        Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
+        Core::SmartPointer<Renderer::Pass> pass =
+            technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
+        if (!pass)
+            return false;
+        if (pass.Get() != checked)
+        {
+            checked = pass.Get();
+            answer = check(*pass);
+        }
+        return answer;
+    }
+
     // Only a mipmapped texture's draws have a use for the rates.
     bool NeedsTexCoordRates(Renderer::ITexture* texture)
     {
@@ -402,16 +422,7 @@ bool Engine::RenderQueue::ShowsNothing(const RenderEntry& entry)
     if (!mesh || mesh->GetVertexBuffer() || !mesh->GetColors().empty() ||
         mesh->GetPrimitiveType() != Renderer::PrimitiveTriangles)
         return false;
-    Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
-    Core::SmartPointer<Renderer::Pass> pass = technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
-    if (!pass)
-        return false;
-    if (pass.Get() != m_ClearCheckedPass)
-    {
-        m_ClearCheckedPass = pass.Get();
-        m_ClearCheckedPassDiscards = PassDiscardsClearFragments(*pass);
-    }
-    return m_ClearCheckedPassDiscards;
+    return CheckEntryPass(entry, m_ClearCheckedPass, m_ClearCheckedPassDiscards, &PassDiscardsClearFragments);
 }
 
 bool Engine::RenderQueue::CanStream(const RenderEntry& entry)
@@ -453,16 +464,7 @@ bool Engine::RenderQueue::CanStream(const RenderEntry& entry)
                 return false;
     }
 
-    Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
-    Core::SmartPointer<Renderer::Pass> pass = technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
-    if (!pass)
-        return false;
-    if (pass.Get() != m_CheckedPass)
-    {
-        m_CheckedPass = pass.Get();
-        m_CheckedPassStreams = PassStreams(*pass);
-    }
-    return m_CheckedPassStreams;
+    return CheckEntryPass(entry, m_CheckedPass, m_CheckedPassStreams, &PassStreams);
 }
 
 bool Engine::RenderQueue::Joins(const RenderEntry& head, const RenderEntry& entry)
