@@ -30,8 +30,8 @@
 // deadline, which is then stopped), else 0: the harness check in the test
 // command counts 77 as skipped, so a machine without the peer still passes.
 //
-// --scene=levels reports the game's own frame on every play level (update,
-// physics, collision, render and present apart): see RunGameLevels below.
+// --scene=levels prints the header of the game's own frame on every play
+// level and points to level_frame_bench, which measures it.
 //
 // Run it under one Xvfb with the software renderer, pinned, for figures:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1024x768x24" taskset -c 2-5 build/bench/draw_peer_bench
@@ -418,15 +418,13 @@ namespace
     }
 
     // The game's own frame on every play level, with update, physics,
-    // collision, render and present timed apart. The play levels are not
-    // built yet: when they are, this runs each of them through the game's
-    // frame step (Lumora::GetGame) for --warmup + --frames frames and prints
-    // one row per level: level, mean ms of the whole frame, then the mean of
-    // each of the five parts.
+    // collision, render and present timed apart, is measured by
+    // level_frame_bench, which plays the real levels through the tests' play
+    // harness; this program links neither.
     int RunGameLevels()
     {
         std::printf("level,frame_ms,update_ms,physics_ms,collision_ms,render_ms,present_ms\n");
-        std::fprintf(stderr, "draw_peer_bench: this build has no play levels to measure\n");
+        std::fprintf(stderr, "draw_peer_bench: the play levels are measured by level_frame_bench\n");
         return 0;
     }
 

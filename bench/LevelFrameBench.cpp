@@ -7,9 +7,10 @@
 // played by its script. The game's phase clock times every frame; per play
 // level the bench reports the simulation part (input, level update, physics,
 // collision, post-collision: everything before the transform rebuild), the
-// transform rebuild, rendering and present beside it (mean, 99th percentile
-// and worst, in milliseconds), the frame that entered the level (which builds
-// it) on its own, and frames per wall-clock second of the script's run.
+// transform rebuild, rendering and present beside it, and the whole frame
+// from input to present (mean, 99th percentile and worst, in milliseconds),
+// the frame that entered the level (which builds it) on its own, and frames
+// per wall-clock second of the script's run.
 // Levels without a script are listed as skipped.
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/level_frame_bench [--levels=2,3,...]
@@ -270,9 +271,9 @@ int main(int argc, char** argv)
         if (figures.count(level) == 0 && !LevelScriptPath(level).empty())
             Jump(level, figures, wanted, totals);
 
-    std::printf("%-5s %-11s %-5s %7s | %-24s | %-24s | %-24s | %-24s | %8s %9s\n", "index", "level", "entry",
-                "frames", "simulation mean/p99/worst", "transforms mean/p99/worst", "render mean/p99/worst",
-                "present mean/p99/worst", "enter ms", "frames/s");
+    std::printf("%-5s %-11s %-5s %7s | %-24s | %-24s | %-24s | %-24s | %-24s | %8s %9s\n", "index", "level",
+                "entry", "frames", "simulation mean/p99/worst", "transforms mean/p99/worst", "render mean/p99/worst",
+                "present mean/p99/worst", "frame mean/p99/worst", "enter ms", "frames/s");
     bool failed = false;
     for (std::uint32_t level : wanted)
     {
@@ -291,9 +292,10 @@ int main(int argc, char** argv)
                           series.Worst());
             return std::string(text);
         };
-        std::printf("%-5u %-11s %-5s %7zu | %-24s | %-24s | %-24s | %-24s | %8.1f %9.0f\n", level, f.name.c_str(),
-                    f.how.c_str(), f.simulation.values.size(), cell(f.simulation).c_str(), cell(f.transforms).c_str(),
-                    cell(f.render).c_str(), cell(f.present).c_str(), f.entry,
+        std::printf("%-5u %-11s %-5s %7zu | %-24s | %-24s | %-24s | %-24s | %-24s | %8.1f %9.0f\n", level,
+                    f.name.c_str(), f.how.c_str(), f.simulation.values.size(), cell(f.simulation).c_str(),
+                    cell(f.transforms).c_str(), cell(f.render).c_str(), cell(f.present).c_str(),
+                    cell(f.total).c_str(), f.entry,
                     f.scriptSeconds > 0 ? f.scriptFrames / f.scriptSeconds : 0.0);
         if (!f.failure.empty())
         {

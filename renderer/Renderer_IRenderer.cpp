@@ -15,3 +15,7 @@ Renderer::DisplayMode::DisplayMode(std::uint32_t width_, std::uint32_t height_)
     refreshRate = desktop.refreshRate;
     colorBits = desktop.colorBits;
 }
+
+void Renderer::IRenderer::SetTexCoordRates(const float*)
+{
+}

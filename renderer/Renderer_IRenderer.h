@@ -223,6 +223,14 @@ namespace Renderer
         virtual void DrawIndexRange(int first, int last) = 0;
         // The first count elements of the current arrays.
         virtual void DrawPrimitives(int count) = 0;
+        // How fast unit 0's texture coordinates (after the texture matrix)
+        // change per window pixel in the triangles drawn next: the largest
+        // |ds/dx|, |dt/dx|, |ds/dy| and |dt/dy| over them; null (the start)
+        // when not known. A draw whose mipmapped texture then shows no texel
+        // smaller than a pixel is sampled from its full-size level alone:
+        // the level the mipmapped filter would take, at less cost. The
+        // renderer keeps a copy of the four values.
+        virtual void SetTexCoordRates(const float* rates);
         // Non-indexed; the primitive count is turned into a vertex count.
         virtual void DrawArrays(int type, int firstVertex, int primitiveCount) = 0;
         // Indexed, from the current index buffer.

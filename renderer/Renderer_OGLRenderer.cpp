@@ -188,6 +188,7 @@ Renderer::OGLRenderer::OGLRenderer(const DisplayMode& mode)
     : m_DisplayMode(mode), m_CurrentTextureUnit(0), m_Positions(nullptr), m_Colors(nullptr),
       m_SecondaryColors(nullptr), m_TextureCoordinates(nullptr), m_Normals(nullptr), m_Indices(nullptr),
       m_Indices16(false), m_DrawCount(0), m_DrawFirst(0), m_DrawLast(0), m_PrimitiveType(PrimitiveTriangles),
+      m_TexCoordRates{0.0f, 0.0f, 0.0f, 0.0f}, m_TexCoordRatesKnown(false),
       m_Color(0.0f, 0.0f, 0.0f, 1.0f), m_SavedWindowX(0), m_SavedWindowY(0), m_LineStipple(false),
       m_LineStipplePattern(0xAAAA), m_LineStippleFactor(1), m_ErrorLog(nullptr)
 {

@@ -104,6 +104,7 @@ namespace Renderer
         int GetPrimitiveType() override;
         void DrawIndexRange(int first, int last) override;
         void DrawPrimitives(int count) override;
+        void SetTexCoordRates(const float* rates) override;
         void DrawArrays(int type, int firstVertex, int primitiveCount) override;
         void DrawIndexedPrimitives(int type, int firstIndex, int primitiveCount) override;
         void SetVertexBuffer(int stream, const Core::SmartPointer<VertexBuffer>& buffer) override;
@@ -181,6 +182,9 @@ namespace Renderer
         void SendLight(int index, const Light* light);
         void DrawElements(int first, int count);
         void AfterDraw();
+        // Whether the next draw of triangles may sample unit 0's mipmapped
+        // texture from its full-size level alone (see SetTexCoordRates).
+        bool SamplesTopLevelOnly();
 
         DisplayMode m_DisplayMode;
         Capabilities m_Capabilities;
@@ -206,6 +210,8 @@ namespace Renderer
         int m_DrawFirst;
         int m_DrawLast;
         int m_PrimitiveType;
+        float m_TexCoordRates[4];
+        bool m_TexCoordRatesKnown;
 
         Math::Color m_Color;
         Core::SmartPointer<Material> m_Material;

@@ -9,6 +9,8 @@
 #include "Renderer_GLExtensions.h"
 #include "Renderer_ITexture.h"
 #include "Renderer_Surface.h"
+#include "Renderer_TextureOGL.h"
+#include "Renderer_TexturingState.h"
 
 #include "Core_Memory.h"
 #include "PAL_ErrorReport.h"
@@ -18,9 +20,17 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+
 namespace
 {
     const char* const SourceName = "Renderer_OGLRendererDraw";
+
+    // The most texels per pixel step for which a mipmapped texture is
+    // sampled from its full-size level alone: one, and the rounding of the
+    // rates computed for it. At 1.0001 the next level's weight is below
+    // 1/6000, under half a step of an 8-bit channel.
+    const double MaxTopLevelFootprint = 1.0001;
 
     bool PrimitiveMode(int type, GLenum& mode)
     {
@@ -372,11 +382,46 @@ int Renderer::OGLRenderer::GetPrimitiveType()
     return m_PrimitiveType;
 }
 
+void Renderer::OGLRenderer::SetTexCoordRates(const float* rates)
+{
+    m_TexCoordRatesKnown = rates != nullptr;
+    for (int i = 0; i < 4; ++i)
+        m_TexCoordRates[i] = rates ? rates[i] : 0.0f;
+}
+
+bool Renderer::OGLRenderer::SamplesTopLevelOnly()
+{
+    if (!m_TexCoordRatesKnown || m_PrimitiveType != PrimitiveTriangles || m_CurrentTextureUnit != 0 ||
+        (m_Capabilities.multitexture && m_GL.GetActiveTexture() != 0))
+        return false;
+    const TexturingState& unit = *m_TextureUnitStates[0];
+    if (!unit.enabled || unit.filter != 1 || unit.oneDimensional || unit.coordinateGeneration != 0)
+        return false;
+    const TextureOGL* texture = dynamic_cast<const TextureOGL*>(m_Textures[0].Get());
+    if (texture == nullptr || !const_cast<TextureOGL*>(texture)->HasMipmaps() || texture->GetLevelWidth() <= 0 ||
+        texture->GetLevelHeight() <= 0)
+        return false;
+    // The texels one pixel step crosses along x and along y; at most one
+    // (with room for the rounding of the rates) means the mipmapped filter
+    // magnifies, or minifies by so little that the next level's weight
+    // cannot show in 8 bits.
+    const double width = texture->GetLevelWidth(), height = texture->GetLevelHeight();
+    const double alongX = std::hypot(m_TexCoordRates[0] * width, m_TexCoordRates[1] * height);
+    const double alongY = std::hypot(m_TexCoordRates[2] * width, m_TexCoordRates[3] * height);
+    return alongX <= MaxTopLevelFootprint && alongY <= MaxTopLevelFootprint;
+}
+
 void Renderer::OGLRenderer::DrawElements(int first, int count)
 {
     GLenum mode;
     if (!PrimitiveMode(m_PrimitiveType, mode))
         return;
+    // The mipmapped filter computes a level of detail per pixel and, past a
+    // texel per pixel, blends two levels; where no texel is smaller than a
+    // pixel it takes the full-size level alone, as the plain filter does.
+    const bool topLevelOnly = SamplesTopLevelOnly();
+    if (topLevelOnly)
+        m_GL.TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     if (m_Indices != nullptr)
     {
         if (m_Indices16)
@@ -386,6 +431,8 @@ void Renderer::OGLRenderer::DrawElements(int first, int count)
     }
     else
         glDrawArrays(mode, first, count);
+    if (topLevelOnly)
+        m_GL.TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     AfterDraw();
 }
 

@@ -146,7 +146,8 @@ std::vector<Core::SmartPointer<Renderer::ITexture>> Renderer::HoldFileTextures()
 }
 
 Renderer::TextureOGL::TextureOGL(const Core::String& path, bool mipmaps)
-    : m_Width(0), m_Height(0), m_Handle(0), m_Format(0), m_FileName(path), m_MipmapsRequested(mipmaps),
+    : m_Width(0), m_Height(0), m_LevelWidth(0), m_LevelHeight(0), m_Handle(0), m_Format(0), m_FileName(path),
+      m_MipmapsRequested(mipmaps),
       m_HasMipmaps(mipmaps)
 {
     LoadFile(path, mipmaps);
@@ -198,6 +199,8 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
 {
     m_Width = 0;
     m_Height = 0;
+    m_LevelWidth = 0;
+    m_LevelHeight = 0;
     m_Format = 0;
     if (!Surface::IsDecodableImagePath(path))
         return false;
@@ -283,6 +286,8 @@ bool Renderer::TextureOGL::LoadDecoded(const Core::String& path, bool mipmaps, b
     // A name handed out again starts with the parameters of a new texture.
     ForgetGLTexture(m_Handle);
     glBindTexture(GL_TEXTURE_2D, m_Handle);
+    m_LevelWidth = sizes[0].width;
+    m_LevelHeight = sizes[0].height;
     for (std::size_t level = 0; level < sizes.size(); ++level)
     {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, sizes[level].width, sizes[level].height, 0,
@@ -296,6 +301,8 @@ void Renderer::TextureOGL::Upload(Surface& surface, bool mipmaps)
     m_Format = 0;
     m_Width = surface.GetWidth();
     m_Height = surface.GetHeight();
+    m_LevelWidth = 0;
+    m_LevelHeight = 0;
     UnpackAlignmentOne alignment;
     KeepTextureBinding binding;
     glGenTextures(1, &m_Handle);

@@ -31,6 +31,9 @@ namespace Renderer
         void ReleaseHandle() override;
         bool HasMipmaps() override { return m_HasMipmaps; }
         const Core::String& GetFileName() override { return m_FileName; }
+        // The size of the uploaded full-size level; 0 where GLU chose it.
+        int GetLevelWidth() const { return m_LevelWidth; }
+        int GetLevelHeight() const { return m_LevelHeight; }
 
     private:
         void LoadFile(const Core::String& path, bool mipmaps);
@@ -39,6 +42,8 @@ namespace Renderer
 
         int m_Width;
         int m_Height;
+        int m_LevelWidth;
+        int m_LevelHeight;
         unsigned int m_Handle;
         int m_Format;
         Core::String m_FileName;

@@ -2,6 +2,7 @@
 #include "Engine_Camera.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_StableSort.h"
+#include "Renderer_AlphaTestingState.h"
 #include "Renderer_EffectFactories.h"
 #include "Renderer_LightingState.h"
 #include "Renderer_ScissorState.h"
@@ -86,6 +87,125 @@ namespace
         return lightingOff;
     }
 
+    // A pass under which a fragment's alpha is the current colour's alpha
+    // times unit 0's texel alpha (or the colour's alone) and the alpha test
+    // discards every fragment of alpha 0: lighting off, unit 0 modulating or
+    // off, no other unit on, the test "not equal to 0" or "greater than" a
+    // reference of 0 or more.
+    bool PassDiscardsClearFragments(const Renderer::Pass& pass)
+    {
+        bool lightingOff = false;
+        bool unit0Known = false;
+        bool discardsClear = false;
+        for (int i = 0; i < pass.GetStateCount(); ++i)
+        {
+            Renderer::State* state = pass.GetState(i).Get();
+            if (const Renderer::LightingState* lighting = dynamic_cast<const Renderer::LightingState*>(state))
+                lightingOff = !lighting->enabled;
+            else if (const Renderer::TexturingState* texturing = dynamic_cast<const Renderer::TexturingState*>(state))
+            {
+                if (texturing->GetUnit() != 0)
+                {
+                    if (texturing->enabled)
+                        return false;
+                }
+                else
+                    unit0Known = !texturing->enabled || texturing->environmentMode == 2;
+            }
+            else if (const Renderer::AlphaTestingState* test = dynamic_cast<const Renderer::AlphaTestingState*>(state))
+                discardsClear = test->enabled && ((test->function == 6 && test->reference == 0.0f) ||
+                                                  (test->function == 4 && test->reference >= 0.0f));
+        }
+        return lightingOff && unit0Known && discardsClear;
+    }
+
+    // How fast unit 0's texture coordinates change across the window where
+    // the entry is drawn: the largest |ds/dx|, |dt/dx|, |ds/dy|, |dt/dy| per
+    // pixel over the triangles of its part, into rates. False where a
+    // triangle's w varies (a plane seen at a slant, whose rates vary across
+    // it), lies behind the eye or covers no area, or the entry is not a list
+    // of triangles.
+    bool TexCoordRates(const Engine::RenderEntry& entry, const Math::Matrix4x4& viewProjection,
+                       const Renderer::Viewport& viewport, float rates[4])
+    {
+        const Engine::Mesh* mesh = entry.mesh.Get();
+        const Engine::MeshPart* part = mesh ? mesh->GetPart(entry.meshPart) : nullptr;
+        if (!part || mesh->GetPrimitiveType() != Renderer::PrimitiveTriangles || part->first < 0 ||
+            part->last < part->first || (part->last - part->first + 1) % 3 != 0)
+            return false;
+        const Engine::PoolVector<Math::Vector3D>& positions =
+            mesh->GetSecondVertices().empty() ? mesh->GetVertices() : mesh->GetSecondVertices();
+        const Engine::PoolVector<Engine::TexCoord>& texCoords = mesh->GetTexCoords();
+        const Engine::PoolVector<std::uint32_t>& indices = mesh->GetIndices();
+        const Math::Matrix4x4 toClip = viewProjection * entry.worldMatrix;
+        const float* c = toClip.m;
+        const float* t = entry.textureMatrix.m;
+        for (int k = 0; k < 4; ++k)
+            rates[k] = 0.0f;
+        for (std::int32_t first = part->first; first < part->last; first += 3)
+        {
+            double x[3], y[3], s[3], u[3], w[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const std::size_t i = std::size_t(first + k);
+                const std::size_t vertex = indices.empty() ? i : (i < indices.size() ? indices[i] : positions.size());
+                if (vertex >= positions.size() || vertex >= texCoords.size())
+                    return false;
+                const Math::Vector3D& p = positions[vertex];
+                w[k] = double(c[3]) * p.x + double(c[7]) * p.y + double(c[11]) * p.z + double(c[15]);
+                if (!(w[k] > 0.0))
+                    return false;
+                x[k] = (double(c[0]) * p.x + double(c[4]) * p.y + double(c[8]) * p.z + double(c[12])) / w[k] * 0.5 *
+                       double(viewport.width);
+                y[k] = (double(c[1]) * p.x + double(c[5]) * p.y + double(c[9]) * p.z + double(c[13])) / w[k] * 0.5 *
+                       double(viewport.height);
+                const Engine::TexCoord& q = texCoords[vertex];
+                s[k] = double(t[0]) * q.u + double(t[4]) * q.v + double(t[12]);
+                u[k] = double(t[1]) * q.u + double(t[5]) * q.v + double(t[13]);
+            }
+            if (w[1] != w[0] || w[2] != w[0])
+                return false;
+            const double ax = x[1] - x[0], ay = y[1] - y[0], bx = x[2] - x[0], by = y[2] - y[0];
+            const double determinant = ax * by - bx * ay;
+            if (!(std::fabs(determinant) > 1e-9))
+                return false;
+            const double as = s[1] - s[0], bs = s[2] - s[0], at = u[1] - u[0], bt = u[2] - u[0];
+            // The coordinates as an affine function of the window position:
+            // [ds/dx ds/dy; dt/dx dt/dy] = [as bs; at bt] * inverse([ax bx; ay by]).
+            const double triangle[4] = {(as * by - bs * ay) / determinant, (at * by - bt * ay) / determinant,
+                                        (bs * ax - as * bx) / determinant, (bt * ax - at * bx) / determinant};
+            for (int k = 0; k < 4; ++k)
+                rates[k] = std::max(rates[k], float(std::fabs(triangle[k])));
+        }
+        return true;
+    }
+
+    // What `check` says of the pass the entry is drawn with (pass 0 of its
+    // effect's technique 0), false without one. The last pass looked at and
+    // the answer are kept in checked and answer: the entries of a list mostly
+    // share one.
+    bool CheckEntryPass(const Engine::RenderEntry& entry, const Renderer::Pass*& checked, bool& answer,
+                        bool (*check)(const Renderer::Pass&))
+    {
+        Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
+        Core::SmartPointer<Renderer::Pass> pass =
+            technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
+        if (!pass)
+            return false;
+        if (pass.Get() != checked)
+        {
+            checked = pass.Get();
+            answer = check(*pass);
+        }
+        return answer;
+    }
+
+    // Only a mipmapped texture's draws have a use for the rates.
+    bool NeedsTexCoordRates(Renderer::ITexture* texture)
+    {
+        return texture != nullptr && texture->HasMipmaps();
+    }
+
     // Screen objects' technique 0 and its pass 0, or empty.
     void TechniqueAndPass(const Core::SmartPointer<Renderer::Effect>& effect,
                           Core::SmartPointer<Renderer::Technique>& technique, Core::SmartPointer<Renderer::Pass>& pass)
@@ -106,7 +226,8 @@ void Engine::SubmitToRenderQueue(const RenderEntry& entry)
         s_RenderQueue->Add(entry);
 }
 
-Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr), m_CheckedPass(nullptr), m_CheckedPassStreams(false)
+Engine::RenderQueue::RenderQueue() : m_Renderer(nullptr), m_CheckedPass(nullptr), m_CheckedPassStreams(false),
+      m_ClearCheckedPass(nullptr), m_ClearCheckedPassDiscards(false)
 {
     s_RenderQueue = this;
     m_LinesEffect = Renderer::CreateLinesEffect();
@@ -266,20 +387,42 @@ void Engine::RenderQueue::DrawEntries(const PoolVector<RenderEntry>& list, const
     m_StreamTexCoords.reserve(vertices * 2);
     m_StreamColors.reserve(vertices * 4);
     m_CheckedPass = nullptr;
+    m_ClearCheckedPass = nullptr;
 
-    for (std::size_t begin = 0; begin < order.size();)
+    // Entries that would change no pixel are left out; those around them
+    // may then share a stream.
+    m_Shown.clear();
+    for (std::uint32_t index : order)
+        if (!ShowsNothing(list[index]))
+            m_Shown.push_back(index);
+
+    for (std::size_t begin = 0; begin < m_Shown.size();)
     {
-        const RenderEntry& head = list[order[begin]];
+        const RenderEntry& head = list[m_Shown[begin]];
         std::size_t end = begin + 1;
         if (CanStream(head))
-            while (end < order.size() && Joins(head, list[order[end]]))
+            while (end < m_Shown.size() && Joins(head, list[m_Shown[end]]))
                 ++end;
         if (end - begin > 1)
-            DrawStream(list, order, begin, end);
+            DrawStream(list, m_Shown, begin, end);
         else
             DrawEntry(head, view);
         begin = end;
     }
+}
+
+bool Engine::RenderQueue::ShowsNothing(const RenderEntry& entry)
+{
+    // A triangle mesh in the entry's colour, alpha 0: with the texel's alpha
+    // multiplied in, every fragment has alpha 0, and a pass that discards
+    // those leaves colour, depth and stencil as they were.
+    if (entry.color.a != 0.0f || !entry.effect || entry.primitiveType != Renderer::PrimitiveTriangles)
+        return false;
+    const Mesh* mesh = entry.mesh.Get();
+    if (!mesh || mesh->GetVertexBuffer() || !mesh->GetColors().empty() ||
+        mesh->GetPrimitiveType() != Renderer::PrimitiveTriangles)
+        return false;
+    return CheckEntryPass(entry, m_ClearCheckedPass, m_ClearCheckedPassDiscards, &PassDiscardsClearFragments);
 }
 
 bool Engine::RenderQueue::CanStream(const RenderEntry& entry)
@@ -321,16 +464,7 @@ bool Engine::RenderQueue::CanStream(const RenderEntry& entry)
                 return false;
     }
 
-    Core::SmartPointer<Renderer::Technique> technique = entry.effect->GetTechnique(0);
-    Core::SmartPointer<Renderer::Pass> pass = technique ? technique->GetPass(0) : Core::SmartPointer<Renderer::Pass>();
-    if (!pass)
-        return false;
-    if (pass.Get() != m_CheckedPass)
-    {
-        m_CheckedPass = pass.Get();
-        m_CheckedPassStreams = PassStreams(*pass);
-    }
-    return m_CheckedPassStreams;
+    return CheckEntryPass(entry, m_CheckedPass, m_CheckedPassStreams, &PassStreams);
 }
 
 bool Engine::RenderQueue::Joins(const RenderEntry& head, const RenderEntry& entry)
@@ -401,6 +535,22 @@ void Engine::RenderQueue::DrawStream(const PoolVector<RenderEntry>& list, const 
         AppendToStream(list[order[i]]);
     const std::size_t count = m_StreamPositions.size() / 3 - first;
 
+    // The fastest change of texture coordinates over the stream's entries.
+    float rates[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool ratesKnown = NeedsTexCoordRates(effect->GetTexture(Renderer::Effect::DiffuseTextureSlot).Get());
+    if (ratesKnown)
+    {
+        const Math::Matrix4x4 viewProjection = renderer.GetProjectionMatrix() * renderer.GetViewMatrix();
+        const Renderer::Viewport viewport = renderer.GetViewport();
+        for (std::size_t i = begin; i < end && ratesKnown; ++i)
+        {
+            float entryRates[4];
+            ratesKnown = TexCoordRates(list[order[i]], viewProjection, viewport, entryRates);
+            for (int k = 0; k < 4 && ratesKnown; ++k)
+                rates[k] = std::max(rates[k], entryRates[k]);
+        }
+    }
+
     renderer.SetVertexArray(m_StreamPositions.data() + first * 3);
     renderer.SetIndexArray32(nullptr);
     renderer.SetNormalArray(nullptr);
@@ -410,7 +560,9 @@ void Engine::RenderQueue::DrawStream(const PoolVector<RenderEntry>& list, const 
     renderer.SetPrimitiveType(Renderer::PrimitiveTriangles);
     renderer.SetWorldMatrix(Math::Matrix4x4());
     renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.SetTexCoordRates(ratesKnown ? rates : nullptr);
     renderer.DrawPrimitives(int(count));
+    renderer.SetTexCoordRates(nullptr);
 
     // What drawing them one by one leaves behind.
     renderer.SetColor(last.color);
@@ -472,7 +624,15 @@ void Engine::RenderQueue::DrawEntry(const RenderEntry& entry, const Math::Matrix
         renderer.SetColor(entry.color);
         renderer.SetWorldMatrix(entry.worldMatrix);
         renderer.SetTextureMatrix(0, entry.textureMatrix);
+        float rates[4];
+        const bool ratesKnown = entry.primitiveType == Renderer::PrimitiveTriangles && IsAffine(entry.worldMatrix) &&
+                                IsAffine(entry.textureMatrix) &&
+                                NeedsTexCoordRates(effect->GetTexture(Renderer::Effect::DiffuseTextureSlot).Get()) &&
+                                TexCoordRates(entry, renderer.GetProjectionMatrix() * renderer.GetViewMatrix(),
+                                              renderer.GetViewport(), rates);
+        renderer.SetTexCoordRates(ratesKnown ? rates : nullptr);
         entry.mesh->DrawPart(renderer, entry.meshPart);
+        renderer.SetTexCoordRates(nullptr);
         entry.mesh->ResetArrays(renderer);
     }
     else

@@ -25,6 +25,11 @@
 // coordinates, projective matrices, identity views, their own blend
 // factors) are drawn one by one.
 //
+// An entry that cannot change a pixel is not drawn at all: one whose colour
+// has alpha 0 under a pass that discards every fragment of alpha 0 (the
+// sprite effect's alpha test), such as a fade box or flash overlay at rest.
+// What the renderer holds afterwards is then what the entries drawn leave.
+//
 // There is one queue, a member of the scene graph; GetRenderQueue returns it.
 // Sorts are stable: entries with equal keys keep the order in which they
 // were added, so sprites of one layer sharing a z keep their tree order. The
@@ -126,6 +131,9 @@ namespace Engine
         // Draws the list's entries in the given order of indices.
         void DrawEntries(const PoolVector<RenderEntry>& list, const PoolVector<std::uint32_t>& order);
         void DrawEntry(const RenderEntry& entry, const Math::Matrix4x4& view);
+        // Whether drawing the entry would change no pixel: its colour's alpha
+        // is 0 and its pass discards every fragment of alpha 0.
+        bool ShowsNothing(const RenderEntry& entry);
         // Whether the entry can join a stream at all, and whether it can
         // join one that the head entry started.
         bool CanStream(const RenderEntry& entry);
@@ -169,6 +177,10 @@ namespace Engine
         // list (its entries keep it alive meanwhile).
         const Renderer::Pass* m_CheckedPass;
         bool m_CheckedPassStreams;
+        // The same for ShowsNothing, and the list's entries to draw.
+        const Renderer::Pass* m_ClearCheckedPass;
+        bool m_ClearCheckedPassDiscards;
+        PoolVector<std::uint32_t> m_Shown;
     };
 
     // The global render queue (a plain pointer, not cleared when it goes).

@@ -221,6 +221,71 @@ TEST_F(StreamTest, EntriesThatCannotShareAStreamAreDrawnOneByOne)
     EXPECT_EQ(3u, renderer->draws.size());
 }
 
+TEST_F(StreamTest, EntriesThatCanChangeNoPixelAreLeftOut)
+{
+    // Sprites: the middle one of three in colour alpha 0 is left out, and its
+    // neighbours share one draw; the faintest colour above 0 is drawn.
+    struct SpriteCase
+    {
+        float middleAlpha;
+        std::vector<int> spritesPerDraw;
+    };
+    const SpriteCase sprites[] = {{0.0f, {2}}, {1.0f / 255.0f, {3}}, {0.75f, {3}}};
+    for (const SpriteCase& c : sprites)
+    {
+        SCOPED_TRACE("middle alpha " + std::to_string(c.middleAlpha));
+        renderer->ClearLog();
+        for (int i = 0; i < 3; ++i)
+        {
+            RenderEntry entry = Sprite(0, float(i), 0, 0, 0.1f * float(i + 1));
+            if (i == 1)
+                entry.color.a = c.middleAlpha;
+            Queue().Add(entry);
+        }
+        scene->FlushRenderQueue();
+        std::vector<int> spritesPerDraw;
+        for (const auto& draw : renderer->draws)
+            spritesPerDraw.push_back(draw.count / 6);
+        EXPECT_EQ(c.spritesPerDraw, spritesPerDraw);
+        for (const auto& draw : renderer->draws)
+            for (int v = 0; draw.colors && v < draw.count; ++v)
+                EXPECT_NE(0.0f, draw.colors[4 * v + 3]);
+    }
+
+    // Mesh entries of colour alpha 0: left out only where the fragment's
+    // alpha is the colour's times the texel's and the pass discards alpha 0.
+    struct MeshCase
+    {
+        const char* name;
+        SmartPointer<Renderer::Effect> effect;
+        bool ownColours;
+        bool drawn;
+    };
+    const MeshCase meshes[] = {
+        {"textured: modulate, alpha test", Renderer::CreateTexturedEffect(), false, false},
+        {"mesh colours of their own", Renderer::CreateTexturedEffect(), true, true},
+        {"texel replaces the colour, no alpha test", Renderer::CreateScreenObjectEffect(), false, true},
+        {"no alpha test", Renderer::CreateDefaultEffect(), false, true},
+    };
+    for (const MeshCase& c : meshes)
+    {
+        SCOPED_TRACE(c.name);
+        renderer->ClearLog();
+        SmartPointer<Mesh> mesh(LUMORA_NEW Mesh(*Queue().GetQuadMesh()));
+        if (c.ownColours)
+            for (int i = 0; i < 6; ++i)
+                mesh->AddColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        RenderEntry entry;
+        entry.mesh = mesh;
+        entry.meshPart = 0;
+        entry.effect = c.effect;
+        entry.color = Math::Color(1.0f, 1.0f, 1.0f, 0.0f);
+        Queue().Add(entry);
+        scene->FlushRenderQueue();
+        EXPECT_EQ(c.drawn ? 1u : 0u, renderer->draws.size());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Through OpenGL
 
