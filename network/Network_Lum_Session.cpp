@@ -46,11 +46,10 @@ bool FindInterfaceAddress(std::uint32_t& address)
 
 Lum_Session::Lum_Session()
     : m_ThreadManager(&m_Dispatcher.GetThreadManager()), m_Open(false), m_PasswordProtected(false), m_Hosting(false),
-      m_NetworkPriority(0), m_ListenBacklog(0), m_NetworkThread(nullptr), m_WakeDescriptor(-1),
-      m_BroadcastThread(nullptr), m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr),
-      m_NetworkThreadEnded(false), m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false),
-      m_NetworkIntervalMs(1), m_Callback(nullptr), m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr),
-      m_Context(nullptr), m_HighestSocket(-1)
+      m_NetworkPriority(0), m_ListenBacklog(0), m_NetworkThread(nullptr), m_WakeDescriptor(-1), m_BroadcastThread(nullptr),
+      m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
+      m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_Callback(nullptr),
+      m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
 {
 }
 
