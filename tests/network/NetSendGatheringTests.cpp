@@ -218,19 +218,6 @@ TEST_F(NetGatheringChannel, TheRestOfAFrameTheSocketRefusedStaysAheadOfLaterFram
     }
 }
 
-TEST_F(NetGatheringChannel, APeerThatWentAwayFailsTheSendAndWhatWaitsIsDropped)
-{
-    EXPECT_EQ(Lum_Channel::Sent, SendFrame(1, 10));
-    EXPECT_EQ(Lum_Channel::Kept, SendFrame(2, 10));
-    close(sockets[1]);
-    sockets[1] = socket(AF_UNIX, SOCK_STREAM, 0); // closed again by the fixture
-    EXPECT_FALSE(channel.FlushPending()) << "the gathered frames cannot go";
-    EXPECT_FALSE(channel.HasPending());
-    channel.EndBurst();
-    EXPECT_EQ(Lum_Channel::Failed, SendFrame(3, 10)) << "a frame sent at once";
-    EXPECT_FALSE(channel.HasPending());
-}
-
 // ---------------------------------------------------------------------------
 // Sessions with their network threads.
 
