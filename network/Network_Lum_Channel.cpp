@@ -325,8 +325,18 @@ Lum_Channel::SendStatus Lum_Channel::SendLocked(const OutgoingFrame& frame, bool
     // Never wait for a slow peer on the caller's thread: what the socket
     // does not take now waits for the network thread.
     std::uint32_t sent = 0;
-    if (!SendWhatFits(data, size, sent))
-        return Failed;
+    while (sent < size)
+    {
+        const int result = RawSend(data + sent, int(size - sent), MSG_DONTWAIT);
+        if (result > 0)
+            sent += std::uint32_t(result);
+        else if (result < 0 && errno == EINTR)
+            continue;
+        else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else
+            return Failed;
+    }
     if (sent == size)
     {
         if (wakeDescriptor != -1)
@@ -374,26 +384,25 @@ bool Lum_Channel::FlushPending()
     return healthy;
 }
 
-bool Lum_Channel::SendWhatFits(const std::uint8_t* data, std::uint32_t size, std::uint32_t& sent)
+bool Lum_Channel::FlushLocked()
 {
-    while (sent < size)
+    bool healthy = true;
+    while (m_PendingOffset < m_Pending.size())
     {
-        const int result = RawSend(data + sent, int(size - sent), MSG_DONTWAIT);
+        const int result =
+            RawSend(m_Pending.data() + m_PendingOffset, int(m_Pending.size() - m_PendingOffset), MSG_DONTWAIT);
         if (result > 0)
-            sent += std::uint32_t(result);
+            m_PendingOffset += std::uint32_t(result);
         else if (result < 0 && errno == EINTR)
             continue;
         else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
+            break;
         else
-            return false;
+        {
+            healthy = false;
+            break;
+        }
     }
-    return true;
-}
-
-bool Lum_Channel::FlushLocked()
-{
-    const bool healthy = SendWhatFits(m_Pending.data(), std::uint32_t(m_Pending.size()), m_PendingOffset);
     if (m_PendingOffset == m_Pending.size() || !healthy)
     {
         m_Pending.clear();

@@ -180,9 +180,6 @@ private:
     SendStatus SendLocked(const OutgoingFrame& frame, bool gather);
     // Room for `size` more bytes after what waits; null past the 1 MiB bound.
     std::uint8_t* AppendPending(std::uint32_t size);
-    // Sends bytes from `sent` on, as far as the socket takes them now;
-    // false when the socket failed.
-    bool SendWhatFits(const std::uint8_t* data, std::uint32_t size, std::uint32_t& sent);
     // Sends what waits, as far as the socket takes it (send mutex held).
     bool FlushLocked();
     // Tells the network thread that something waits.

@@ -221,9 +221,18 @@ TEST_F(NetGatheringChannel, TheRestOfAFrameTheSocketRefusedStaysAheadOfLaterFram
 // ---------------------------------------------------------------------------
 // Sessions with their network threads.
 
-class NetGathering : public TwoSessions
+class NetGathering : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        Recorder::Get().Clear();
+        host = OpenTestSession(manager, "host");
+        client = OpenTestSession(manager, "client");
+        ASSERT_NE(nullptr, host);
+        ASSERT_NE(nullptr, client);
+    }
+
     std::vector<SeenEvent> Data(Lum_Session* session)
     {
         return Recorder::Get().Events(session, Network::DataReceived);
@@ -238,6 +247,10 @@ protected:
             return 100 * 1024;
         return sizes[index % 7];
     }
+
+    Network::Lum_Network_Manager manager;
+    Lum_Session* host = nullptr;
+    Lum_Session* client = nullptr;
 };
 
 TEST_F(NetGathering, FramesSentAtOnceArriveWholeAndInOrderBothWays)

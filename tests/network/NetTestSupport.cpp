@@ -148,15 +148,6 @@ Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, con
     return manager.OpenSession(name, "", false, &Recorder::Callback, 0, false, 0, 0, 1);
 }
 
-void TwoSessions::SetUp()
-{
-    Recorder::Get().Clear();
-    host = OpenTestSession(manager, "host");
-    client = OpenTestSession(manager, "client");
-    ASSERT_NE(nullptr, host);
-    ASSERT_NE(nullptr, client);
-}
-
 bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAddress& server)
 {
     for (int attempt = 0; attempt < 20; ++attempt)

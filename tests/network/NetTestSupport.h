@@ -68,18 +68,6 @@ bool PumpUntil(Network::Lum_Session* session, const std::function<bool()>& done,
 // A session of the test's own manager, with the recorder as callback.
 Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, const char* name = "test");
 
-// A host and a client session of the test's own manager, the recorder
-// cleared first.
-class TwoSessions : public ::testing::Test
-{
-protected:
-    void SetUp() override;
-
-    Network::Lum_Network_Manager manager;
-    Network::Lum_Session* host = nullptr;
-    Network::Lum_Session* client = nullptr;
-};
-
 // The host's listening stream channel 2 and its datagram channel 4 on one
 // port. The system picks the stream port, which another process may hold for
 // datagrams: the host then tries another one.

@@ -17,9 +17,18 @@ using namespace NetTest;
 using Network::Lum_Session;
 using Network::NetAddress;
 
-class NetTraffic : public TwoSessions
+class NetTraffic : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        Recorder::Get().Clear();
+        host = OpenTestSession(manager, "host");
+        client = OpenTestSession(manager, "client");
+        ASSERT_NE(nullptr, host);
+        ASSERT_NE(nullptr, client);
+    }
+
     // The host's stream channel 2 and datagram channel 4 on one port.
     void StartHost()
     {
@@ -64,6 +73,9 @@ protected:
         return data;
     }
 
+    Network::Lum_Network_Manager manager;
+    Lum_Session* host = nullptr;
+    Lum_Session* client = nullptr;
     NetAddress server;
     NetAddress clientAddress;
 };
