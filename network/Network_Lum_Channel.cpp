@@ -110,8 +110,7 @@ Lum_Channel::Lum_Channel()
     : socket(-1), socketType(-1), receiveBuffer(nullptr), receiveCapacity(0), sendBuffer(nullptr), sendCapacity(0),
       receiveMutex(nullptr), sendMutex(nullptr), number(-1), flags(0), optionMask(0), useCount(0),
       useCountMutex(nullptr), accepted(false), connectInProgress(false), connected(false), closing(false),
-      threadManager(nullptr), listening(false), backlog(0), wakeDescriptor(-1), m_PendingOffset(0),
-      m_PendingSize(0), m_BurstOpen(false)
+      threadManager(nullptr), listening(false), backlog(0), m_PendingOffset(0), m_PendingSize(0)
 {
 }
 
@@ -251,28 +250,23 @@ long Lum_Channel::ReceiveDatagramFrame(std::uint8_t*& block, std::uint32_t& tota
     return long(received);
 }
 
-void Lum_Channel::OutgoingFrame::WriteTo(std::uint8_t* out) const
-{
-    if (bytes != nullptr)
-        std::memcpy(out, bytes, totalLength);
-    else
-        WriteFrame(out, messageId, payload, totalLength - FrameHeaderSize);
-}
-
 Lum_Channel::SendStatus Lum_Channel::SendStreamFrame(std::uint32_t messageId, const void* payload, std::uint32_t size)
 {
-    const OutgoingFrame frame{nullptr, messageId, payload, size + FrameHeaderSize};
     threadManager->LockMutex(sendMutex);
-    const SendStatus status = SendLocked(frame, true);
+    SendStatus status = Failed;
+    if (EnsureBuffer(size + FrameHeaderSize, 1))
+    {
+        WriteFrame(sendBuffer, messageId, payload, size);
+        status = SendLocked(sendBuffer, size + FrameHeaderSize);
+    }
     threadManager->UnlockMutex(sendMutex);
     return status;
 }
 
 Lum_Channel::SendStatus Lum_Channel::SendStreamBytes(const void* data, std::uint32_t size)
 {
-    const OutgoingFrame frame{static_cast<const std::uint8_t*>(data), 0, nullptr, size};
     threadManager->LockMutex(sendMutex);
-    const SendStatus status = SendLocked(frame, false);
+    const SendStatus status = SendLocked(static_cast<const std::uint8_t*>(data), size);
     threadManager->UnlockMutex(sendMutex);
     return status;
 }
@@ -291,101 +285,54 @@ int Lum_Channel::SendDatagramFrame(std::uint32_t messageId, const void* payload,
     return result;
 }
 
-Lum_Channel::SendStatus Lum_Channel::SendLocked(const OutgoingFrame& frame, bool gather)
+Lum_Channel::SendStatus Lum_Channel::SendLocked(const std::uint8_t* data, std::uint32_t size)
 {
-    const std::uint32_t size = frame.totalLength;
-    // Gathered bytes never grow past their bound: what waits goes out from
-    // this thread first, as far as the socket takes it.
-    if (m_PendingSize.load() != 0 && std::uint64_t(m_PendingSize.load()) + size > MaxGatheredBytes &&
-        !FlushLocked())
-        return Failed;
-    const std::uint32_t waiting = m_PendingSize.load();
-    gather = gather && wakeDescriptor != -1 && (waiting != 0 || m_BurstOpen.load(std::memory_order_relaxed)) &&
-             std::uint64_t(waiting) + size <= MaxGatheredBytes;
-    if (waiting != 0 || gather)
-    {
-        // Behind what waits, so that frames keep their order.
-        std::uint8_t* room = AppendPending(size);
-        if (room == nullptr)
-            return Overflow;
-        frame.WriteTo(room);
-        if (waiting == 0)
-            Wake();
-        return Kept;
-    }
-
-    const std::uint8_t* data = frame.bytes;
-    if (data == nullptr)
-    {
-        if (!EnsureBuffer(size, 1))
-            return Failed;
-        frame.WriteTo(sendBuffer);
-        data = sendBuffer;
-    }
-    // Never wait for a slow peer on the caller's thread: what the socket
-    // does not take now waits for the network thread.
+    SendStatus status = Sent;
     std::uint32_t sent = 0;
-    while (sent < size)
+    if (m_PendingSize.load() == 0)
     {
-        const int result = RawSend(data + sent, int(size - sent), MSG_DONTWAIT);
-        if (result > 0)
-            sent += std::uint32_t(result);
-        else if (result < 0 && errno == EINTR)
-            continue;
-        else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
+        // Never wait for a slow peer on the caller's thread: what the socket
+        // does not take now waits for the network thread.
+        while (sent < size)
+        {
+            const int result = RawSend(data + sent, int(size - sent), MSG_DONTWAIT);
+            if (result > 0)
+                sent += std::uint32_t(result);
+            else if (result < 0 && errno == EINTR)
+                continue;
+            else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            else
+            {
+                status = Failed;
+                break;
+            }
+        }
+    }
+    if (status != Failed && sent < size)
+    {
+        const std::uint32_t waiting = m_PendingSize.load();
+        if (std::uint64_t(waiting) + (size - sent) > MaxPendingSendBytes)
+            status = Overflow;
         else
-            return Failed;
+        {
+            if (m_PendingOffset != 0)
+            {
+                m_Pending.erase(m_Pending.begin(), m_Pending.begin() + m_PendingOffset);
+                m_PendingOffset = 0;
+            }
+            const std::uint8_t* rest = data + sent;
+            m_Pending.insert(m_Pending.end(), rest, rest + (size - sent));
+            m_PendingSize.store(waiting + (size - sent));
+            status = Kept;
+        }
     }
-    if (sent == size)
-    {
-        if (wakeDescriptor != -1)
-            m_BurstOpen.store(true, std::memory_order_relaxed);
-        return Sent;
-    }
-    std::uint8_t* room = AppendPending(size - sent);
-    if (room == nullptr)
-        return Overflow;
-    std::memcpy(room, data + sent, size - sent);
-    Wake();
-    return Kept;
-}
-
-std::uint8_t* Lum_Channel::AppendPending(std::uint32_t size)
-{
-    const std::uint32_t waiting = m_PendingSize.load();
-    if (std::uint64_t(waiting) + size > MaxPendingSendBytes)
-        return nullptr;
-    if (m_PendingOffset != 0)
-    {
-        m_Pending.erase(m_Pending.begin(), m_Pending.begin() + m_PendingOffset);
-        m_PendingOffset = 0;
-    }
-    const std::size_t at = m_Pending.size();
-    m_Pending.resize(at + size);
-    m_PendingSize.store(waiting + size);
-    return m_Pending.data() + at;
-}
-
-void Lum_Channel::Wake() const
-{
-    if (wakeDescriptor == -1)
-        return;
-    const std::uint64_t one = 1;
-    const ssize_t written = write(wakeDescriptor, &one, sizeof(one));
-    (void)written; // a full counter is already a wake-up
+    return status;
 }
 
 bool Lum_Channel::FlushPending()
 {
     threadManager->LockMutex(sendMutex);
-    const bool healthy = FlushLocked();
-    threadManager->UnlockMutex(sendMutex);
-    return healthy;
-}
-
-bool Lum_Channel::FlushLocked()
-{
     bool healthy = true;
     while (m_PendingOffset < m_Pending.size())
     {
@@ -409,6 +356,7 @@ bool Lum_Channel::FlushLocked()
         m_PendingOffset = 0;
     }
     m_PendingSize.store(std::uint32_t(m_Pending.size() - m_PendingOffset));
+    threadManager->UnlockMutex(sendMutex);
     return healthy;
 }
 

@@ -43,10 +43,6 @@ const std::uint32_t OptionDontLinger = 128;
 // The most bytes of unfinished frames a socket may keep waiting for the peer
 // (1 MiB); a peer that reads slower than that is cut off.
 const std::uint32_t MaxPendingSendBytes = 1024u * 1024u;
-// The most bytes of whole frames a stream socket gathers for the network
-// thread to send in one call (64 KiB); a frame that would take the gathered
-// bytes beyond it sends them from the caller's thread first.
-const std::uint32_t MaxGatheredBytes = 64u * 1024u;
 
 // Test hook: called before every connect and every send with its
 // destination, so that a test can fail on traffic that would leave the
@@ -107,17 +103,11 @@ public:
     // recvfrom answered.
     long ReceiveDatagramFrame(std::uint8_t*& block, std::uint32_t& totalLength, NetAddress& source);
 
-    // Sends a frame on a stream socket, after any rest of an earlier frame.
-    // Takes the send mutex; called with no other lock held.
-    //
-    // With a wake descriptor, frames that follow one another in a burst are
-    // gathered: the first frame after the network thread's last pass goes
-    // out at once, and the frames after it wait in the record (Kept) until
-    // the network thread, woken as the first of them arrives, sends them all
-    // in one call. A frame alone thus leaves as soon as it is sent, and a
-    // burst leaves in a few large writes rather than one write per frame.
+    // Sends a frame built in the send buffer on a stream socket, after any
+    // rest of an earlier frame. Takes the send mutex; called with no other
+    // lock held.
     SendStatus SendStreamFrame(std::uint32_t messageId, const void* payload, std::uint32_t size);
-    // A frame already built (a queued send's block), never gathered.
+    // The same for a frame already built (a queued send's block).
     SendStatus SendStreamBytes(const void* data, std::uint32_t size);
     // Sends a frame built in the send buffer to a datagram destination; what
     // sendto answers, or -1 when the buffer cannot grow.
@@ -127,9 +117,6 @@ public:
     // the socket is writable). False when the socket failed.
     bool FlushPending();
     bool HasPending() const { return m_PendingSize.load() != 0; }
-    // The network thread has looked at the record: the next frame sent
-    // starts a new burst and goes out at once.
-    void EndBurst() { m_BurstOpen.store(false, std::memory_order_relaxed); }
 
     int socket;
     int socketType;
@@ -159,39 +146,15 @@ public:
     std::int32_t backlog;
     // Reassembly of what the network thread reads from this stream socket.
     Lum_Stream_Buffer streamBuffer;
-    // The descriptor that wakes the network thread of the record's session
-    // (an eventfd; -1: no thread sends for the record, nothing is gathered).
-    int wakeDescriptor;
 
 private:
-    // A frame to send: built already (a queued block), or a header and a
-    // payload that are written where the frame goes.
-    struct OutgoingFrame
-    {
-        const std::uint8_t* bytes;
-        std::uint32_t messageId;
-        const void* payload;
-        std::uint32_t totalLength;
-        void WriteTo(std::uint8_t* out) const;
-    };
-
-    // Sends after what waits (the caller holds the send mutex); `gather` is
-    // false on the network thread's own sends.
-    SendStatus SendLocked(const OutgoingFrame& frame, bool gather);
-    // Room for `size` more bytes after what waits; null past the 1 MiB bound.
-    std::uint8_t* AppendPending(std::uint32_t size);
-    // Sends what waits, as far as the socket takes it (send mutex held).
-    bool FlushLocked();
-    // Tells the network thread that something waits.
-    void Wake() const;
+    SendStatus SendLocked(const std::uint8_t* data, std::uint32_t size);
 
     // The rest of frames the socket did not take yet, sent before anything
     // later; guarded by the send mutex, its size readable without it.
     std::vector<std::uint8_t, Core::PoolAllocator<std::uint8_t>> m_Pending;
     std::uint32_t m_PendingOffset;
     std::atomic<std::uint32_t> m_PendingSize;
-    // A frame went out at once since the network thread last looked.
-    std::atomic<bool> m_BurstOpen;
 };
 
 } // namespace Network

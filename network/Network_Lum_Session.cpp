@@ -3,8 +3,6 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <sys/eventfd.h>
-#include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,7 +44,7 @@ bool FindInterfaceAddress(std::uint32_t& address)
 
 Lum_Session::Lum_Session()
     : m_ThreadManager(&m_Dispatcher.GetThreadManager()), m_Open(false), m_PasswordProtected(false), m_Hosting(false),
-      m_NetworkPriority(0), m_ListenBacklog(0), m_NetworkThread(nullptr), m_WakeDescriptor(-1), m_BroadcastThread(nullptr),
+      m_NetworkPriority(0), m_ListenBacklog(0), m_NetworkThread(nullptr), m_BroadcastThread(nullptr),
       m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
       m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_Callback(nullptr),
       m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
@@ -121,13 +119,6 @@ bool Lum_Session::Open(const Core::String& name, const Core::String& password, b
     m_NetworkIntervalMs = networkIntervalMs;
     m_PasswordProtected = passwordProtected;
 
-    // Without a wake-up the session still works, sending every frame at once.
-    m_WakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_WakeDescriptor >= FD_SETSIZE)
-    {
-        ::close(m_WakeDescriptor);
-        m_WakeDescriptor = -1;
-    }
     if (m_TableLock != nullptr && m_ExitMutex != nullptr && m_ExitCondition != nullptr)
     {
         m_NetworkThreadRunning.store(true);
@@ -144,7 +135,6 @@ bool Lum_Session::Open(const Core::String& name, const Core::String& password, b
         m_ExitMutex = nullptr;
         m_TableLock = nullptr;
         m_Callback = nullptr;
-        CloseWakeDescriptor();
         return false;
     }
     m_Open.store(true);
@@ -195,7 +185,6 @@ bool Lum_Session::Close()
         const bool connections = table == &m_Connections;
         for (Lum_Channel* record : *table)
         {
-            SendBeforeClose(record);
             record->CloseSocket();
             Lum_Event closed;
             closed.kind = connections ? ConnectionClosed : ChannelClosed;
@@ -229,7 +218,6 @@ bool Lum_Session::Close()
     m_TableLock = nullptr;
     m_ExitMutex = nullptr;
     m_ExitCondition = nullptr;
-    CloseWakeDescriptor();
 
     Lum_Event closed;
     closed.kind = SessionClosed;
@@ -342,26 +330,10 @@ int Lum_Session::CountConnections(std::int32_t number) const
     return count;
 }
 
-void Lum_Session::CloseWakeDescriptor()
-{
-    if (m_WakeDescriptor != -1)
-        ::close(m_WakeDescriptor);
-    m_WakeDescriptor = -1;
-}
-
-void Lum_Session::SendBeforeClose(Lum_Channel* record)
-{
-    // A frame the caller sent before the close is delivered as it would have
-    // been had it gone out at once.
-    if (record->HasPending())
-        record->FlushPending();
-}
-
 Lum_Channel* Lum_Session::NewRecord()
 {
     Lum_Channel* record = LUMORA_NEW Lum_Channel;
     record->threadManager = m_ThreadManager;
-    record->wakeDescriptor = m_WakeDescriptor;
     record->receiveMutex = m_ThreadManager->CreateMutex(PAL::MutexDefault);
     record->sendMutex = m_ThreadManager->CreateMutex(PAL::MutexDefault);
     record->useCountMutex = m_ThreadManager->CreateMutex(PAL::MutexDefault);

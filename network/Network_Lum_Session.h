@@ -13,9 +13,7 @@
 // three request lists), then the event queue's mutex, then a record's
 // use-count mutex. A record's send or receive mutex is taken with no other
 // lock held, and no callback runs while the table lock or the queue mutex is
-// held. (One exception: before closing a record that nobody uses, the network
-// thread and Close send what waits in it under the table lock; no other
-// thread can hold that record's send mutex then.)
+// held.
 
 #include <sys/select.h>
 
@@ -182,10 +180,6 @@ private:
     void ServeConnectRequests(PAL::Thread* thread);
     void ServeSendRequests(PAL::Thread* thread);
     bool AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel* record, Action action);
-    // Sends what the caller left waiting in a record that is about to close,
-    // as far as its socket takes it now.
-    static void SendBeforeClose(Lum_Channel* record);
-    void CloseWakeDescriptor();
     void AcceptConnection(PAL::Thread* thread, Lum_Channel* listener);
     void ReadStream(PAL::Thread* thread, Lum_Channel* record);
     // Reads a connected stream socket and cuts what it holds into frames;
@@ -250,10 +244,6 @@ private:
     RequestList m_ConnectRequests;
     RequestList m_SendRequests;
     PAL::Thread* m_NetworkThread;
-    // An eventfd that wakes the network thread from its wait when a stream
-    // socket has frames waiting to go out (-1 when it could not be made:
-    // every frame is then sent on the caller's thread).
-    int m_WakeDescriptor;
     PAL::Thread* m_BroadcastThread;
     PAL::RWLock* m_TableLock;
     PAL::Mutex* m_ExitMutex;

@@ -76,19 +76,13 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
     ServeConnectRequests(thread);
     ServeSendRequests(thread);
 
-    // Sockets holding frames (or the rest of one) wait to be writable. The
-    // next frame sent on any socket starts a new burst; while a stream socket
-    // may gather frames, the wait also watches for the wake-up that says
-    // some wait.
-    bool mayGather = false;
+    // Sockets holding the rest of a frame wait to be writable.
     for (ChannelTable* table : {&m_Channels, &m_Connections})
     {
         for (Lum_Channel* record : *table)
         {
-            record->EndBurst();
             if (record->HasPending() && !record->closing)
                 AddCandidate(m_WriteSet, m_WriteList, record, DoFlushPending);
-            mayGather = mayGather || (record->socketType == SocketStream && record->connected && !record->closing);
         }
     }
 
@@ -120,19 +114,10 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
     m_ThreadManager->UnlockRWLock(m_TableLock);
 
     // 8. Nothing to wait on: sleep the interval.
-    const bool wakeWatched = mayGather && m_WakeDescriptor != -1;
-    if (m_ReadSet.count == 0 && m_WriteSet.count == 0 && m_ExceptionSet.count == 0 && !wakeWatched)
+    if (m_ReadSet.count == 0 && m_WriteSet.count == 0 && m_ExceptionSet.count == 0)
     {
         Lum_Event_Dispatcher::IdleWait(idleTimer, allowance, m_NetworkIntervalMs, thread);
         return true;
-    }
-    // The wake-up is no socket of the tables: it takes none of their places
-    // in the set.
-    if (wakeWatched)
-    {
-        FD_SET(m_WakeDescriptor, &m_ReadSet.set);
-        if (m_WakeDescriptor > m_HighestSocket)
-            m_HighestSocket = m_WakeDescriptor;
     }
 
     // 9.
@@ -142,13 +127,6 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
     const int ready = select(m_HighestSocket + 1, &m_ReadSet.set, &m_WriteSet.set, &m_ExceptionSet.set, &timeOut);
     if (ready <= 0)
         return true;
-    // Frames wait: the next pass puts their sockets into the write set.
-    if (wakeWatched && FD_ISSET(m_WakeDescriptor, &m_ReadSet.set))
-    {
-        std::uint64_t count = 0;
-        const ssize_t taken = read(m_WakeDescriptor, &count, sizeof(count));
-        (void)taken; // nothing to take: another pass took it
-    }
 
     // 10. Reads.
     for (const Candidate& candidate : m_ReadList)
@@ -226,13 +204,7 @@ void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
         Lum_Channel* record = *found;
         // The socket stays open while anyone uses the record: a descriptor
         // closed under a user could be reused at once by another socket.
-        if (record->GetUseCount() > 0)
-        {
-            ++it;
-            continue;
-        }
-        SendBeforeClose(record);
-        if (!record->CloseSocket())
+        if (record->GetUseCount() > 0 || !record->CloseSocket())
         {
             ++it;
             continue;
