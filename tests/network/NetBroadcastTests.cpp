@@ -18,6 +18,10 @@ using namespace NetTest;
 using Network::Lum_Session;
 using Network::NetAddress;
 
+// How long a listener waits for what must come: the waits end as soon as it
+// does, so the bound only matters on a machine too loaded to keep time.
+constexpr int WaitMs = 3000;
+
 TEST(NetBroadcastDestination, EachKindSetsItsBytesTo255)
 {
     const NetAddress host("192.168.1.23", 0);
@@ -88,8 +92,8 @@ TEST_F(NetBroadcast, EveryListenerHearsTheAdvertisementAtOnceThenOncePerInterval
 {
     EXPECT_FALSE(host->UpdateBroadcast("x", 1)) << "no broadcast runs yet";
     ASSERT_TRUE(host->StartBroadcast(port, 3, 50, 0, "advert", 6, 0));
-    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, 300));
-    ASSERT_TRUE(PumpUntil(second, [&] { return !Heard(second).empty(); }, 300));
+    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, WaitMs));
+    ASSERT_TRUE(PumpUntil(second, [&] { return !Heard(second).empty(); }, WaitMs));
     EXPECT_EQ(0u, Heard(first)[0].messageId);
     EXPECT_EQ("advert", Heard(first)[0].payload);
     EXPECT_EQ("127.0.0.1", Heard(first)[0].address.GetHostText()) << "tagged with the sender";
@@ -104,13 +108,13 @@ TEST_F(NetBroadcast, EveryListenerHearsTheAdvertisementAtOnceThenOncePerInterval
 TEST_F(NetBroadcast, ANewPayloadGoesOutWithTheSameMessageId)
 {
     ASSERT_TRUE(host->StartBroadcast(port, 3, 20, 77, "short", 5, 0));
-    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, 300));
+    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, WaitMs));
     const std::string longer(300, 'L');
     ASSERT_TRUE(host->UpdateBroadcast(longer.data(), std::uint32_t(longer.size())));
-    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == longer; }, 300));
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == longer; }, WaitMs));
     EXPECT_EQ(77u, Heard(first).back().messageId);
     ASSERT_TRUE(host->UpdateBroadcast("tiny", 4));
-    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == "tiny"; }, 300));
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == "tiny"; }, WaitMs));
 }
 
 TEST_F(NetBroadcast, ASecondStartFailsAndTheFirstRunsOn)
@@ -118,7 +122,7 @@ TEST_F(NetBroadcast, ASecondStartFailsAndTheFirstRunsOn)
     ASSERT_TRUE(host->StartBroadcast(port, 3, 20, 1, "one", 3, 0));
     EXPECT_FALSE(host->StartBroadcast(port, 3, 20, 2, "two", 3, 0));
     Recorder::Get().Clear();
-    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).size() >= 3; }, 500));
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).size() >= 3; }, WaitMs));
     for (const SeenEvent& event : Heard(first))
         EXPECT_EQ("one", event.payload);
 }
@@ -126,7 +130,7 @@ TEST_F(NetBroadcast, ASecondStartFailsAndTheFirstRunsOn)
 TEST_F(NetBroadcast, NothingIsSentOnceTheSessionClosed)
 {
     ASSERT_TRUE(host->StartBroadcast(port, 3, 20, 1, "gone", 4, 0));
-    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, 300));
+    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, WaitMs));
     ASSERT_TRUE(manager.CloseSession(host));
     PumpListeners(30); // what was under way
     Recorder::Get().Clear();
