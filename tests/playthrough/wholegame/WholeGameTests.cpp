@@ -1,7 +1,9 @@
 // The whole game in one headless run: the splash, the title, every level of
 // the main path, the cutscene and the credits, back to the title, each index
 // played by its own script from the scripts folder. Every visit leaves a
-// shot in the "shots" folder beside this program.
+// shot in the "shots" folder beside this program; with
+// LUMORA_WHOLEGAME_GALLERY set, the whole run's shots are also written there,
+// half size (target gallery_wholegame).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +177,19 @@ TEST_F(WholeGame, SplashToTheCreditsAndBackToTheTitle)
     ASSERT_FALSE(outcome.missing) << "no script for index " << outcome.missingIndex;
     CheckRun(run, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}, patterns);
     CheckTitleAsFound(run);
+    const char* gallery = std::getenv("LUMORA_WHOLEGAME_GALLERY");
+    if (gallery != nullptr && *gallery != '\0')
+    {
+        const std::vector<ScreenTest::Shot>& shots = run.GetShots();
+        for (std::size_t i = 0; i < shots.size(); ++i)
+        {
+            char number[24];
+            std::snprintf(number, sizeof number, "%02zu-", i);
+            EXPECT_TRUE(ScreenTest::WritePng(shots[i], std::string(gallery) + "/" + number + shots[i].name + ".png",
+                                             400))
+                << shots[i].name;
+        }
+    }
 }
 
 // The end of the game on its own: from the title the game's own level switch

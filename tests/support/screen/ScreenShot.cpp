@@ -196,4 +196,29 @@ bool WritePng(const Shot& shot, const std::string& path)
            stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3) != 0;
 }
 
+bool WritePng(const Shot& shot, const std::string& path, int maxWidth)
+{
+    if (maxWidth <= 0 || shot.width <= maxWidth)
+        return WritePng(shot, path);
+    const int factor = (shot.width + maxWidth - 1) / maxWidth;
+    Shot small;
+    small.name = shot.name;
+    small.frame = shot.frame;
+    small.width = shot.width / factor;
+    small.height = shot.height / factor;
+    small.rgb.resize(std::size_t(small.width) * small.height * 3u);
+    const int area = factor * factor;
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += shot.rgb[(std::size_t(y * factor + dy) * shot.width + (x * factor + dx)) * 3u + c];
+                small.rgb[(std::size_t(y) * small.width + x) * 3u + c] = std::uint8_t((sum + area / 2) / area);
+            }
+    return WritePng(small, path);
+}
+
 } // namespace ScreenTest
