@@ -123,3 +123,25 @@ function(lumora_fuzzer name source)
     set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 900 LABELS fuzz)
   endif()
 endfunction()
+
+# lumora_gallery(<name> <folder> <variable> <test program> <filter> <comment>)
+# A target that remakes a folder of docs/gallery from screens of the running
+# game: it empties the folder and runs the test program's tests matching the
+# filter under xvfb-run, with <variable> naming the folder they write to.
+# The target joins `gallery` when that exists.
+function(lumora_gallery name folder variable program filter comment)
+  find_program(LUMORA_XVFB_RUN xvfb-run)
+  add_custom_target(${name}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E env ${variable}=${folder} SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+            SDL_NO_SIGNAL_HANDLERS=1 LUMORA_MESSAGEBOX=stderr LIBGL_ALWAYS_SOFTWARE=1
+            ${LUMORA_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${program}> --gtest_filter=${filter}
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${program}>
+    DEPENDS ${program}
+    COMMENT "${comment}"
+    VERBATIM)
+  if(TARGET gallery)
+    add_dependencies(gallery ${name})
+  endif()
+endfunction()
