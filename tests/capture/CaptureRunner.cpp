@@ -1,7 +1,5 @@
 #include "CaptureRunner.h"
 
-#include "ContentGen_Canvas.h"
-#include "ContentGen_ContactSheets.h"
 #include "Core_Clock.h"
 #include "Duskvale_MyGame.h"
 #include "Duskvale_MyLevelFactory.h"
@@ -13,8 +11,6 @@
 #include "Renderer_IRenderer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <stdexcept>
 
 namespace Capture
 {
@@ -110,28 +106,6 @@ std::vector<Shot> Run(const Script& script)
     Core::SetClockSource(previousClock);
     PAL::SetInputSource(previousKeys);
     return shots;
-}
-
-void WritePng(const Shot& shot, const std::string& path, int maxWidth)
-{
-    ContentGen::Image image(shot.width, shot.height);
-    cairo_surface_t* surface = image.GetSurface();
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < shot.height; ++y)
-    {
-        auto* out = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-        const std::uint8_t* in = &shot.rgb[std::size_t(y) * shot.width * 3u];
-        for (int x = 0; x < shot.width; ++x)
-            out[x] = 0xFF000000u | (std::uint32_t(in[3 * x]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x + 2];
-    }
-    cairo_surface_mark_dirty(surface);
-    const ContentGen::Bytes bytes = ContentGen::Downscale(image, maxWidth)->EncodePng();
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace Capture

@@ -73,7 +73,4 @@ constexpr double FrameMilliseconds = 1000.0 / 60.0;
 // from the script), shuts the game down and gives the shots in frame order.
 std::vector<Shot> Run(const Script& script);
 
-// The shot as a PNG, scaled down to at most maxWidth pixels wide.
-void WritePng(const Shot& shot, const std::string& path, int maxWidth);
-
 } // namespace Capture

@@ -56,7 +56,9 @@ void CheckAndKeep(const std::vector<Capture::Shot>& shots, std::size_t expected)
             EXPECT_GT(ChangedShare(shots[i - 1], shot), 0.01) << "same as " << shots[i - 1].name;
         }
         if (gallery != nullptr && *gallery != '\0')
-            Capture::WritePng(shot, std::string(gallery) + "/" + shot.name + ".png", 400);
+        {
+            EXPECT_TRUE(ScreenTest::WritePng(shot, std::string(gallery) + "/" + shot.name + ".png", 400));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ScreenShot.h"
 
+#include "ContentGen_Canvas.h"
+#include "ContentGen_ContactSheets.h"
 #include "Renderer_IRenderer.h"
 
 #include <stb_image_write.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -198,27 +201,25 @@ bool WritePng(const Shot& shot, const std::string& path)
 
 bool WritePng(const Shot& shot, const std::string& path, int maxWidth)
 {
-    if (maxWidth <= 0 || shot.width <= maxWidth)
-        return WritePng(shot, path);
-    const int factor = (shot.width + maxWidth - 1) / maxWidth;
-    Shot small;
-    small.name = shot.name;
-    small.frame = shot.frame;
-    small.width = shot.width / factor;
-    small.height = shot.height / factor;
-    small.rgb.resize(std::size_t(small.width) * small.height * 3u);
-    const int area = factor * factor;
-    for (int y = 0; y < small.height; ++y)
-        for (int x = 0; x < small.width; ++x)
-            for (int c = 0; c < 3; ++c)
-            {
-                int sum = 0;
-                for (int dy = 0; dy < factor; ++dy)
-                    for (int dx = 0; dx < factor; ++dx)
-                        sum += shot.rgb[(std::size_t(y * factor + dy) * shot.width + (x * factor + dx)) * 3u + c];
-                small.rgb[(std::size_t(y) * small.width + x) * 3u + c] = std::uint8_t((sum + area / 2) / area);
-            }
-    return WritePng(small, path);
+    if (shot.width <= 0 || shot.height <= 0)
+        return false;
+    ContentGen::Image image(shot.width, shot.height);
+    cairo_surface_t* surface = image.GetSurface();
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < shot.height; ++y)
+    {
+        auto* out = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        const std::uint8_t* in = &shot.rgb[std::size_t(y) * shot.width * 3u];
+        for (int x = 0; x < shot.width; ++x)
+            out[x] = 0xFF000000u | (std::uint32_t(in[3 * x]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x + 2];
+    }
+    cairo_surface_mark_dirty(surface);
+    const ContentGen::Bytes bytes = ContentGen::Downscale(image, maxWidth)->EncodePng();
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
 }
 
 } // namespace ScreenTest

@@ -53,8 +53,7 @@ std::string CheckScreen(const Shot& shot, const Shot* previous);
 
 // The shot as a PNG at its own size; false when the file cannot be written.
 bool WritePng(const Shot& shot, const std::string& path);
-// The same, shrunk by a whole factor (each pixel the mean of its block) to
-// at most maxWidth pixels wide; for galleries.
+// The same, scaled down to at most maxWidth pixels wide; for galleries.
 bool WritePng(const Shot& shot, const std::string& path, int maxWidth);
 
 } // namespace ScreenTest
