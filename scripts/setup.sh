@@ -1,23 +1,50 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only when one is missing.
+#
+#   bash scripts/setup.sh game   what the game needs to build and run (scripts/run.sh)
+#   bash scripts/setup.sh        everything: the game's, the tests' and the benchmarks'
+#                                (scripts/test.sh); `setup.sh test` is the same
 set -euo pipefail
-packages=(g++ cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
-          libopenal-dev libvorbis-dev libogg-dev liblua5.1-0-dev lua5.1 libstb-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libbox2d-dev libchipmunk-dev valgrind
-          libcairo2-dev libfreetype-dev fonts-dejavu-core)
+
+# The game: the compiler, CMake and Ninja, the engine's libraries, and Cairo,
+# FreeType and the DejaVu fonts for the content generator, which the build
+# runs to make the game's resources.
+game_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
+               libopenal-dev libvorbis-dev libogg-dev liblua5.1-0-dev libstb-dev
+               libcairo2-dev libfreetype-dev fonts-dejavu-core)
+# The tests and benchmarks: GoogleTest, Google Benchmark, the virtual display,
+# clang for the sanitizer and fuzzing build, and the side-by-side benchmark's
+# peers with valgrind.
+test_packages=(lua5.1 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+               libbox2d-dev libchipmunk-dev valgrind)
 # Bench only: LÖVE 11.4, which draw_peer_bench runs as a program of its own.
 # Nothing builds or links against it, and the test command passes without it
 # (the bench's harness check is then skipped), so a failed install only warns.
 bench_peers=(love)
+
+case "${1:-test}" in
+  game) packages=("${game_packages[@]}"); peers=() ;;
+  test) packages=("${game_packages[@]}" "${test_packages[@]}"); peers=("${bench_peers[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh [game|test]" >&2; exit 2 ;;
+esac
+
+# The packages of the list that are not installed, from one query for all.
 not_installed() {
+  local -A installed=()
+  local name status
+  while read -r name status; do
+    [ "$status" = "install ok installed" ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null || true)
   local p
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    [ -n "${installed[$p]:-}" ] || echo "$p"
   done
 }
 mapfile -t missing < <(not_installed "${packages[@]}")
-mapfile -t missing_peers < <(not_installed "${bench_peers[@]}")
+missing_peers=()
+if [ ${#peers[@]} -gt 0 ]; then
+  mapfile -t missing_peers < <(not_installed "${peers[@]}")
+fi
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 if [ ${#missing[@]} -gt 0 ] || [ ${#missing_peers[@]} -gt 0 ]; then
