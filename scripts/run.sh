@@ -8,7 +8,7 @@ cd "$root"
 bash scripts/setup.sh game
 
 # A build folder of its own: the test command's build/ has other options.
-build=build-run
+build="build-run"
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   echo "run.sh: first build of the game in $build/ (the engine, the game and the content generator;" \
        "several minutes). Later runs build only what changed."
