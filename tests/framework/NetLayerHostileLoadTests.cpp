@@ -1,0 +1,292 @@
+// A host under load from peers that never join: connections that flood the
+// event queue, connections that hold their places in silence or stop in the
+// middle of a frame, players who come and go leaving groups behind. A joined
+// player keeps being served, places come back, and the host's groups do not
+// grow with the rounds. Idle layers wait on their sockets.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "Lumora_LumGroup.h"
+#include "Lumora_NetPayload.h"
+#include "NetSessionSupport.h"
+#include "NetTestSupport.h"
+#include "Network_Lum_Session.h"
+
+namespace
+{
+
+using namespace NetSession;
+using Lumora::LumNet;
+using Lumora::NetMessage;
+namespace Id = Lumora::NetMessageId;
+
+// Generous ceilings: they only bound a failing test.
+const int Ceiling = 30000;
+
+std::string EmptyFrame(std::uint32_t messageId)
+{
+    return NetTest::Frame(messageId, "");
+}
+
+// The host's side closed within the ceiling.
+bool EndsWithin(int peer, int milliseconds)
+{
+    pollfd entry{peer, POLLIN, 0};
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (poll(&entry, 1, 100) != 1)
+            continue;
+        const ssize_t got = recv(peer, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+    }
+    return false;
+}
+
+// A raw client's join, waiting as long as a loaded host may need.
+std::int32_t JoinPatiently(RawClient& client, const char* name)
+{
+    const std::size_t before = client.Received(Id::JoinReply).size();
+    if (!client.SendStream(Id::JoinRequest, Text("") + Record(0, false, client.GetAddress(), name)) ||
+        !client.WaitFor(Id::JoinReply, before + 1, Ceiling))
+        return 0;
+    return IntOf(client.Received(Id::JoinReply)[before]);
+}
+
+class NetHostileLoad : public ::testing::Test
+{
+protected:
+    void SetUp() override { port = FreeBroadcastPort(); }
+
+    // Whether the host reported that player leaving.
+    static bool Left(HostPeer& host, std::int32_t id)
+    {
+        for (const SeenEvent& event : host.Log().Events())
+        {
+            if (event.kind == NetMessage::PlayerLeft && event.playerId == id)
+                return true;
+        }
+        return false;
+    }
+
+    std::uint16_t port = 0;
+};
+
+TEST_F(NetHostileLoad, AJoinedPlayerIsServedWhileUnjoinedConnectionsFlood)
+{
+    HostPeer host;
+    ASSERT_TRUE(host.Open(port, 4));
+    RawClient reference(host.server);
+    const std::int32_t id = JoinPatiently(reference, "reference");
+    ASSERT_GT(id, 0);
+
+    // Eight connections that never join send bursts of empty frames, and
+    // come back when the host cuts them off; some bursts hold frames of the
+    // largest size a client message may have.
+    std::atomic<bool> stop{false};
+    std::atomic<int> cutOff{0};
+    std::thread flooder([&]() {
+        std::string burst;
+        for (int i = 0; i < 4096; ++i)
+            burst += EmptyFrame(90);
+        const std::string full = NetTest::Frame(91, std::string(64 * 1024, 'f'));
+        std::vector<int> sockets(8, -1);
+        int round = 0;
+        while (!stop.load())
+        {
+            for (int& socket : sockets)
+            {
+                if (socket < 0)
+                    socket = NetTest::RawTcpConnect(host.server);
+                if (socket < 0)
+                    continue;
+                const std::string& bytes = (round++ % 4) == 0 ? full : burst;
+                if (send(socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0 && errno != EAGAIN &&
+                    errno != EWOULDBLOCK)
+                {
+                    close(socket);
+                    socket = -1;
+                    ++cutOff;
+                }
+            }
+        }
+        for (int socket : sockets)
+        {
+            if (socket >= 0)
+                close(socket);
+        }
+    });
+
+    // The reference relays a text through the host every 100 ms and gets
+    // every one back.
+    const int texts = 20;
+    for (int i = 0; i < texts; ++i)
+    {
+        ASSERT_TRUE(reference.SendStream(Id::Text, Int(id) + Int(LumNet::AllPlayersTarget) + Text("relay")));
+        reference.Drain(100);
+    }
+    const bool relayed = reference.WaitFor(Id::Text, std::size_t(texts), Ceiling);
+    stop = true;
+    flooder.join();
+    EXPECT_TRUE(relayed) << reference.Received(Id::Text).size() << " of " << texts << " relayed";
+    EXPECT_GT(cutOff.load(), 0) << "the flooders were the ones cut off";
+    EXPECT_TRUE(host.thread->Get<bool>([&]() { return host.net.QueryPlayer(id) != nullptr; }));
+    EXPECT_FALSE(Left(host, id)) << "the reference player was never disconnected";
+    host.thread->Stop();
+}
+
+TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
+{
+    const std::uint32_t limit = 500;
+    HostPeer host;
+    host.net.SetJoinTimeOut(limit);
+    // Three players: at most seven connections.
+    ASSERT_TRUE(host.Open(port, 3));
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> held;
+    for (int i = 0; i < 6; ++i)
+        held.push_back(NetTest::RawTcpConnect(host.server));
+    // One stops in the middle of a frame.
+    held.push_back(NetTest::RawTcpConnect(host.server));
+    const std::string half = NetTest::Frame(Id::JoinRequest, std::string(40, 'j')).substr(0, 20);
+    ASSERT_TRUE(NetTest::RawSendAll(held.back(), half.data(), half.size()));
+    for (int socket : held)
+        ASSERT_GE(socket, 0);
+
+    // Every place is held, yet a join is served.
+    RawClient first(host.server);
+    ASSERT_TRUE(first.Connected());
+    const std::int32_t firstId = JoinPatiently(first, "first");
+    EXPECT_GT(firstId, 0);
+
+    // Past the limit every held connection is closed.
+    for (std::size_t i = 0; i < held.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(EndsWithin(held[i], Ceiling));
+        close(held[i]);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit));
+
+    // The places came back: a later join is served, and the joined player
+    // stays past the limit.
+    RawClient second(host.server);
+    const std::int32_t secondId = JoinPatiently(second, "second");
+    EXPECT_GT(secondId, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+    EXPECT_TRUE(host.thread->Get<bool>([&]() {
+        return host.net.QueryPlayer(firstId) != nullptr && host.net.QueryPlayer(secondId) != nullptr;
+    }));
+    EXPECT_FALSE(Left(host, firstId));
+    host.thread->Stop();
+}
+
+TEST_F(NetHostileLoad, GroupsLeaveWithTheirPlayerAndLongNamesAreRefused)
+{
+    HostPeer host;
+    ASSERT_TRUE(host.Open(port, 4));
+    const std::size_t before = host.thread->Get<std::size_t>([&]() { return host.net.GetGroups().size(); });
+    const std::string longest(LumNet::MaxGroupNameLength, 'n');
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        RawClient client(host.server);
+        const std::int32_t id = JoinPatiently(client, "churn");
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(id) != nullptr; }, Ceiling));
+        // Names one byte too long and far too long are refused; the rest are
+        // kept up to the player's bound.
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::string name = i % 2 == 0 ? longest + "x" : std::string(32 * 1024, 'n');
+            ASSERT_TRUE(client.SendStream(Id::GroupCreated, Int(id) + Int(5000 + i) + Text(name) + Int(id)));
+        }
+        for (std::size_t i = 0; i < LumNet::MaxGroupsPerPlayer; ++i)
+            ASSERT_TRUE(client.SendStream(Id::GroupCreated, Int(id) + Int(6000 + int(i)) + Text(longest) + Int(id)));
+        ASSERT_TRUE(host.thread->WaitFor(
+            [&]() { return host.net.GetGroups().size() == before + LumNet::MaxGroupsPerPlayer; }, Ceiling));
+        EXPECT_TRUE(host.thread->Get<bool>([&]() {
+            for (const Core::SmartPointer<Lumora::LumGroup>& group : host.net.GetGroups())
+            {
+                if (group->GetName().size() > LumNet::MaxGroupNameLength)
+                    return false;
+            }
+            return true;
+        }));
+        client.CloseStream();
+        // Its groups leave with it.
+        ASSERT_TRUE(host.thread->WaitFor(
+            [&]() { return host.net.QueryPlayer(id) == nullptr && host.net.GetGroups().size() == before; },
+            Ceiling));
+    }
+    host.thread->Stop();
+}
+
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// An idle hosted session, host and client, with their frames run as the game
+// runs them: each frame's event pump waits on a condition and the network
+// threads on their sockets, so the threads wake a few times a second, not
+// thousands. The game thread's own CPU time and the network threads' passes
+// are counted, which a loaded machine does not raise.
+TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
+{
+    StubGame hostGame("L1");
+    LumNet hostNet;
+    hostNet.SetGameLink(&hostGame);
+    ASSERT_TRUE(StartHost(hostNet, 0, port));
+    ASSERT_TRUE(hostNet.HostGame("host", 4, 3, 0.25f));
+    StubGame clientGame("L1");
+    LumNet clientNet;
+    clientNet.SetGameLink(&clientGame);
+    ASSERT_TRUE(StartClient(clientNet, 1, port));
+
+    const std::uint64_t hostPasses = hostNet.GetSession()->GetNetworkPassCount();
+    const std::uint64_t clientPasses = clientNet.GetSession()->GetNetworkPassCount();
+    const double cpuBefore = ThreadCpuMilliseconds();
+    // 60 frames of both layers, each pump idle for its 3 ms.
+    int frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (; frames < 60; ++frames)
+    {
+        hostNet.UpdateInputs(FrameSeconds);
+        hostNet.Update(FrameSeconds);
+        clientNet.UpdateInputs(FrameSeconds);
+        clientNet.Update(FrameSeconds);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ThreadCpuMilliseconds() - cpuBefore;
+    // 120 idle pumps of 3 ms each: a pump that spins would spend them all.
+    EXPECT_LT(cpu, 100.0) << cpu << " ms of CPU in " << frames << " frames of two idle layers";
+    // The host's advertisements reach the browsing client four times a
+    // second; beside them the network threads sleep.
+    const double passesPerSecond =
+        double(hostNet.GetSession()->GetNetworkPassCount() - hostPasses +
+               clientNet.GetSession()->GetNetworkPassCount() - clientPasses) /
+        std::max(seconds, 0.1);
+    EXPECT_LT(passesPerSecond, 100.0) << "polling would make about 1000 a second per thread";
+    hostNet.Stop();
+    clientNet.Stop();
+}
+
+} // namespace
