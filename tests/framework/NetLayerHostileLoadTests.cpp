@@ -92,10 +92,11 @@ TEST_F(NetHostileLoad, AJoinedPlayerIsServedWhileUnjoinedConnectionsFlood)
     RawClient reference(host.server);
     const std::int32_t id = JoinPatiently(reference, "reference");
     ASSERT_GT(id, 0);
+    Network::Lum_Session* session = host.net.GetSession();
 
     // Eight connections that never join send bursts of empty frames, and
-    // come back when the host cuts them off; some bursts hold frames of the
-    // largest size a client message may have.
+    // come back when the host cuts them off; every fourth burst is one
+    // frame of 64 KiB.
     std::atomic<bool> stop{false};
     std::atomic<int> cutOff{0};
     std::thread flooder([&]() {
@@ -130,18 +131,43 @@ TEST_F(NetHostileLoad, AJoinedPlayerIsServedWhileUnjoinedConnectionsFlood)
         }
     });
 
-    // The reference relays a text through the host every 100 ms and gets
-    // every one back.
-    const int texts = 20;
-    for (int i = 0; i < texts; ++i)
+    // Rounds in which the host's game thread stands still while the flood
+    // fills the queue to its bound; the reference player's text comes
+    // then, and must be relayed once the game goes on.
+    const int rounds = 5;
+    int relayed = 0;
+    bool sent = true;
+    for (int round = 0; round < rounds && sent; ++round)
     {
-        ASSERT_TRUE(reference.SendStream(Id::Text, Int(id) + Int(LumNet::AllPlayersTarget) + Text("relay")));
-        reference.Drain(100);
+        SCOPED_TRACE(round);
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::thread holder([&]() {
+            host.thread->Call([&]() {
+                held = true;
+                while (!release.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        });
+        const bool full = NetTest::WaitUntil(
+            [&]() {
+                return held.load() &&
+                       session->GetDispatcher().GetQueuedCount() >= Network::Lum_Event_Dispatcher::MaxQueuedEvents;
+            },
+            Ceiling);
+        EXPECT_TRUE(full);
+        sent = reference.SendStream(Id::Text, Int(id) + Int(LumNet::AllPlayersTarget) + Text("relay"));
+        // The host's network thread reads it while the queue is full.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        release = true;
+        holder.join();
+        if (sent && reference.WaitFor(Id::Text, std::size_t(round + 1), Ceiling))
+            ++relayed;
     }
-    const bool relayed = reference.WaitFor(Id::Text, std::size_t(texts), Ceiling);
     stop = true;
     flooder.join();
-    EXPECT_TRUE(relayed) << reference.Received(Id::Text).size() << " of " << texts << " relayed";
+    EXPECT_TRUE(sent) << "the reference player's connection was closed";
+    EXPECT_EQ(rounds, relayed);
     EXPECT_GT(cutOff.load(), 0) << "the flooders were the ones cut off";
     EXPECT_TRUE(host.thread->Get<bool>([&]() { return host.net.QueryPlayer(id) != nullptr; }));
     EXPECT_FALSE(Left(host, id)) << "the reference player was never disconnected";
@@ -172,11 +198,14 @@ TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
     const std::int32_t firstId = JoinPatiently(first, "first");
     EXPECT_GT(firstId, 0);
 
-    // Past the limit every held connection is closed.
+    // Past the limit every held connection is closed (all within one
+    // ceiling).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ceiling);
     for (std::size_t i = 0; i < held.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(EndsWithin(held[i], Ceiling));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        EXPECT_TRUE(EndsWithin(held[i], int(std::max<long long>(left.count(), 1))));
         close(held[i]);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit));
@@ -250,34 +279,37 @@ double ThreadCpuMilliseconds()
 // are counted, which a loaded machine does not raise.
 TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
 {
+    // Pumps that wait 20 ms a frame when idle, so that a pump that spins
+    // would stand out whatever the machine's load.
+    const int pumpMs = 20;
     StubGame hostGame("L1");
     LumNet hostNet;
     hostNet.SetGameLink(&hostGame);
-    ASSERT_TRUE(StartHost(hostNet, 0, port));
+    EventLog::Slot(0).Reset(&hostNet);
+    ASSERT_TRUE(hostNet.Start(true, EventLog::CallbackOf(0), "idle", "", pumpMs, pumpMs, 60, port, 0));
     ASSERT_TRUE(hostNet.HostGame("host", 4, 3, 0.25f));
     StubGame clientGame("L1");
     LumNet clientNet;
     clientNet.SetGameLink(&clientGame);
-    ASSERT_TRUE(StartClient(clientNet, 1, port));
+    EventLog::Slot(1).Reset(&clientNet);
+    ASSERT_TRUE(clientNet.Start(false, EventLog::CallbackOf(1), "", "", pumpMs, pumpMs, 60, port, 0));
 
     const std::uint64_t hostPasses = hostNet.GetSession()->GetNetworkPassCount();
     const std::uint64_t clientPasses = clientNet.GetSession()->GetNetworkPassCount();
     const double cpuBefore = ThreadCpuMilliseconds();
-    // 60 frames of both layers, each pump idle for its 3 ms.
-    int frames = 0;
+    const int frames = 30;
     const auto start = std::chrono::steady_clock::now();
-    for (; frames < 60; ++frames)
+    for (int frame = 0; frame < frames; ++frame)
     {
         hostNet.UpdateInputs(FrameSeconds);
         hostNet.Update(FrameSeconds);
         clientNet.UpdateInputs(FrameSeconds);
         clientNet.Update(FrameSeconds);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ThreadCpuMilliseconds() - cpuBefore;
-    // 120 idle pumps of 3 ms each: a pump that spins would spend them all.
-    EXPECT_LT(cpu, 100.0) << cpu << " ms of CPU in " << frames << " frames of two idle layers";
+    // 60 idle pumps of 20 ms: a pump that spins would spend most of 1.2 s.
+    EXPECT_LT(cpu, 100.0) << cpu << " ms of CPU in " << seconds << " s of two idle layers' frames";
     // The host's advertisements reach the browsing client four times a
     // second; beside them the network threads sleep.
     const double passesPerSecond =
