@@ -272,10 +272,12 @@ struct Host
         return 0.0;
     }
 
-    // CPU seconds used so far (user and system).
-    double CpuSeconds() const
+    // CPU seconds used so far (user and system), by the whole process or by
+    // one of its threads.
+    double CpuSeconds(pid_t thread = 0) const
     {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::ifstream stat(thread == 0 ? "/proc/" + std::to_string(pid) + "/stat"
+                                       : "/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const std::size_t end = text.rfind(')');
         if (end == std::string::npos)
@@ -536,9 +538,33 @@ void GroupChurn(const Host& host, const Options& options)
     }
 }
 
-void Quiet(const Host&, const Options& options)
+// The host's threads, by id.
+std::vector<pid_t> ThreadsOf(const Host& host)
 {
+    std::vector<pid_t> threads;
+    const std::string folder = "/proc/" + std::to_string(host.pid) + "/task";
+    for (int id = host.pid; id < host.pid + 4096 && threads.size() < 16; ++id)
+    {
+        std::ifstream stat(folder + "/" + std::to_string(id) + "/stat");
+        if (stat)
+            threads.push_back(pid_t(id));
+    }
+    return threads;
+}
+
+void Quiet(const Host& host, const Options& options)
+{
+    const std::vector<pid_t> threads = ThreadsOf(host);
+    std::vector<double> before;
+    for (pid_t thread : threads)
+        before.push_back(host.CpuSeconds(thread));
     std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+    for (std::size_t i = 0; i < threads.size(); ++i)
+    {
+        const double share = 100.0 * (host.CpuSeconds(threads[i]) - before[i]) / options.seconds;
+        std::printf("  thread %s: %.2f%% of a core\n", i == 0 ? "main (game frames)" : std::to_string(i).c_str(),
+                    share);
+    }
 }
 
 struct Attack
