@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "Lumora_LumGroup.h"
@@ -37,23 +35,6 @@ const int Ceiling = 30000;
 std::string EmptyFrame(std::uint32_t messageId)
 {
     return NetTest::Frame(messageId, "");
-}
-
-// The host's side closed within the ceiling.
-bool EndsWithin(int peer, int milliseconds)
-{
-    pollfd entry{peer, POLLIN, 0};
-    char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (poll(&entry, 1, 100) != 1)
-            continue;
-        const ssize_t got = recv(peer, buffer, sizeof(buffer), MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-            return true;
-    }
-    return false;
 }
 
 // A raw client's join, waiting as long as a loaded host may need.
@@ -205,7 +186,7 @@ TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
     {
         SCOPED_TRACE(i);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        EXPECT_TRUE(EndsWithin(held[i], int(std::max<long long>(left.count(), 1))));
+        EXPECT_TRUE(NetTest::EndsWithin(held[i], int(std::max<long long>(left.count(), 1))));
         close(held[i]);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit));
@@ -264,14 +245,6 @@ TEST_F(NetHostileLoad, GroupsLeaveWithTheirPlayerAndLongNamesAreRefused)
     host.thread->Stop();
 }
 
-// CPU time of the calling thread, in milliseconds.
-double ThreadCpuMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
-
 // An idle hosted session, host and client, with their frames run as the game
 // runs them: each frame's event pump waits on a condition and the network
 // threads on their sockets, so the threads wake a few times a second, not
@@ -296,7 +269,7 @@ TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
 
     const std::uint64_t hostPasses = hostNet.GetSession()->GetNetworkPassCount();
     const std::uint64_t clientPasses = clientNet.GetSession()->GetNetworkPassCount();
-    const double cpuBefore = ThreadCpuMilliseconds();
+    const double cpuBefore = NetTest::ThreadCpuMilliseconds();
     const int frames = 30;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; ++frame)
@@ -307,7 +280,7 @@ TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
         clientNet.Update(FrameSeconds);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ThreadCpuMilliseconds() - cpuBefore;
+    const double cpu = NetTest::ThreadCpuMilliseconds() - cpuBefore;
     // 60 idle pumps of 20 ms: a pump that spins would spend most of 1.2 s.
     EXPECT_LT(cpu, 100.0) << cpu << " ms of CPU in " << seconds << " s of two idle layers' frames";
     // The host's advertisements reach the browsing client four times a

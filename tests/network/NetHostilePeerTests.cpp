@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <random>
 #include <string>
@@ -273,22 +272,6 @@ TEST_F(NetHostilePeer, AListenerKeepsAtMostItsBacklogAndFourMoreConnections)
     EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted)[6].failed);
     for (int peer : peers)
         close(peer);
-}
-
-// The host's side closed within the ceiling: the peer reads the end of the
-// stream. The ceiling is generous; the tests measure how soon it came.
-bool EndsWithin(int peer, int milliseconds)
-{
-    pollfd entry{peer, POLLIN, 0};
-    char byte;
-    return poll(&entry, 1, milliseconds) == 1 && recv(peer, &byte, 1, MSG_DONTWAIT) == 0;
-}
-
-// Nothing has come on the peer's socket, not even its end.
-bool StillOpen(int peer)
-{
-    char byte;
-    return recv(peer, &byte, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
 TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)

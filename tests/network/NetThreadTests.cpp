@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <set>
 #include <thread>
 #include <vector>
@@ -42,14 +41,6 @@ TEST_F(NetPump, AnEmptyQueueIsWaitedOnForTheIdleTime)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3));
     EXPECT_EQ(0, dispatched);
     EXPECT_EQ(0, remaining);
-}
-
-// CPU time of the calling thread, in milliseconds.
-double ThreadCpuMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 // Idle sessions wait on their sockets and on a condition, not in 1 ms steps:
