@@ -130,7 +130,7 @@ private:
     std::uint32_t m_SleepMs;
     std::uint64_t m_QueuedBytes;
     // The queue's length, changed under the queue mutex and read without it,
-    // so that a pump polling an empty queue leaves the mutex to the producer.
+    // so that a pump finding the queue empty leaves the mutex to the producer.
     std::atomic<std::size_t> m_QueuedCount;
     std::atomic<std::uint64_t> m_Dropped;
 
