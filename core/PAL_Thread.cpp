@@ -1,9 +1,8 @@
 #include "PAL_Thread.h"
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
-
-#include "PAL_Timer.h"
 
 namespace PAL
 {
@@ -36,16 +35,25 @@ bool Sleep(std::uint32_t milliseconds, Thread* thread)
         SystemSleep(milliseconds);
         return true;
     }
-    Timer timer;
-    timer.Start();
-    for (;;)
+    if (!thread->IsRunning())
+        return false;
+    // One wait, not steps: an idle thread costs nothing until its time is up.
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     {
-        if (!thread->IsRunning())
-            return false;
-        SystemSleep(1);
-        if (timer.GetElapsed() >= milliseconds)
-            return true;
+        std::unique_lock<std::mutex> lock(thread->m_WakeMutex);
+        thread->m_Wake.wait_until(lock, deadline, [thread] { return thread->m_StopRequested.load(); });
     }
+    return thread->IsRunning();
+}
+
+void Thread::RequestStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_StopRequested.store(true);
+    }
+    m_Wake.notify_all();
 }
 
 } // namespace PAL

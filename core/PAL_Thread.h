@@ -5,7 +5,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace PAL
 {
@@ -36,7 +38,10 @@ public:
 
 private:
     friend class ThreadManager;
+    friend bool Sleep(std::uint32_t milliseconds, Thread* thread);
     Thread() = default;
+    // Marks the stop and wakes a sleep in progress.
+    void RequestStop();
 
     pthread_t m_Id{};
     ThreadFunction m_Function = nullptr;
@@ -45,11 +50,14 @@ private:
     std::atomic<ThreadManager*> m_Manager{nullptr};
     std::atomic<bool> m_StopRequested{false};
     std::atomic<std::int32_t> m_ExitCode{0};
+    // A sleeping thread waits on this until its time is up or a stop comes.
+    std::mutex m_WakeMutex;
+    std::condition_variable m_Wake;
 };
 
-// Sleeps `milliseconds`. With a thread, wakes within about 1 ms of a stop
-// request and returns false (exit code -1); otherwise returns true. Without a
-// thread, or for 0 ms, it is one plain sleep and returns true.
+// Sleeps `milliseconds`. With a thread, the sleep is one wait that a stop
+// request ends at once: it then returns false (exit code -1); otherwise true.
+// Without a thread, or for 0 ms, it is one plain sleep and returns true.
 bool Sleep(std::uint32_t milliseconds, Thread* thread = nullptr);
 
 } // namespace PAL

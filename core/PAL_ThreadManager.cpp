@@ -227,7 +227,7 @@ void ThreadManager::StopThread(Thread* thread, bool lowerPriority)
     // the list may be touched.
     if (std::find(m_Threads.begin(), m_Threads.end(), thread) != m_Threads.end())
     {
-        thread->m_StopRequested.store(true);
+        thread->RequestStop();
         if (lowerPriority)
             pthread_setschedprio(thread->m_Id, PriorityLowest);
     }
@@ -240,7 +240,7 @@ void ThreadManager::StopAllThreads(bool lowerPriority)
         return;
     for (Thread* thread : m_Threads)
     {
-        thread->m_StopRequested.store(true);
+        thread->RequestStop();
         if (lowerPriority)
             pthread_setschedprio(thread->m_Id, PriorityLowest);
     }

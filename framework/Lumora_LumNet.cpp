@@ -164,6 +164,7 @@ bool LumNet::OpenHostChannels()
         address.SetPort(m_ServerPort);
         if (!m_Session->Host(address, m_MaxPlayers))
             return false;
+        m_Session->SetAdmissionTimeOut(m_JoinTimeOutMs);
         if (!m_Session->GetLocalAddress(NetChannel::HostStream, m_ServerAddress))
         {
             m_Session->StopHosting(true);
@@ -564,6 +565,13 @@ bool LumNet::SendTextMessageToGroup(bool reliable, const Core::String& text, Lum
     if (!m_LocalPlayer || group == nullptr)
         return false;
     return SendText(reliable, text, group->GetID(), group, nullptr, echo);
+}
+
+void LumNet::SetJoinTimeOut(std::uint32_t milliseconds)
+{
+    m_JoinTimeOutMs = milliseconds;
+    if (m_Session != nullptr && m_Hosting)
+        m_Session->SetAdmissionTimeOut(milliseconds);
 }
 
 bool LumNet::SendTextMessageToPlayer(bool reliable, const Core::String& text, LumPlayer* player, bool echo)

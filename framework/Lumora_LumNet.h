@@ -67,6 +67,14 @@ public:
     // Bounds that keep what a peer can make this layer hold finite.
     static constexpr std::size_t MaxDiscoveredSessions = 64;
     static constexpr std::size_t MaxGroupsPerPlayer = 16;
+    // The longest group name a client may give the host (bytes), and the
+    // most groups the host keeps in all ("All_Players" included).
+    static constexpr std::size_t MaxGroupNameLength = 256;
+    static constexpr std::size_t MaxHostGroups = 1024;
+    // A connection to the host that has not joined within this time is
+    // closed, and while the host is at its bound of connections a newcomer
+    // takes the place of the oldest one that has not joined.
+    static constexpr std::uint32_t JoinTimeOutMs = 5000;
     // A client's world snapshot is sent at most once per this many
     // milliseconds; a request that comes sooner is answered when they end.
     static constexpr double SnapshotIntervalMs = 1000.0;
@@ -136,6 +144,10 @@ public:
     // The host's address (stream and datagram port) while hosting or joined.
     const Network::NetAddress& GetServerAddress() const { return m_ServerAddress; }
     std::int32_t GetMaxPlayers() const { return m_MaxPlayers; }
+    // The join time-out for the sessions this layer hosts from now on (and
+    // the one it hosts now); JoinTimeOutMs unless set.
+    void SetJoinTimeOut(std::uint32_t milliseconds);
+    std::uint32_t GetJoinTimeOut() const { return m_JoinTimeOutMs; }
     std::uint32_t GetSyncRate() const { return m_SyncRate; }
     // Sync ticks sent in the last whole second (1 when none).
     std::int32_t GetMeasuredTicksPerSecond() const { return m_MeasuredTicksPerSecond; }
@@ -387,6 +399,7 @@ private:
     // each.
     AddressList m_JoinedConnections;
     SnapshotList m_Snapshots;
+    std::uint32_t m_JoinTimeOutMs = JoinTimeOutMs;
     bool m_Stopping;
     // Depth of the session event pumps in progress on this layer.
     int m_Dispatching;

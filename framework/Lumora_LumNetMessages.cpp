@@ -195,6 +195,8 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
         return;
     }
     reply(player->GetID());
+    // Joined: the connection is no longer one that must join in time.
+    m_Session->AdmitConnection(event.channelNumber, event.address);
     SendPlayerListTo(player);
     AddPlayer(player);
 }
@@ -202,7 +204,10 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
 void LumNet::HostGroupCreated(LumPlayer* sender, const std::uint8_t* payload, std::uint32_t size)
 {
     NetPayload::GroupCreated message;
-    if (!NetPayload::ReadGroupCreated(payload, size, message) || CountOwnedGroups(sender) >= MaxGroupsPerPlayer)
+    // Bounded per player, in name and in all, so that clients cannot grow
+    // the host's memory without end.
+    if (!NetPayload::ReadGroupCreated(payload, size, message) || CountOwnedGroups(sender) >= MaxGroupsPerPlayer ||
+        message.name.length() > MaxGroupNameLength || m_Groups.size() >= MaxHostGroups)
         return;
     Core::SmartPointer<LumGroup> group = LUMORA_NEW LumGroup(message.name, sender);
     group->SetID(message.group);

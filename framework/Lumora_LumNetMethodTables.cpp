@@ -102,9 +102,13 @@ int SendTextMessage(LumNet& net, lua_State* state)
     const Core::String text = CheckString(state, 2);
     if (HasArguments(state, 4))
     {
+        // Without a group nothing is sent, and the answer says so.
         LumGroup* group = ToObject<LumGroup>(state, 3, "LumGroup");
         if (group == nullptr)
-            return 0;
+        {
+            PushBoolean(state, false);
+            return 1;
+        }
         PushBoolean(state, net.SendTextMessageToGroup(reliable, text, group, lua_toboolean(state, 4) != 0));
         return 1;
     }
@@ -118,9 +122,13 @@ int SendTextMessageToPlayer(LumNet& net, lua_State* state)
         return 0;
     const bool reliable = lua_toboolean(state, 1) != 0;
     const Core::String text = CheckString(state, 2);
+    // Without a player nothing is sent, and the answer says so.
     LumPlayer* player = ToObject<LumPlayer>(state, 3, "LumPlayer");
     if (player == nullptr)
-        return 0;
+    {
+        PushBoolean(state, false);
+        return 1;
+    }
     PushBoolean(state, net.SendTextMessageToPlayer(reliable, text, player, lua_toboolean(state, 4) != 0));
     return 1;
 }

@@ -175,6 +175,15 @@ bool LumNet::RemovePlayer(LumPlayer* player)
 
     m_AllPlayers->RemovePlayer(player->GetID());
     ForgetPlayerRecords(player->GetID());
+    // The groups a client made on the host leave with it.
+    if (m_Hosting && !wasLocal)
+    {
+        m_Groups.erase(std::remove_if(m_Groups.begin(), m_Groups.end(),
+                                      [player](const Core::SmartPointer<LumGroup>& group) {
+                                          return group->GetOwner() == player;
+                                      }),
+                       m_Groups.end());
+    }
 
     if (m_Hosting)
     {

@@ -146,6 +146,14 @@ public:
     std::int32_t backlog;
     // Reassembly of what the network thread reads from this stream socket.
     Lum_Stream_Buffer streamBuffer;
+    // Kept by the network thread (steady-clock milliseconds): when the
+    // connection was accepted and when its socket last gave bytes.
+    double acceptedAt;
+    double lastReceivedAt;
+    // An accepted connection that delivered a whole frame, and one its owner
+    // admitted (Lum_Session::AdmitConnection).
+    bool deliveredFrame;
+    bool admitted;
 
 private:
     SendStatus SendLocked(const std::uint8_t* data, std::uint32_t size);

@@ -1,5 +1,7 @@
 #include "Network_Lum_Event_Dispatcher.h"
 
+#include <chrono>
+
 #include "Network_Frame.h"
 
 namespace Network
@@ -18,6 +20,7 @@ Lum_Event_Dispatcher::~Lum_Event_Dispatcher()
     for (Lum_Event& event : m_Queue)
         FreeBlock(event.data);
     m_Queue.clear();
+    m_Shares.clear();
     m_QueuedCount.store(0);
 }
 
@@ -75,8 +78,7 @@ Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvents(const Lum_Even
     while (result == Posted && posted < count)
     {
         const Lum_Event& event = events[posted];
-        if (!unbounded &&
-            (m_Queue.size() >= MaxQueuedEvents || m_QueuedBytes + event.totalLength > MaxQueuedBytes))
+        if (!unbounded && !Admits(event))
             result = Full;
         else
         {
@@ -85,13 +87,42 @@ Lum_Event_Dispatcher::PostResult Lum_Event_Dispatcher::PostEvents(const Lum_Even
         }
     }
     m_ThreadManager.UnlockMutex(m_QueueMutex);
+    if (posted != 0)
+    {
+        // Taken and left before the notice, so that a pump about to wait
+        // either sees the new count or gets the notice.
+        {
+            std::lock_guard<std::mutex> lock(m_ArrivalMutex);
+        }
+        m_Arrival.notify_all();
+    }
     return result;
+}
+
+bool Lum_Event_Dispatcher::Admits(const Lum_Event& event) const
+{
+    const std::uint64_t length = event.totalLength;
+    if (m_Queue.size() < MaxQueuedEvents && m_QueuedBytes + length <= MaxQueuedBytes)
+        return true;
+    if (m_Queue.size() >= CeilingEvents || m_QueuedBytes + length > CeilingBytes)
+        return false;
+    // At the bound: only a source below its fair share gets in. One that
+    // holds nothing always may (it could not otherwise pass a large frame).
+    const auto found = m_Shares.find(event.channel);
+    if (found == m_Shares.end())
+        return true;
+    const std::uint64_t sources = m_Shares.size();
+    const Share& share = found->second;
+    return (share.events + 1) * sources <= MaxQueuedEvents && (share.bytes + length) * sources <= MaxQueuedBytes;
 }
 
 void Lum_Event_Dispatcher::PushBack(const Lum_Event& event)
 {
     m_Queue.push_back(event);
     m_QueuedBytes += event.totalLength;
+    Share& share = m_Shares.emplace(event.channel, Share{0, 0}).first->second;
+    ++share.events;
+    share.bytes += event.totalLength;
     m_QueuedCount.store(m_Queue.size(), std::memory_order_release);
 }
 
@@ -100,6 +131,13 @@ void Lum_Event_Dispatcher::PopFront(Lum_Event& event)
     event = m_Queue.front();
     m_Queue.pop_front();
     m_QueuedBytes -= event.totalLength;
+    const auto found = m_Shares.find(event.channel);
+    if (found != m_Shares.end())
+    {
+        found->second.bytes -= event.totalLength;
+        if (--found->second.events == 0)
+            m_Shares.erase(found);
+    }
     m_QueuedCount.store(m_Queue.size(), std::memory_order_release);
 }
 
@@ -123,28 +161,23 @@ bool Lum_Event_Dispatcher::TakeFront(Lum_Event& event, int* remaining)
     return taken;
 }
 
-void Lum_Event_Dispatcher::IdleWait(PAL::Timer& timer, double& allowance, std::uint32_t intervalMs,
-                                    PAL::Thread* thread)
+void Lum_Event_Dispatcher::WaitForArrival(double milliseconds)
 {
-    if (timer.GetElapsed() <= allowance)
-    {
-        PAL::Sleep(0);
+    if (milliseconds <= 0.0)
         return;
-    }
-    timer.Reset();
-    timer.Start();
-    PAL::Sleep(intervalMs, thread);
-    allowance = timer.GetElapsed() - double(intervalMs);
-    timer.Reset();
-    timer.Start();
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double, std::milli>(milliseconds));
+    std::unique_lock<std::mutex> lock(m_ArrivalMutex);
+    m_Arrival.wait_until(lock, deadline,
+                         [this] { return m_QueuedCount.load(std::memory_order_acquire) != 0; });
 }
 
 void Lum_Event_Dispatcher::Pump(int limitMs, int idleMs, int* dispatched, int* remaining)
 {
     m_Timer.Reset();
     m_Timer.Start();
-    PAL::Timer idleTimer;
-    double allowance = 0.0;
     int count = 0;
     if (m_QueueMutex != nullptr)
     {
@@ -158,9 +191,10 @@ void Lum_Event_Dispatcher::Pump(int limitMs, int idleMs, int* dispatched, int* r
             }
             else
             {
-                if (m_Timer.GetElapsed() >= double(idleMs))
+                const double elapsed = m_Timer.GetElapsed();
+                if (elapsed >= double(idleMs))
                     break;
-                IdleWait(idleTimer, allowance, m_SleepMs, nullptr);
+                WaitForArrival(double(idleMs) - elapsed);
             }
         } while (m_Timer.GetElapsed() < double(limitMs));
     }
@@ -185,6 +219,17 @@ bool Lum_Event_Dispatcher::IsStopping()
     const bool stopping = m_Stopping;
     m_ThreadManager.UnlockMutex(m_QueueMutex);
     return stopping;
+}
+
+std::size_t Lum_Event_Dispatcher::GetQueuedCount(const void* source)
+{
+    if (m_QueueMutex == nullptr)
+        return 0;
+    m_ThreadManager.LockMutex(m_QueueMutex);
+    const auto found = m_Shares.find(source);
+    const std::size_t count = found == m_Shares.end() ? 0 : found->second.events;
+    m_ThreadManager.UnlockMutex(m_QueueMutex);
+    return count;
 }
 
 std::size_t Lum_Event_Dispatcher::GetQueuedCount()

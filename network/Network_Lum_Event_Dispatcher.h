@@ -6,11 +6,20 @@
 // every thread and lock of the session.
 //
 // The queue is bounded (MaxQueuedEvents events, MaxQueuedBytes bytes of data
-// blocks), so a peer that floods a session cannot grow it without end.
+// blocks), so a peer that floods a session cannot grow it without end. The
+// bound is shared fairly between the sources of the events (the channel or
+// connection record each came from): once the queue is at its bound, a source
+// is refused only while it holds at least its fair share (the bound divided
+// by the sources holding events); a source below its share still gets in, up
+// to the hard ceiling of twice the bound. So a flooding connection fills its
+// own part and is the one refused, never a quiet one beside it.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <mutex>
+#include <unordered_map>
 
 #include "Core_Memory.h"
 #include "Network_Lum_Event.h"
@@ -35,6 +44,9 @@ public:
 
     static constexpr std::uint32_t MaxQueuedEvents = 4096;
     static constexpr std::uint64_t MaxQueuedBytes = 16u * 1024u * 1024u;
+    // What sources below their fair share may fill beyond the bound, at most.
+    static constexpr std::uint32_t CeilingEvents = 2u * MaxQueuedEvents;
+    static constexpr std::uint64_t CeilingBytes = 2u * MaxQueuedBytes;
 
     Lum_Event_Dispatcher();
     // Stops the worker, frees the blocks of events still queued, then the
@@ -61,7 +73,8 @@ public:
                           bool unbounded = false);
 
     // Dispatches queued events on the calling thread until limitMs have
-    // passed; when the queue runs dry, waits for more until idleMs have passed.
+    // passed; when the queue runs dry, waits for more (woken by the next
+    // post, not polling) until idleMs have passed.
     void Pump(int limitMs, int idleMs, int* dispatched, int* remaining);
     // Dispatches every queued event on the calling thread.
     void DrainAll();
@@ -72,16 +85,14 @@ public:
 
     int GetMode() const { return m_Mode; }
     std::size_t GetQueuedCount();
+    // Events queued from one source (a channel or connection record; null for
+    // the session's own events).
+    std::size_t GetQueuedCount(const void* source);
     // Datagram events dropped because the queue was full.
     std::uint64_t GetDroppedCount() const { return m_Dropped.load(); }
     void CountDrop() { m_Dropped.fetch_add(1); }
 
     PAL::ThreadManager& GetThreadManager() { return m_ThreadManager; }
-
-    // The idle wait shared by the pump and the network thread: yields while
-    // the last sleep overslept, otherwise sleeps `intervalMs` (waking early
-    // when `thread` is asked to stop) and notes the oversleep.
-    static void IdleWait(PAL::Timer& timer, double& allowance, std::uint32_t intervalMs, PAL::Thread* thread);
 
 private:
     struct EventThreadData
@@ -94,6 +105,10 @@ private:
     static void SpawningWorkerMain(PAL::Thread* thread);
     static void EventThreadMain(PAL::Thread* thread);
     bool TakeFront(Lum_Event& event, int* remaining);
+    // Waits until an event is queued or the time passes.
+    void WaitForArrival(double milliseconds);
+    // Whether the bound lets the event in (queue mutex held).
+    bool Admits(const Lum_Event& event) const;
     // Under the queue mutex.
     void PushBack(const Lum_Event& event);
     void PopFront(Lum_Event& event);
@@ -115,9 +130,22 @@ private:
     std::uint32_t m_SleepMs;
     std::uint64_t m_QueuedBytes;
     // The queue's length, changed under the queue mutex and read without it,
-    // so that a pump polling an empty queue leaves the mutex to the producer.
+    // so that a pump finding the queue empty leaves the mutex to the producer.
     std::atomic<std::size_t> m_QueuedCount;
     std::atomic<std::uint64_t> m_Dropped;
+
+    // What each source holds in the queue (queue mutex); a source leaves the
+    // table with its last event.
+    struct Share
+    {
+        std::size_t events;
+        std::uint64_t bytes;
+    };
+    std::unordered_map<const void*, Share> m_Shares;
+
+    // Wakes a pump waiting for events.
+    std::mutex m_ArrivalMutex;
+    std::condition_variable m_Arrival;
 };
 
 } // namespace Network

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,8 +47,10 @@ Lum_Session::Lum_Session()
     : m_ThreadManager(&m_Dispatcher.GetThreadManager()), m_Open(false), m_PasswordProtected(false), m_Hosting(false),
       m_NetworkPriority(0), m_ListenBacklog(0), m_NetworkThread(nullptr), m_BroadcastThread(nullptr),
       m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
-      m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_Callback(nullptr),
-      m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
+      m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_WakeFd(-1),
+      m_AdmissionTimeOutMs(0), m_MidFrameTimeOutMs(DefaultMidFrameTimeOutMs), m_NetworkPasses(0), m_Callback(nullptr),
+      m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs),
+      m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
 {
 }
 
@@ -111,6 +114,7 @@ bool Lum_Session::Open(const Core::String& name, const Core::String& password, b
     m_TableLock = m_ThreadManager->CreateRWLock();
     m_ExitMutex = m_ThreadManager->CreateMutex(PAL::MutexDefault);
     m_ExitCondition = m_ThreadManager->CreateCondition();
+    m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
     m_Callback = callback;
     m_NetworkPriority = networkPriority;
@@ -119,7 +123,8 @@ bool Lum_Session::Open(const Core::String& name, const Core::String& password, b
     m_NetworkIntervalMs = networkIntervalMs;
     m_PasswordProtected = passwordProtected;
 
-    if (m_TableLock != nullptr && m_ExitMutex != nullptr && m_ExitCondition != nullptr)
+    if (m_TableLock != nullptr && m_ExitMutex != nullptr && m_ExitCondition != nullptr && m_WakeFd >= 0 &&
+        m_WakeFd < FD_SETSIZE)
     {
         m_NetworkThreadRunning.store(true);
         m_NetworkThread = m_ThreadManager->CreateThread(&NetworkThreadMain, nullptr, this, networkPriority, false);
@@ -135,6 +140,9 @@ bool Lum_Session::Open(const Core::String& name, const Core::String& password, b
         m_ExitMutex = nullptr;
         m_TableLock = nullptr;
         m_Callback = nullptr;
+        if (m_WakeFd >= 0)
+            ::close(m_WakeFd);
+        m_WakeFd = -1;
         return false;
     }
     m_Open.store(true);
@@ -173,6 +181,7 @@ bool Lum_Session::Close()
     }
     m_ThreadManager->LockMutex(m_ExitMutex);
     m_ThreadManager->StopThread(m_NetworkThread);
+    WakeNetworkThread();
     while (!m_NetworkThreadEnded)
         m_ThreadManager->WaitCondition(m_ExitCondition, m_ExitMutex);
     m_ThreadManager->UnlockMutex(m_ExitMutex);
@@ -218,6 +227,8 @@ bool Lum_Session::Close()
     m_TableLock = nullptr;
     m_ExitMutex = nullptr;
     m_ExitCondition = nullptr;
+    ::close(m_WakeFd);
+    m_WakeFd = -1;
 
     Lum_Event closed;
     closed.kind = SessionClosed;
@@ -353,22 +364,60 @@ void Lum_Session::FreeRecord(Lum_Channel* record)
     delete record;
 }
 
+void Lum_Session::QueueClose(Lum_Channel* record)
+{
+    if (record->closing)
+        return;
+    record->closing = true;
+    Lum_Event request;
+    request.kind = CloseRequest;
+    request.channelNumber = record->number;
+    request.failed = record->accepted ? 1 : 0;
+    if (record->accepted)
+        request.address = record->remoteAddress;
+    m_CloseRequests.push_back(request);
+}
+
 void Lum_Session::CloseRecordLater(Lum_Channel* record)
 {
     if (!LockTable(true))
         return;
-    if (!record->closing)
-    {
-        record->closing = true;
-        Lum_Event request;
-        request.kind = CloseRequest;
-        request.channelNumber = record->number;
-        request.failed = record->accepted ? 1 : 0;
-        if (record->accepted)
-            request.address = record->remoteAddress;
-        m_CloseRequests.push_back(request);
-    }
+    QueueClose(record);
     UnlockTable();
+    WakeNetworkThread();
+}
+
+void Lum_Session::WakeNetworkThread()
+{
+    if (m_WakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    // A full counter already wakes the thread: the write may fail then.
+    ssize_t written = ::write(m_WakeFd, &one, sizeof(one));
+    (void)written;
+}
+
+void Lum_Session::SetAdmissionTimeOut(std::uint32_t milliseconds)
+{
+    m_AdmissionTimeOutMs.store(milliseconds);
+    WakeNetworkThread();
+}
+
+void Lum_Session::SetMidFrameTimeOut(std::uint32_t milliseconds)
+{
+    m_MidFrameTimeOutMs.store(milliseconds);
+    WakeNetworkThread();
+}
+
+bool Lum_Session::AdmitConnection(std::int32_t number, const NetAddress& peer)
+{
+    if (!LockTable(true))
+        return false;
+    Lum_Channel* record = FindConnection(number, peer);
+    if (record != nullptr)
+        record->admitted = true;
+    UnlockTable();
+    return record != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -405,6 +454,7 @@ Lum_Channel* Lum_Session::OpenChannel(std::int32_t number, int socketType, const
     UnlockTable();
     if (record != nullptr)
     {
+        WakeNetworkThread();
         Lum_Event opened;
         opened.kind = ChannelOpened;
         opened.channelNumber = number;
@@ -442,6 +492,8 @@ bool Lum_Session::RequestClose(std::int32_t number, const NetAddress* peer, bool
         m_CloseRequests.push_back(request);
     }
     UnlockTable();
+    if (record != nullptr)
+        WakeNetworkThread();
     if (record == nullptr || !wait)
         return record != nullptr;
 
@@ -478,6 +530,7 @@ bool Lum_Session::Listen(std::int32_t number, int backlog)
         record->listening = true;
         record->backlog = backlog;
         UnlockTable();
+        WakeNetworkThread();
     }
     record->Release();
     return listening;
@@ -528,6 +581,8 @@ bool Lum_Session::Connect(std::int32_t number, const NetAddress& peer)
         }
     }
     record->Release();
+    if (result)
+        WakeNetworkThread();
     return result;
 }
 
@@ -598,6 +653,7 @@ bool Lum_Session::SetChannelFlags(std::int32_t number, std::uint32_t flags)
     if (record != nullptr)
         record->flags = flags;
     UnlockTable();
+    WakeNetworkThread();
     return record != nullptr;
 }
 

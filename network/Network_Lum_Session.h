@@ -42,6 +42,12 @@ public:
 
     // How long the synchronous Receive waits for data by default.
     static constexpr std::uint32_t DefaultReceiveTimeOutMs = 5000;
+    // A stream that stops sending in the middle of a frame for this long is
+    // closed, so that a silent peer cannot hold its connection and buffer.
+    static constexpr std::uint32_t DefaultMidFrameTimeOutMs = 10000;
+    // The longest the network thread waits in one pass when nothing wakes it
+    // (requests, stops and socket activity wake it at once).
+    static constexpr std::uint32_t IdleWaitCeilingMs = 1000;
 
     Lum_Session();
     // Closes the session first.
@@ -130,6 +136,21 @@ public:
     void SetContext(void* context) { m_Context = context; }
     void* GetContext() const { return m_Context; }
 
+    // Admission of accepted connections. With a time-out (0, the default,
+    // turns it off), a connection its owner has not admitted within that
+    // time is closed, and a listener at its bound makes room for a newcomer
+    // by closing its oldest connection not admitted (one that delivered no
+    // frame first), so that idle connections cannot keep others out.
+    void SetAdmissionTimeOut(std::uint32_t milliseconds);
+    std::uint32_t GetAdmissionTimeOut() const { return m_AdmissionTimeOutMs.load(); }
+    // Marks the accepted connection of that peer admitted; false when there
+    // is none.
+    bool AdmitConnection(std::int32_t number, const NetAddress& peer);
+    void SetMidFrameTimeOut(std::uint32_t milliseconds);
+    std::uint32_t GetMidFrameTimeOut() const { return m_MidFrameTimeOutMs.load(); }
+    // Passes the network thread has made (an idle session makes few).
+    std::uint64_t GetNetworkPassCount() const { return m_NetworkPasses.load(); }
+
     std::uint32_t GetReceiveTimeOut() const { return m_ReceiveTimeOutMs; }
     void SetReceiveTimeOut(std::uint32_t milliseconds) { m_ReceiveTimeOutMs = milliseconds; }
     // Datagram events dropped because the event queue was full.
@@ -175,11 +196,21 @@ private:
     // The network thread and its passes.
     static void NetworkThreadMain(PAL::Thread* thread);
     // One pass; false once the thread was asked to stop.
-    bool RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, double& allowance);
+    bool RunNetworkPass(PAL::Thread* thread);
     void ServeCloseRequests(PAL::Thread* thread);
     void ServeConnectRequests(PAL::Thread* thread);
     void ServeSendRequests(PAL::Thread* thread);
     bool AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel* record, Action action);
+    // Closes connections past their admission or mid-frame time; returns the
+    // milliseconds until the next such time (table lock held for writing).
+    double ServeDeadlines(double now);
+    // Wakes the network thread out of its wait.
+    void WakeNetworkThread();
+    // Marks a record closing and queues its close (table lock held for
+    // writing).
+    void QueueClose(Lum_Channel* record);
+    // At a listener's bound: the connection to close for a newcomer, or null.
+    Lum_Channel* ChooseEviction(std::int32_t number) const;
     void AcceptConnection(PAL::Thread* thread, Lum_Channel* listener);
     void ReadStream(PAL::Thread* thread, Lum_Channel* record);
     // Reads a connected stream socket and cuts what it holds into frames;
@@ -251,7 +282,15 @@ private:
     bool m_NetworkThreadEnded;
     bool m_BroadcastThreadEnded;
     std::atomic<bool> m_NetworkThreadRunning;
+    // As the opener gave it. The network thread does not pace itself by it:
+    // it waits on its sockets and its wake-up descriptor instead.
     std::uint32_t m_NetworkIntervalMs;
+    // The network thread waits on its sockets and on this descriptor, which
+    // callers write to wake it.
+    int m_WakeFd;
+    std::atomic<std::uint32_t> m_AdmissionTimeOutMs;
+    std::atomic<std::uint32_t> m_MidFrameTimeOutMs;
+    std::atomic<std::uint64_t> m_NetworkPasses;
     Lum_Event_Callback m_Callback;
     std::uint32_t m_ReceiveTimeOutMs;
     Lum_Broadcast_Data* m_Broadcast;

@@ -64,6 +64,7 @@ bool Lum_Session::Send(std::int32_t number, std::uint32_t messageId, const void*
             request.AttachBlock(block, frameSize);
             m_SendRequests.push_back(request);
             UnlockTable();
+            WakeNetworkThread();
             result = true;
         }
         else
@@ -80,6 +81,8 @@ bool Lum_Session::Send(std::int32_t number, std::uint32_t messageId, const void*
         {
             const Lum_Channel::SendStatus status = target->SendStreamFrame(messageId, data, size);
             result = status == Lum_Channel::Sent || status == Lum_Channel::Kept;
+            if (status == Lum_Channel::Kept)
+                WakeNetworkThread(); // to watch for room for the rest
             if (status == Lum_Channel::Overflow)
                 CloseRecordLater(target);
         }

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "Network_Frame.h"
@@ -22,14 +25,21 @@ namespace
 // A set holds at most this many sockets, taken in table order (channels,
 // then connections); the others wait for a later pass.
 const int MaxSocketsPerSet = 64;
+
+// The network thread's clock for its deadlines, in milliseconds.
+double Now()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A close that must wait for a record's users is tried again this soon.
+const double CloseRetryMs = 1.0;
 } // namespace
 
 void Lum_Session::NetworkThreadMain(PAL::Thread* thread)
 {
     Lum_Session* session = static_cast<Lum_Session*>(thread->GetUserData());
-    PAL::Timer idleTimer;
-    double allowance = 0.0;
-    while (session->RunNetworkPass(thread, idleTimer, allowance))
+    while (session->RunNetworkPass(thread))
     {
     }
     session->m_NetworkThreadRunning.store(false);
@@ -51,7 +61,7 @@ bool Lum_Session::AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel*
     return true;
 }
 
-bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, double& allowance)
+bool Lum_Session::RunNetworkPass(PAL::Thread* thread)
 {
     // 1. The table, for the bookkeeping steps only.
     m_ThreadManager->WriteLock(m_TableLock);
@@ -86,6 +96,9 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
         }
     }
 
+    // Connections past their time close; the wait ends by the next such time.
+    double waitMs = ServeDeadlines(Now());
+
     // 6. Watched sockets.
     for (ChannelTable* table : {&m_Channels, &m_Connections})
     {
@@ -110,23 +123,33 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
         }
     }
 
+    // Closes still waiting for a record's users are tried again soon.
+    if (!m_CloseRequests.empty())
+        waitMs = std::min(waitMs, CloseRetryMs);
+
     // 7.
     m_ThreadManager->UnlockRWLock(m_TableLock);
+    m_NetworkPasses.fetch_add(1);
 
-    // 8. Nothing to wait on: sleep the interval.
-    if (m_ReadSet.count == 0 && m_WriteSet.count == 0 && m_ExceptionSet.count == 0)
-    {
-        Lum_Event_Dispatcher::IdleWait(idleTimer, allowance, m_NetworkIntervalMs, thread);
-        return true;
-    }
-
-    // 9.
+    // 8 and 9. One wait on the sockets and on the wake-up descriptor: an idle
+    // session sleeps here until something happens, a request comes or the
+    // next deadline is due.
+    FD_SET(m_WakeFd, &m_ReadSet.set);
+    const int highest = std::max(m_HighestSocket, m_WakeFd);
+    waitMs = std::max(0.0, std::min(waitMs, double(IdleWaitCeilingMs)));
+    const long waitMicroseconds = long(std::ceil(waitMs * 1000.0));
     timeval timeOut;
-    timeOut.tv_sec = m_NetworkIntervalMs / 1000;
-    timeOut.tv_usec = (m_NetworkIntervalMs % 1000) * 1000;
-    const int ready = select(m_HighestSocket + 1, &m_ReadSet.set, &m_WriteSet.set, &m_ExceptionSet.set, &timeOut);
+    timeOut.tv_sec = waitMicroseconds / 1000000;
+    timeOut.tv_usec = waitMicroseconds % 1000000;
+    const int ready = select(highest + 1, &m_ReadSet.set, &m_WriteSet.set, &m_ExceptionSet.set, &timeOut);
     if (ready <= 0)
         return true;
+    if (FD_ISSET(m_WakeFd, &m_ReadSet.set))
+    {
+        std::uint64_t count = 0;
+        ssize_t drained = ::read(m_WakeFd, &count, sizeof(count));
+        (void)drained;
+    }
 
     // 10. Reads.
     for (const Candidate& candidate : m_ReadList)
@@ -176,6 +199,51 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread, PAL::Timer& idleTimer, dou
             FailConnect(thread, candidate.record);
     }
     return true;
+}
+
+double Lum_Session::ServeDeadlines(double now)
+{
+    double next = double(IdleWaitCeilingMs);
+    const std::uint32_t admission = m_AdmissionTimeOutMs.load();
+    const std::uint32_t midFrame = m_MidFrameTimeOutMs.load();
+    for (ChannelTable* table : {&m_Channels, &m_Connections})
+    {
+        for (Lum_Channel* record : *table)
+        {
+            if (record->closing || record->listening || record->socketType != SocketStream ||
+                (record->flags & ChannelWatched) == 0 || !record->connected)
+                continue;
+            double due = -1.0;
+            if (record->accepted && admission != 0 && !record->admitted)
+                due = record->acceptedAt + double(admission);
+            if (midFrame != 0 && record->streamBuffer.GetHeldBytes() != 0)
+            {
+                const double stalled = record->lastReceivedAt + double(midFrame);
+                due = due < 0.0 ? stalled : std::min(due, stalled);
+            }
+            if (due < 0.0)
+                continue;
+            if (due <= now)
+                QueueClose(record);
+            else
+                next = std::min(next, due - now);
+        }
+    }
+    return next;
+}
+
+Lum_Channel* Lum_Session::ChooseEviction(std::int32_t number) const
+{
+    // The oldest connection not admitted, one that delivered no frame first.
+    Lum_Channel* chosen = nullptr;
+    for (Lum_Channel* record : m_Connections)
+    {
+        if (record->number != number || record->closing || record->admitted)
+            continue;
+        if (chosen == nullptr || (chosen->deliveredFrame && !record->deliveredFrame))
+            chosen = record;
+    }
+    return chosen;
 }
 
 // Step 3 (table lock held).
@@ -339,8 +407,18 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
         return;
     }
     Lum_Channel* record = nullptr;
-    // A listener keeps at most its backlog and four more connections.
-    if (CountConnections(listener->number) < listener->backlog + 4)
+    // A listener keeps at most its backlog and four more connections. With
+    // admission, the oldest connection not admitted makes room.
+    bool room = CountConnections(listener->number) < listener->backlog + 4;
+    if (!room && m_AdmissionTimeOutMs.load() != 0)
+    {
+        if (Lum_Channel* evicted = ChooseEviction(listener->number))
+        {
+            QueueClose(evicted);
+            room = true;
+        }
+    }
+    if (room)
         record = NewRecord();
     if (record == nullptr)
     {
@@ -358,6 +436,8 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     record->connected = true;
     record->socket = socket;
     record->remoteAddress = accepted.address;
+    record->acceptedAt = Now();
+    record->lastReceivedAt = record->acceptedAt;
     m_Connections.push_back(record);
     accepted.channel = record;
     accepted.failed = 0;
@@ -403,7 +483,13 @@ bool Lum_Session::ReceiveStreamFrames(Lum_Channel* record, Lum_Stream_Buffer::Bl
 // Step 10, a connected stream socket.
 void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
 {
+    const std::uint32_t heldBefore = record->streamBuffer.GetHeldBytes();
     const bool closed = ReceiveStreamFrames(record, m_FrameBlocks);
+    // Any bytes count as life: a frame that grows is not stalled.
+    if (!m_FrameBlocks.empty() || record->streamBuffer.GetHeldBytes() != heldBefore)
+        record->lastReceivedAt = Now();
+    if (!m_FrameBlocks.empty())
+        record->deliveredFrame = true;
     PostFrames(thread, record, m_FrameBlocks);
     if (closed)
         CloseRecordLater(record);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -212,6 +214,44 @@ TEST(Sleep, WithoutAThreadOrForZeroMillisecondsNeverReportsAStop)
     ASSERT_TRUE(WaitForThreadCount(manager, 0));
     EXPECT_EQ(record.result.load(), 1);
     EXPECT_EQ(record.exitCode.load(), 0);
+}
+
+// A sleep with a thread is one wait, not a run of short sleeps: an idle
+// thread must not wake hundreds of times a second. Counted as the sleeping
+// thread's own voluntary context switches, which a loaded machine does not
+// raise.
+TEST(Sleep, ALongSleepWakesTheThreadOnlyAFewTimes)
+{
+    struct Record
+    {
+        std::atomic<long> switches{-1};
+        std::atomic<int> result{-1};
+    };
+    struct Local
+    {
+        static long VoluntarySwitches()
+        {
+            rusage usage;
+            std::memset(&usage, 0, sizeof(usage));
+            getrusage(RUSAGE_THREAD, &usage);
+            return usage.ru_nvcsw;
+        }
+        static void SleepAWhile(PAL::Thread* thread)
+        {
+            Record* record = static_cast<Record*>(thread->GetUserData());
+            const long before = VoluntarySwitches();
+            record->result = PAL::Sleep(400, thread) ? 1 : 0;
+            record->switches = VoluntarySwitches() - before;
+        }
+    };
+    PAL::ThreadManager manager;
+    Record record;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_NE(manager.CreateThread(&Local::SleepAWhile, nullptr, &record), nullptr);
+    ASSERT_TRUE(WaitForThreadCount(manager, 0));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "the whole time is slept";
+    EXPECT_EQ(1, record.result.load());
+    EXPECT_LT(record.switches.load(), 20) << "woke " << record.switches.load() << " times in 400 ms";
 }
 
 std::atomic<bool> g_ReleaseStubborn{false};

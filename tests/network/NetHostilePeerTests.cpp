@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "Network_Frame.h"
@@ -184,7 +186,8 @@ TEST_F(NetHostilePeer, EachDatagramIsTaggedWithItsOwnSender)
 
 TEST_F(NetHostilePeer, AFloodFillsTheQueueToItsBoundAndCountsWhatIsDropped)
 {
-    const int streamPeer = Connect();
+    const int quietPeer = Connect();
+    const int floodingPeer = Connect();
     std::uint16_t port = 0;
     const int peer = RawUdpSocket(port);
     const std::string datagram = Frame(1, "x");
@@ -194,13 +197,49 @@ TEST_F(NetHostilePeer, AFloodFillsTheQueueToItsBoundAndCountsWhatIsDropped)
     ASSERT_TRUE(WaitUntil([&] { return host->GetDroppedDatagrams() > 0; }, 10000));
     EXPECT_EQ(Network::Lum_Event_Dispatcher::MaxQueuedEvents, host->GetDispatcher().GetQueuedCount());
 
-    // A stream frame that finds the queue full ends its connection: a stream
-    // cannot skip a frame.
-    const std::string frame = Frame(2, "stream");
-    ASSERT_TRUE(RawSendAll(streamPeer, frame.data(), frame.size()));
-    EXPECT_TRUE(ReadsEndOfStream(streamPeer));
-    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }, 10000));
-    close(streamPeer);
+    // The flood holds the queue, not another source's share of it: a quiet
+    // connection's frame still goes in, and the connection stays.
+    const std::string quiet = Frame(2, "quiet");
+    ASSERT_TRUE(RawSendAll(quietPeer, quiet.data(), quiet.size()));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return host->GetDispatcher().GetQueuedCount() == Network::Lum_Event_Dispatcher::MaxQueuedEvents + 1; },
+        20000));
+
+    // A stream that floods past its share is the one closed: a stream cannot
+    // skip a frame.
+    std::string flood;
+    for (int i = 0; i < 3000; ++i)
+        flood += Frame(3, "");
+    ASSERT_TRUE(RawSendAll(floodingPeer, flood.data(), flood.size()));
+    EXPECT_TRUE(ReadsEndOfStream(floodingPeer));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }, 20000));
+    const std::vector<SeenEvent> closed = Recorder::Get().Events(host, Network::ConnectionClosed);
+    EXPECT_TRUE(closed[0].address.SamePeer(LocalAddressOf(floodingPeer))) << "the flooder, not the quiet one";
+    const std::vector<SeenEvent> flooded = Data(2);
+    std::size_t fromFlooder = 0;
+    bool quietArrived = false;
+    for (const SeenEvent& event : flooded)
+    {
+        fromFlooder += event.messageId == 3 ? 1 : 0;
+        quietArrived = quietArrived || (event.messageId == 2 && event.payload == "quiet");
+    }
+    EXPECT_TRUE(quietArrived);
+    EXPECT_LE(fromFlooder, std::size_t(Network::Lum_Event_Dispatcher::MaxQueuedEvents / 2)) << "its share at most";
+
+    // The quiet connection is still served.
+    const std::string again = Frame(4, "again");
+    ASSERT_TRUE(RawSendAll(quietPeer, again.data(), again.size()));
+    EXPECT_TRUE(PumpUntil(host, [&] {
+        for (const SeenEvent& event : Data(2))
+        {
+            if (event.messageId == 4)
+                return true;
+        }
+        return false;
+    }, 20000));
+    EXPECT_EQ(1u, Closed());
+    close(quietPeer);
+    close(floodingPeer);
     close(peer);
 }
 
@@ -233,6 +272,114 @@ TEST_F(NetHostilePeer, AListenerKeepsAtMostItsBacklogAndFourMoreConnections)
     EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted)[6].failed);
     for (int peer : peers)
         close(peer);
+}
+
+TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
+{
+    const std::uint32_t limit = 300;
+    host->SetAdmissionTimeOut(limit);
+    const auto start = std::chrono::steady_clock::now();
+    const int silent = Connect();
+    const int talking = Connect();
+    const int admitted = Connect();
+    ASSERT_TRUE(host->AdmitConnection(2, LocalAddressOf(admitted)));
+    // Whole frames do not stand for an admission.
+    const std::string frame = Frame(1, "hello");
+    ASSERT_TRUE(RawSendAll(talking, frame.data(), frame.size()));
+
+    EXPECT_TRUE(EndsWithin(silent, 20000));
+    EXPECT_TRUE(EndsWithin(talking, 20000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit)) << "not before its time";
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 2; }, 20000));
+    // Another whole time-out later the admitted one is still there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+    EXPECT_TRUE(StillOpen(admitted));
+    EXPECT_FALSE(host->AdmitConnection(2, LocalAddressOf(silent))) << "gone";
+    close(silent);
+    close(talking);
+    close(admitted);
+}
+
+TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesTheOldestConnectionNotAdmitted)
+{
+    Lum_Session* small = OpenTestSession(manager, "small");
+    ASSERT_TRUE(small->Host(Loopback(0), 1)); // at most five connections
+    small->SetAdmissionTimeOut(600000);
+    NetAddress address;
+    ASSERT_TRUE(small->GetLocalAddress(2, address));
+    const auto accepted = [&](std::size_t count) {
+        return PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::ConnectionAccepted) == count; },
+                         20000);
+    };
+    std::vector<int> peers;
+    for (int i = 0; i < 5; ++i)
+    {
+        peers.push_back(RawTcpConnect(address));
+        ASSERT_GE(peers.back(), 0);
+        ASSERT_TRUE(accepted(std::size_t(i + 1)));
+    }
+    // The first has spoken, the second is admitted: the third goes first,
+    // then the fourth, then the fifth, then the first.
+    const std::string frame = Frame(1, "spoken");
+    ASSERT_TRUE(RawSendAll(peers[0], frame.data(), frame.size()));
+    ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 1; }, 20000));
+    ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(peers[1])));
+    const int evictionOrder[] = {2, 3, 4, 0};
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int newcomer = RawTcpConnect(address);
+        ASSERT_GE(newcomer, 0);
+        ASSERT_TRUE(accepted(std::size_t(6 + round)));
+        EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
+        EXPECT_TRUE(EndsWithin(peers[std::size_t(evictionOrder[round])], 20000));
+        ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(newcomer)));
+        peers.push_back(newcomer);
+    }
+    EXPECT_TRUE(StillOpen(peers[1]));
+    // Every place is taken by an admitted connection: a newcomer is refused.
+    const int refused = RawTcpConnect(address);
+    ASSERT_TRUE(accepted(10));
+    EXPECT_EQ(1, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
+    EXPECT_TRUE(EndsWithin(refused, 20000));
+    close(refused);
+    for (int peer : peers)
+        close(peer);
+}
+
+TEST_F(NetHostilePeer, AStreamSilentInTheMiddleOfAFrameIsClosed)
+{
+    const std::uint32_t limit = 300;
+    host->SetMidFrameTimeOut(limit);
+    const std::string frame = Frame(1, "a whole frame");
+    struct Case
+    {
+        const char* name;
+        std::size_t sent; // bytes of the frame sent before the silence
+    };
+    const Case cases[] = {{"header cut", 3}, {"payload cut", 10}};
+    std::vector<int> stalled;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Case& c : cases)
+    {
+        stalled.push_back(Connect());
+        ASSERT_TRUE(RawSendAll(stalled.back(), frame.data(), c.sent));
+    }
+    // A peer silent between whole frames is not stalled.
+    const int whole = Connect();
+    ASSERT_TRUE(RawSendAll(whole, frame.data(), frame.size()));
+    for (std::size_t i = 0; i < stalled.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(EndsWithin(stalled[i], 20000));
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 2 && Data(2).size() == 1; }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+    EXPECT_TRUE(StillOpen(whole));
+    for (int peer : stalled)
+        close(peer);
+    close(whole);
 }
 
 TEST_F(NetHostilePeer, APeerThatVanishesDoesNotEndTheProcess)

@@ -5,8 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "Network_Frame.h"
 #include "Network_Lum_Channel.h"
@@ -303,6 +306,35 @@ std::string RawReceive(int socket, int milliseconds)
 int CountOpenDescriptors()
 {
     return TestSupport::CountOpenDescriptors();
+}
+
+bool EndsWithin(int socket, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd entry{socket, POLLIN, 0};
+        if (poll(&entry, 1, 100) != 1)
+            continue;
+        const ssize_t got = recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return true;
+    }
+    return false;
+}
+
+bool StillOpen(int socket)
+{
+    char byte;
+    return recv(socket, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+double ThreadCpuMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 int CountProcessThreads()

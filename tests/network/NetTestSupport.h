@@ -101,6 +101,16 @@ int BroadcastListener(std::uint16_t port);
 // listening on the port.
 bool LoopbackBroadcastWorks(std::uint16_t port);
 
+// Whether the other side ends the stream within the time; what arrives
+// before the end is read and passed over.
+bool EndsWithin(int socket, int milliseconds);
+// Nothing has come on the stream, not even its end.
+bool StillOpen(int socket);
+// CPU time the calling thread has used, in milliseconds: what a thread that
+// spins spends, and a thread that waits does not, however loaded the
+// machine.
+double ThreadCpuMilliseconds();
+
 // Descriptors and threads of this process, counted by the kernel.
 int CountOpenDescriptors();
 int CountProcessThreads();

@@ -43,6 +43,44 @@ TEST_F(NetPump, AnEmptyQueueIsWaitedOnForTheIdleTime)
     EXPECT_EQ(0, remaining);
 }
 
+// Idle sessions wait on their sockets and on a condition, not in 1 ms steps:
+// the pump's idle wait costs no CPU, and an idle network thread makes only a
+// few passes a second, however many sockets it watches. CPU time and passes
+// are counted, which a loaded machine (it only slows a thread down) does not
+// raise.
+TEST_F(NetPump, IdleSessionsWaitInsteadOfPolling)
+{
+    Network::NetAddress server;
+    Lum_Session* host = OpenTestSession(manager, "host");
+    ASSERT_TRUE(HostOnSharedPort(host, 4, server));
+    const int peer = RawTcpConnect(server);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
+    Lum_Session* idle = OpenTestSession(manager, "no channels");
+
+    const double cpuBefore = ThreadCpuMilliseconds();
+    const std::uint64_t hostPasses = host->GetNetworkPassCount();
+    const std::uint64_t idlePasses = idle->GetNetworkPassCount();
+    const auto start = std::chrono::steady_clock::now();
+    int dispatched = -1;
+    host->PumpEvents(500, 500, &dispatched, nullptr);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const double cpu = ThreadCpuMilliseconds() - cpuBefore;
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
+    EXPECT_EQ(0, dispatched);
+    EXPECT_LT(cpu, 50.0) << "the pump spent " << cpu << " ms of CPU in its idle wait";
+    // Over that half second and more, each network thread woke a few times
+    // at most (it would be about one pass per millisecond when polling).
+    EXPECT_LT(host->GetNetworkPassCount() - hostPasses, 25u);
+    EXPECT_LT(idle->GetNetworkPassCount() - idlePasses, 25u);
+
+    // Waiting does not delay what comes: a frame wakes the thread at once.
+    const std::string frame = Frame(9, "wake");
+    ASSERT_TRUE(RawSendAll(peer, frame.data(), frame.size()));
+    EXPECT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::DataReceived) == 1; }));
+    close(peer);
+}
+
 TEST_F(NetPump, CallbacksRunOnlyInsideThePumpOnItsThread)
 {
     Lum_Session* session = OpenTestSession(manager);
@@ -294,6 +332,50 @@ TEST(NetDispatcher, ABatchEntersInOrderUpToTheBound)
         for (std::size_t i = 0; i < c.posted; ++i)
             EXPECT_EQ(100u + i, order[c.alreadyQueued + i]);
     }
+}
+
+// Fairness at the bound: a source holding its share is refused, one below
+// it still gets in, and what all hold stays under the ceiling.
+TEST(NetDispatcher, AtTheBoundOnlyASourceBelowItsShareGetsIn)
+{
+    Lum_Event_Dispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.Initialize(&Ignore, false, 0, 0, 0));
+    int flooderRecord = 0;
+    int quietRecord = 0;
+    Lum_Event flood;
+    flood.channel = reinterpret_cast<Network::Lum_Channel*>(&flooderRecord);
+    Lum_Event quiet;
+    quiet.channel = reinterpret_cast<Network::Lum_Channel*>(&quietRecord);
+    for (std::uint32_t i = 0; i < Lum_Event_Dispatcher::MaxQueuedEvents; ++i)
+        ASSERT_EQ(Lum_Event_Dispatcher::Posted, dispatcher.PostEvent(flood, nullptr));
+    EXPECT_EQ(Lum_Event_Dispatcher::Full, dispatcher.PostEvent(flood, nullptr)) << "the flooder holds it all";
+    // Two sources now: each may hold half the bound.
+    std::uint32_t quietPosted = 0;
+    while (dispatcher.PostEvent(quiet, nullptr) == Lum_Event_Dispatcher::Posted && quietPosted < 10000)
+        ++quietPosted;
+    EXPECT_EQ(Lum_Event_Dispatcher::MaxQueuedEvents / 2, quietPosted);
+    EXPECT_EQ(Lum_Event_Dispatcher::Full, dispatcher.PostEvent(flood, nullptr));
+    EXPECT_EQ(std::size_t(Lum_Event_Dispatcher::MaxQueuedEvents), dispatcher.GetQueuedCount(flood.channel));
+    EXPECT_EQ(std::size_t(quietPosted), dispatcher.GetQueuedCount(quiet.channel));
+
+    // Any number of new sources each get one event in, up to the ceiling.
+    std::vector<int> others(Lum_Event_Dispatcher::CeilingEvents);
+    std::size_t othersPosted = 0;
+    for (int& other : others)
+    {
+        Lum_Event event;
+        event.channel = reinterpret_cast<Network::Lum_Channel*>(&other);
+        othersPosted += dispatcher.PostEvent(event, nullptr) == Lum_Event_Dispatcher::Posted ? 1 : 0;
+    }
+    EXPECT_EQ(std::size_t(Lum_Event_Dispatcher::CeilingEvents), dispatcher.GetQueuedCount());
+    EXPECT_EQ(std::size_t(Lum_Event_Dispatcher::CeilingEvents - Lum_Event_Dispatcher::MaxQueuedEvents - quietPosted),
+              othersPosted);
+
+    // Shares go with the events: once drained, the flooder may post again.
+    dispatcher.DrainAll();
+    EXPECT_EQ(0u, dispatcher.GetQueuedCount(flood.channel));
+    EXPECT_EQ(Lum_Event_Dispatcher::Posted, dispatcher.PostEvent(flood, nullptr));
+    dispatcher.DrainAll();
 }
 
 } // namespace
