@@ -170,21 +170,22 @@ struct Box
     double left, bottom, right, top;
 };
 
-// Where a restart puts the player, and in which gravity (-1: on the
-// ceiling). Each must be safe in both gravities.
+// Where a restart puts the player, and the gravity the level's checkpoint
+// records (-1: he rises to the ceiling). Each must be safe in both gravities.
 struct SafeRestart
 {
     int kind;
     const char* name;
     Point at;
+    int gravity;
 };
 
 const std::vector<SafeRestart>& SafeRestarts()
 {
     static const std::vector<SafeRestart> table = {
-        {6, "checkpt_trigger1", {-234, 103}},
-        {6, "checkpt_trigger2", {1638, 33}},
-        {7, "checkpt_trigger1", {-509, -161}},
+        {6, "checkpt_trigger1", {-234, 103}, 1},
+        {6, "checkpt_trigger2", {1638, 33}, -1},
+        {7, "checkpt_trigger1", {-509, -161}, 1},
     };
     return table;
 }
@@ -541,12 +542,15 @@ TEST(LevelGeometryTests, RestartsRestOnASurfaceAndMeetNoSpikeFirstEitherWay)
             }
             EXPECT_TRUE(facesPlayer) << "gravity " << gravity;
             EXPECT_LT(surface, spike) << "gravity " << gravity << ": a spike before the surface";
-            // In the gravity the logic records (down), the player rests on it.
-            if (gravity == 1)
+            // Put back in the gravity the checkpoint records: on a floor he
+            // rests at once; under a ceiling he rises to it through the open.
+            if (gravity == restart.gravity && gravity == 1)
             {
                 EXPECT_GE(surface, 35);
                 EXPECT_LE(surface, 39);
             }
+            if (gravity == restart.gravity && gravity == -1)
+                EXPECT_GE(surface, 35) << "the restart is inside the ceiling";
         }
     }
 }
