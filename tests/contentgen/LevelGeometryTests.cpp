@@ -621,26 +621,65 @@ TEST(LevelGeometryTests, LevelSixGatesPlateAndBlockAsThePuzzleNeeds)
     });
 }
 
+// The play levels' backdrops, as the builders place them.
+std::vector<ContentGen::Backdrop> BackdropsOf(int kind)
+{
+    switch (kind)
+    {
+    case 2:
+        return ContentGen::LevelOneBackdrops();
+    case 3:
+        return ContentGen::LevelTwoBackdrops();
+    case 4:
+        return ContentGen::LevelThreeBackdrops();
+    case 5:
+        return ContentGen::LevelFourBackdrops();
+    case 6:
+        return ContentGen::LevelFiveBackdrops();
+    case 7:
+        return ContentGen::LevelSixBackdrops();
+    case 8:
+        return ContentGen::LevelSevenBackdrops();
+    case 9:
+        return ContentGen::FinalLevelBackdrops();
+    case 12:
+        return ContentGen::LevelEightBackdrops();
+    default:
+        return {};
+    }
+}
+
+// Is p inside the outline (crossings of a ray to the right)?
+bool Inside(const std::vector<Point>& outline, Point p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+    {
+        const Point a = outline[i], b = outline[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
+            inside = !inside;
+    }
+    return inside;
+}
+
 // The camera follows the player 100 right of and 100 above him, and shows
-// 800 x 600 of the layer. Wherever the player can be, the level's
-// backgrounds (their frames, placed as the builders place them) cover all
-// of that view.
+// 800 x 600 of the layer. Wherever the player's column fits (standing on a
+// floor or, gravity turned, hanging under a ceiling: the flood holds both),
+// every point of that view, on a lattice of 25 units, lies inside one of the
+// level's backgrounds (their frames, placed as the builders place them) or
+// in rock: beyond the level's grid, or inside its solids (a few units in
+// from their edges, past the stroke along them). Rock is painted in the colour the screen is cleared to,
+// so where the backgrounds end in rock the screen goes on as rock.
 TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
 {
-    const struct
+    for (const Placement& level : Placements())
     {
-        int kind;
-        Point start;
-        std::vector<ContentGen::Backdrop> backdrops;
-    } levels[] = {
-        {6, {-895, -273}, ContentGen::LevelFiveBackdrops()},
-        {7, {-793, 509}, ContentGen::LevelSixBackdrops()},
-    };
-    for (const auto& level : levels)
-    {
+        const std::vector<ContentGen::Backdrop> backdrops = BackdropsOf(level.kind);
+        if (backdrops.empty())
+            continue;
         SCOPED_TRACE("kind " + std::to_string(level.kind));
         std::vector<Box> covers;
-        for (const ContentGen::Backdrop& b : level.backdrops)
+        for (const ContentGen::Backdrop& b : backdrops)
         {
             const Duskvale::CollisionAnimationRow* row = Duskvale::FindCollisionAnimationRow(b.sheet.c_str());
             ASSERT_NE(nullptr, row) << b.sheet;
@@ -650,23 +689,61 @@ TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
         }
         const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(level.kind, 1);
         const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+        const auto beyond = [&](double x, double y) {
+            return x < layer.grid.left || x > layer.grid.right || y < layer.grid.bottom || y > layer.grid.top;
+        };
+        const auto rock = [&](double x, double y) {
+            for (const Point p : {Point{x, y}, Point{x - 4, y - 4}, Point{x - 4, y + 4}, Point{x + 4, y - 4},
+                                  Point{x + 4, y + 4}})
+            {
+                bool solid = beyond(p.x, p.y);
+                for (const std::vector<Point>& outline : layer.solids)
+                    solid = solid || Inside(outline, p);
+                if (!solid)
+                    return false;
+            }
+            return true;
+        };
+        const auto shown = [&](double x, double y) {
+            for (const Box& b : covers)
+                if (x >= b.left && x <= b.right && y >= b.bottom && y <= b.top)
+                    return true;
+            return beyond(x, y) || rock(x, y);
+        };
+        // Whether each point of a 25-unit lattice over every view is shown,
+        // and the count of bare points below and left of each, so that a
+        // view's bare points are counted at once.
+        constexpr double Spacing = 25;
+        const double x0 = std::floor((layer.grid.left - 800) / Spacing) * Spacing;
+        const double y0 = std::floor((layer.grid.bottom - 600) / Spacing) * Spacing;
+        const int columns = static_cast<int>((layer.grid.right + 800 - x0) / Spacing) + 2;
+        const int rows = static_cast<int>((layer.grid.top + 600 - y0) / Spacing) + 2;
+        std::vector<int> bareBelow(static_cast<std::size_t>((columns + 1) * (rows + 1)), 0);
+        const auto at = [&](int column, int row) -> int& { return bareBelow[row * (columns + 1) + column]; };
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                at(column + 1, row + 1) = (shown(x0 + column * Spacing, y0 + row * Spacing) ? 0 : 1) +
+                                          at(column, row + 1) + at(column + 1, row) - at(column, row);
         int bare = 0;
-        Point firstBare{0, 0};
-        Reach(layer, segments, level.start).ForEachReached([&](Point c) {
-            // The view's corners and edge midpoints, each inside some frame.
-            const double left = c.x + 100 - 400, right = c.x + 100 + 400;
-            const double bottom = c.y + 100 - 300, top = c.y + 100 + 300;
-            for (const double x : {left, (left + right) / 2, right})
-                for (const double y : {bottom, (bottom + top) / 2, top})
-                {
-                    bool covered = false;
-                    for (const Box& b : covers)
-                        covered = covered || (x >= b.left && x <= b.right && y >= b.bottom && y <= b.top);
-                    if (!covered && bare++ == 0)
-                        firstBare = {x, y};
-                }
+        Point firstBare{0, 0}, firstPlayer{0, 0};
+        Reach(layer, segments, level.FloodStart()).ForEachReached([&](Point c) {
+            // The lattice points from the view's left and bottom edges on.
+            const int left = static_cast<int>(std::ceil((c.x + 100 - 400 - x0) / Spacing));
+            const int bottom = static_cast<int>(std::ceil((c.y + 100 - 300 - y0) / Spacing));
+            const int right = static_cast<int>(std::floor((c.x + 100 + 400 - x0) / Spacing));
+            const int top = static_cast<int>(std::floor((c.y + 100 + 300 - y0) / Spacing));
+            const int count = at(right + 1, top + 1) - at(left, top + 1) - at(right + 1, bottom) + at(left, bottom);
+            if (count > 0 && bare++ == 0)
+            {
+                firstPlayer = c;
+                for (int row = top; row >= bottom; --row)
+                    for (int column = left; column <= right; ++column)
+                        if (!shown(x0 + column * Spacing, y0 + row * Spacing))
+                            firstBare = {x0 + column * Spacing, y0 + row * Spacing};
+            }
         });
-        EXPECT_EQ(0, bare) << "first bare point " << firstBare.x << "," << firstBare.y;
+        EXPECT_EQ(0, bare) << bare << " views with bare points; one of the first " << firstBare.x << "," << firstBare.y << " with the player at "
+                           << firstPlayer.x << "," << firstPlayer.y;
     }
 }
 
@@ -695,7 +772,7 @@ TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSw
         {"pocket roof over Trigger2_7", 8, -35, 20, false, 1454, 1456},
         {"lintel over the last platform at the room's east end", 8, 305, 325, false, 1412, 1414},
         {"low wall's top under the last platform", 8, 60, 96, true, 1378, 1380},
-        {"final level floor from start past 1000", 9, -2974, 1000, true, -152, -150},
+        {"final level floor from start past the level's end, about x 850", 9, -2974, 870, true, -152, -150},
     };
     for (const Anchor& a : anchors)
         EXPECT_TRUE(Surface(SegmentsOf(a.kind), a.floor, a.x0, a.x1, a.low, a.high)) << a.what;

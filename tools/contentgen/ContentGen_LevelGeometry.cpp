@@ -12,12 +12,13 @@ namespace ContentGen
         using Outline = std::vector<Point>;
 
         // The title: one floor across the screen, under the man, between two
-        // walls beyond both exits. No ceiling: the title locks the flips.
+        // walls beyond both exits. No ceiling: the title locks the flips. The
+        // floor reaches down to the grid's edge, where the screen ends.
         LayerGeometry TitleLayer()
         {
             return {1, 1, {-600, -300, 602, 300},
-                    {{{-590, -290}, {-590, 290}, {-560, 290}, {-560, -199}, {562, -199}, {562, 290}, {592, 290},
-                      {592, -290}}}};
+                    {{{-590, -300}, {-590, 290}, {-560, 290}, {-560, -199}, {562, -199}, {562, 290}, {592, 290},
+                      {592, -300}}}};
         }
 
         // Level one. The floor runs at -155 (the man's centre 37 above it).
