@@ -621,34 +621,6 @@ TEST(LevelGeometryTests, LevelSixGatesPlateAndBlockAsThePuzzleNeeds)
     });
 }
 
-// The play levels' backdrops, as the builders place them.
-std::vector<ContentGen::Backdrop> BackdropsOf(int kind)
-{
-    switch (kind)
-    {
-    case 2:
-        return ContentGen::LevelOneBackdrops();
-    case 3:
-        return ContentGen::LevelTwoBackdrops();
-    case 4:
-        return ContentGen::LevelThreeBackdrops();
-    case 5:
-        return ContentGen::LevelFourBackdrops();
-    case 6:
-        return ContentGen::LevelFiveBackdrops();
-    case 7:
-        return ContentGen::LevelSixBackdrops();
-    case 8:
-        return ContentGen::LevelSevenBackdrops();
-    case 9:
-        return ContentGen::FinalLevelBackdrops();
-    case 12:
-        return ContentGen::LevelEightBackdrops();
-    default:
-        return {};
-    }
-}
-
 // Is p inside the outline (crossings of a ray to the right)?
 bool Inside(const std::vector<Point>& outline, Point p)
 {
@@ -674,9 +646,11 @@ TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
 {
     for (const Placement& level : Placements())
     {
-        const std::vector<ContentGen::Backdrop> backdrops = BackdropsOf(level.kind);
-        if (backdrops.empty())
+        // The title's camera stands still over its one picture.
+        if (level.kind == 1)
             continue;
+        const std::vector<ContentGen::Backdrop> backdrops = ContentGen::BackdropsOfKind(level.kind);
+        ASSERT_FALSE(backdrops.empty()) << level.kind;
         SCOPED_TRACE("kind " + std::to_string(level.kind));
         std::vector<Box> covers;
         for (const ContentGen::Backdrop& b : backdrops)
@@ -689,8 +663,9 @@ TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
         }
         const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(level.kind, 1);
         const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+        const ContentGen::LayerGrid rockEdge = ContentGen::RockEdge(layer);
         const auto beyond = [&](double x, double y) {
-            return x < layer.grid.left || x > layer.grid.right || y < layer.grid.bottom || y > layer.grid.top;
+            return x < rockEdge.left || x > rockEdge.right || y < rockEdge.bottom || y > rockEdge.top;
         };
         const auto rock = [&](double x, double y) {
             for (const Point p : {Point{x, y}, Point{x - 4, y - 4}, Point{x - 4, y + 4}, Point{x + 4, y - 4},
@@ -744,6 +719,42 @@ TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
         });
         EXPECT_EQ(0, bare) << bare << " views with bare points; one of the first " << firstBare.x << "," << firstBare.y << " with the player at "
                            << firstPlayer.x << "," << firstPlayer.y;
+    }
+}
+
+// Rock reaches the grid's edge: where a solid stops a few units short of
+// it, the sheets paint rock from the solid's edge on, so no sliver of open
+// space too thin for the player shows with a rim and a lit face in the
+// middle of the rock. Every edge facing a side of the grid from less than
+// that width lies where the rock begins.
+TEST(LevelGeometryTests, SolidsNearTheGridsEdgeMeetTheRockBeyond)
+{
+    for (int kind = 0; kind < ContentGen::GeometryKinds; ++kind)
+    {
+        const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(kind, 1);
+        const ContentGen::LayerGrid rock = ContentGen::RockEdge(layer);
+        // The segment runs along the side at `side` and faces it (its front
+        // normal along `towards`) from less than a sliver's width.
+        const auto facing = [](double a, double b, double side, double towards, double normal, double edge) {
+            return a == b && std::fabs(a - side) > 0 && std::fabs(a - side) < ContentGen::SliverWidth &&
+                   normal * towards > 0.9 && a != edge;
+        };
+        for (const GeometrySegment& s : SegmentsOf(kind))
+        {
+            const Point n = FrontNormal(s);
+            // Only edges of open space: one unit in front, no solid.
+            const Point front{(s.a.x + s.b.x) / 2 + n.x, (s.a.y + s.b.y) / 2 + n.y};
+            bool open = true;
+            for (const std::vector<Point>& outline : layer.solids)
+                open = open && !Inside(outline, front);
+            if (!open)
+                continue;
+            EXPECT_FALSE(facing(s.a.x, s.b.x, layer.grid.left, -1, n.x, rock.left) ||
+                         facing(s.a.x, s.b.x, layer.grid.right, 1, n.x, rock.right) ||
+                         facing(s.a.y, s.b.y, layer.grid.bottom, -1, n.y, rock.bottom) ||
+                         facing(s.a.y, s.b.y, layer.grid.top, 1, n.y, rock.top))
+                << "kind " << kind << ": " << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y;
+        }
     }
 }
 
