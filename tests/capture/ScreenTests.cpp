@@ -90,7 +90,7 @@ TEST(Screens, EveryScreenIsDrawnAndDiffersFromTheOneBefore)
 }
 
 // The screens in front of a player who stands: the main menu, the lady, the
-// pause menu and the options box over it.
+// pause menu, the options box over it and the menus' confirmation questions.
 TEST(Screens, MenusAndTheLadyInFrontOfTheStandingPlayer)
 {
     if (!HasLevelGeometry())
@@ -119,7 +119,12 @@ TEST(Screens, MenusAndTheLadyInFrontOfTheStandingPlayer)
                       .Tap(KeyDown, 170)
                       .Tap(KeyEnter, 180)
                       .Shoot(230, "options-box"));
-    CheckAndKeep(shots, 4u);
+    // The confirmation questions: "quit" on the title's menu (up from the
+    // first item) and in the pause menu (down from the first).
+    Append(shots, Script(kTitle).Tap(KeyEscape, 150).Tap(KeyUp, 220).Tap(KeyEnter, 240).Shoot(390, "title-question"));
+    Append(shots,
+           Script(kLevel1).Tap(KeyEscape, 90).Tap(KeyDown, 150).Tap(KeyEnter, 160).Shoot(310, "pause-question"));
+    CheckAndKeep(shots, 6u);
 }
 
 // A box of the screen, in pixels from the top left, right and bottom outside.
