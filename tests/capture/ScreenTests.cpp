@@ -202,7 +202,7 @@ TEST(Screens, MenusHideWhatLiesUnderThem)
         ASSERT_EQ(2u, shots.size());
         // The panel: 360 x 400 about the middle of the screen, within its frame.
         const Area panel{400 - 180 + 12, 300 - 200 + 12, 400 + 180 - 12, 300 + 200 - 12};
-        EXPECT_LE(LargestDifference(shots[0], shots[1], panel), 10);
+        EXPECT_LE(LargestDifference(shots[0], shots[1], panel), 3);
     }
     const struct
     {
