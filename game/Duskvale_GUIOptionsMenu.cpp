@@ -122,6 +122,11 @@ void GUIOptionsMenu::Update(float dt)
     }
     Grow();
     FadeIn();
+    // The box fades on past the other menus' 0.9 to full opacity: opened
+    // over the pause menu, it lets none of that menu's items show through.
+    const float opacity = GetOpacity();
+    if (opacity >= 0.9f && opacity < 1.0f)
+        SetOpacity(std::min(1.0f, opacity + 0.05f));
     Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
 }
 

@@ -57,7 +57,7 @@ std::vector<LevelWiring> BuildWirings()
                         kKeepDelay}},
                       {{"cam_trigger1", 100.0f, -200.0f, true}},
                       {},
-                      {{"checkpt_trigger1", kKeepGravity}},
+                      {{"checkpt_trigger1", kKeepGravity, kKeepFacing}},
                       {}});
 
     levels.push_back({"Level4",
@@ -68,7 +68,7 @@ std::vector<LevelWiring> BuildWirings()
                       {{"sound_trigger1", Effect, "failure", true, K, K, K, Keep},
                        {"sound_trigger3", Effect, "failure", true, K, K, K, Keep},
                        {"sound_trigger4", Effect, "failure", true, K, K, K, Keep}},
-                      {{"checkpt_trigger1", -1}, {"checkpt_trigger2", 1}},
+                      {{"checkpt_trigger1", -1, kKeepFacing}, {"checkpt_trigger2", 1, kKeepFacing}},
                       {{"platform4_1", "path4_1"},
                        {"platform4_2", "path4_2"},
                        {"platform4_3", "path4_3"},
@@ -82,7 +82,7 @@ std::vector<LevelWiring> BuildWirings()
                        {"bgm_trigger1", Music, "failure2", false, K, 1.5f, 0.5f, LoopSetting::Off},
                        {"bgm_trigger2", Music, "success0", false, 0.25f, 2.5f, 2.0f, Keep},
                        {"bgm_trigger3", Music, "success1", false, 1.0f, 2.0f, 2.5f, Keep}},
-                      {{"checkpt_trigger1", kKeepGravity}, {"checkpt_trigger2", kKeepGravity}},
+                      {{"checkpt_trigger1", kKeepGravity, kKeepFacing}, {"checkpt_trigger2", -1, kKeepFacing}},
                       {}});
 
     levels.push_back({"Level6",
@@ -92,7 +92,7 @@ std::vector<LevelWiring> BuildWirings()
                        {"cam_trigger3", 100.0f, 100.0f, false},
                        {"cam_trigger4", 100.0f, -100.0f, true}},
                       {},
-                      {{"checkpt_trigger1", kKeepGravity}},
+                      {{"checkpt_trigger1", kKeepGravity, -1}},
                       {}});
 
     levels.push_back({"Level7",
@@ -115,10 +115,10 @@ std::vector<LevelWiring> BuildWirings()
                        {"bgm_trigger1", Music, "failure2", false, K, 0.25f, 1.0f, Keep},
                        {"bgm_trigger2", Music, "success0", true, 0.1f, K, K, Keep},
                        {"bgm_trigger3", Music, "failure2", false, K, K, 4.0f, Keep}},
-                      {{"checkpt_trigger1", kKeepGravity},
-                       {"checkpt_trigger2", kKeepGravity},
-                       {"checkpt_trigger3", kKeepGravity},
-                       {"checkpt_trigger4", kKeepGravity}},
+                      {{"checkpt_trigger1", kKeepGravity, kKeepFacing},
+                       {"checkpt_trigger2", kKeepGravity, kKeepFacing},
+                       {"checkpt_trigger3", kKeepGravity, -1},
+                       {"checkpt_trigger4", kKeepGravity, -1}},
                       {{"platform2_3_1", "path2_3_1"},
                        {"platform2_3_2", "path2_3_2"},
                        {"platform2_3_3", "path2_3_3"},
@@ -232,6 +232,8 @@ void WireCheckpoints(const std::vector<CheckpointWiring>& table)
         zone->SetTarget(kPlayer);
         if (row.gravity != kKeepGravity)
             zone->gravity = row.gravity;
+        if (row.facing != kKeepFacing)
+            zone->facing = row.facing;
     }
 }
 

@@ -22,6 +22,7 @@ namespace Duskvale
 const float kKeepTime = -1.0f;
 const std::int32_t kKeepDelay = -1;
 const std::int32_t kKeepGravity = 0;
+const std::int32_t kKeepFacing = 0;
 
 // A GUICaptionTrigger bound to the caption "caption".
 struct CaptionWiring
@@ -68,12 +69,14 @@ struct SoundWiring
     LoopSetting loop;
 };
 
-// A CheckPointTrigger; `gravity` is written over the zone's own when not
-// kKeepGravity (-1 restarts the player on the ceiling).
+// A CheckPointTrigger; `gravity` and `facing` are written over the zone's
+// own when not kKeepGravity and kKeepFacing (gravity -1 restarts the player
+// on the ceiling, facing -1 facing left with the camera to his right).
 struct CheckpointWiring
 {
     const char* zone;
     std::int32_t gravity;
+    std::int32_t facing;
 };
 
 // A MovingPlatform and the path it is given (it is then named "platform").

@@ -628,7 +628,9 @@ namespace
     }
 
     // Past the level's grid lies rock: a room sheet reaching beyond it is
-    // solid there and untouched inside.
+    // solid there and untouched inside. The rock is black, the colour the
+    // screen is cleared to where no sheet reaches: the rock goes on past the
+    // sheet's edge without a seam.
     TEST(RoomSolids, GroundBeyondTheGridFillsTheRestOfTheSheet)
     {
         const std::unique_ptr<ContentGen::Image> before = PaintFixtureRoom(ContentGen::RoomStyle::Ward, {});
@@ -646,6 +648,11 @@ namespace
             before->GetPixel(c.column, c.row, a);
             after->GetPixel(c.column, c.row, b);
             EXPECT_EQ(c.rock, std::memcmp(a, b, 4) != 0) << c.column << "," << c.row;
+            if (c.rock)
+            {
+                EXPECT_EQ((std::vector<int>{0, 0, 0, 255}), (std::vector<int>{b[0], b[1], b[2], b[3]}))
+                    << c.column << "," << c.row;
+            }
         }
     }
 }

@@ -170,21 +170,22 @@ struct Box
     double left, bottom, right, top;
 };
 
-// Where a restart puts the player, and in which gravity (-1: on the
-// ceiling). Each must be safe in both gravities.
+// Where a restart puts the player, and the gravity the level's checkpoint
+// records (-1: he rises to the ceiling). Each must be safe in both gravities.
 struct SafeRestart
 {
     int kind;
     const char* name;
     Point at;
+    int gravity;
 };
 
 const std::vector<SafeRestart>& SafeRestarts()
 {
     static const std::vector<SafeRestart> table = {
-        {6, "checkpt_trigger1", {-234, 103}},
-        {6, "checkpt_trigger2", {1638, 33}},
-        {7, "checkpt_trigger1", {-509, -161}},
+        {6, "checkpt_trigger1", {-234, 103}, 1},
+        {6, "checkpt_trigger2", {1638, 33}, -1},
+        {7, "checkpt_trigger1", {-509, -161}, 1},
     };
     return table;
 }
@@ -541,12 +542,15 @@ TEST(LevelGeometryTests, RestartsRestOnASurfaceAndMeetNoSpikeFirstEitherWay)
             }
             EXPECT_TRUE(facesPlayer) << "gravity " << gravity;
             EXPECT_LT(surface, spike) << "gravity " << gravity << ": a spike before the surface";
-            // In the gravity the logic records (down), the player rests on it.
-            if (gravity == 1)
+            // Put back in the gravity the checkpoint records: on a floor he
+            // rests at once; under a ceiling he rises to it through the open.
+            if (gravity == restart.gravity && gravity == 1)
             {
                 EXPECT_GE(surface, 35);
                 EXPECT_LE(surface, 39);
             }
+            if (gravity == restart.gravity && gravity == -1)
+                EXPECT_GE(surface, 35) << "the restart is inside the ceiling";
         }
     }
 }
@@ -617,26 +621,39 @@ TEST(LevelGeometryTests, LevelSixGatesPlateAndBlockAsThePuzzleNeeds)
     });
 }
 
+// Is p inside the outline (crossings of a ray to the right)?
+bool Inside(const std::vector<Point>& outline, Point p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+    {
+        const Point a = outline[i], b = outline[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
+            inside = !inside;
+    }
+    return inside;
+}
+
 // The camera follows the player 100 right of and 100 above him, and shows
-// 800 x 600 of the layer. Wherever the player can be, the level's
-// backgrounds (their frames, placed as the builders place them) cover all
-// of that view.
+// 800 x 600 of the layer. Wherever the player's column fits (standing on a
+// floor or, gravity turned, hanging under a ceiling: the flood holds both),
+// every point of that view, on a lattice of 25 units, lies inside one of the
+// level's backgrounds (their frames, placed as the builders place them) or
+// in rock: beyond the level's grid, or inside its solids (a few units in
+// from their edges, past the stroke along them). Rock is painted in the colour the screen is cleared to,
+// so where the backgrounds end in rock the screen goes on as rock.
 TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
 {
-    const struct
+    for (const Placement& level : Placements())
     {
-        int kind;
-        Point start;
-        std::vector<ContentGen::Backdrop> backdrops;
-    } levels[] = {
-        {6, {-895, -273}, ContentGen::LevelFiveBackdrops()},
-        {7, {-793, 509}, ContentGen::LevelSixBackdrops()},
-    };
-    for (const auto& level : levels)
-    {
+        // The title's camera stands still over its one picture.
+        if (level.kind == 1)
+            continue;
+        const std::vector<ContentGen::Backdrop> backdrops = ContentGen::BackdropsOfKind(level.kind);
+        ASSERT_FALSE(backdrops.empty()) << level.kind;
         SCOPED_TRACE("kind " + std::to_string(level.kind));
         std::vector<Box> covers;
-        for (const ContentGen::Backdrop& b : level.backdrops)
+        for (const ContentGen::Backdrop& b : backdrops)
         {
             const Duskvale::CollisionAnimationRow* row = Duskvale::FindCollisionAnimationRow(b.sheet.c_str());
             ASSERT_NE(nullptr, row) << b.sheet;
@@ -646,23 +663,98 @@ TEST(LevelGeometryTests, BackgroundsCoverEveryViewTheCameraTakes)
         }
         const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(level.kind, 1);
         const std::vector<GeometrySegment> segments = SegmentsOf(level.kind);
+        const ContentGen::LayerGrid rockEdge = ContentGen::RockEdge(layer);
+        const auto beyond = [&](double x, double y) {
+            return x < rockEdge.left || x > rockEdge.right || y < rockEdge.bottom || y > rockEdge.top;
+        };
+        const auto rock = [&](double x, double y) {
+            for (const Point p : {Point{x, y}, Point{x - 4, y - 4}, Point{x - 4, y + 4}, Point{x + 4, y - 4},
+                                  Point{x + 4, y + 4}})
+            {
+                bool solid = beyond(p.x, p.y);
+                for (const std::vector<Point>& outline : layer.solids)
+                    solid = solid || Inside(outline, p);
+                if (!solid)
+                    return false;
+            }
+            return true;
+        };
+        const auto shown = [&](double x, double y) {
+            for (const Box& b : covers)
+                if (x >= b.left && x <= b.right && y >= b.bottom && y <= b.top)
+                    return true;
+            return beyond(x, y) || rock(x, y);
+        };
+        // Whether each point of a 25-unit lattice over every view is shown,
+        // and the count of bare points below and left of each, so that a
+        // view's bare points are counted at once.
+        constexpr double Spacing = 25;
+        const double x0 = std::floor((layer.grid.left - 800) / Spacing) * Spacing;
+        const double y0 = std::floor((layer.grid.bottom - 600) / Spacing) * Spacing;
+        const int columns = static_cast<int>((layer.grid.right + 800 - x0) / Spacing) + 2;
+        const int rows = static_cast<int>((layer.grid.top + 600 - y0) / Spacing) + 2;
+        std::vector<int> bareBelow(static_cast<std::size_t>((columns + 1) * (rows + 1)), 0);
+        const auto at = [&](int column, int row) -> int& { return bareBelow[row * (columns + 1) + column]; };
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                at(column + 1, row + 1) = (shown(x0 + column * Spacing, y0 + row * Spacing) ? 0 : 1) +
+                                          at(column, row + 1) + at(column + 1, row) - at(column, row);
         int bare = 0;
-        Point firstBare{0, 0};
-        Reach(layer, segments, level.start).ForEachReached([&](Point c) {
-            // The view's corners and edge midpoints, each inside some frame.
-            const double left = c.x + 100 - 400, right = c.x + 100 + 400;
-            const double bottom = c.y + 100 - 300, top = c.y + 100 + 300;
-            for (const double x : {left, (left + right) / 2, right})
-                for (const double y : {bottom, (bottom + top) / 2, top})
-                {
-                    bool covered = false;
-                    for (const Box& b : covers)
-                        covered = covered || (x >= b.left && x <= b.right && y >= b.bottom && y <= b.top);
-                    if (!covered && bare++ == 0)
-                        firstBare = {x, y};
-                }
+        Point firstBare{0, 0}, firstPlayer{0, 0};
+        Reach(layer, segments, level.FloodStart()).ForEachReached([&](Point c) {
+            // The lattice points from the view's left and bottom edges on.
+            const int left = static_cast<int>(std::ceil((c.x + 100 - 400 - x0) / Spacing));
+            const int bottom = static_cast<int>(std::ceil((c.y + 100 - 300 - y0) / Spacing));
+            const int right = static_cast<int>(std::floor((c.x + 100 + 400 - x0) / Spacing));
+            const int top = static_cast<int>(std::floor((c.y + 100 + 300 - y0) / Spacing));
+            const int count = at(right + 1, top + 1) - at(left, top + 1) - at(right + 1, bottom) + at(left, bottom);
+            if (count > 0 && bare++ == 0)
+            {
+                firstPlayer = c;
+                for (int row = top; row >= bottom; --row)
+                    for (int column = left; column <= right; ++column)
+                        if (!shown(x0 + column * Spacing, y0 + row * Spacing))
+                            firstBare = {x0 + column * Spacing, y0 + row * Spacing};
+            }
         });
-        EXPECT_EQ(0, bare) << "first bare point " << firstBare.x << "," << firstBare.y;
+        EXPECT_EQ(0, bare) << bare << " views with bare points; one of the first " << firstBare.x << "," << firstBare.y << " with the player at "
+                           << firstPlayer.x << "," << firstPlayer.y;
+    }
+}
+
+// Rock reaches the grid's edge: where a solid stops a few units short of
+// it, the sheets paint rock from the solid's edge on, so no sliver of open
+// space too thin for the player shows with a rim and a lit face in the
+// middle of the rock. Every edge facing a side of the grid from less than
+// that width lies where the rock begins.
+TEST(LevelGeometryTests, SolidsNearTheGridsEdgeMeetTheRockBeyond)
+{
+    for (int kind = 0; kind < ContentGen::GeometryKinds; ++kind)
+    {
+        const ContentGen::LayerGeometry& layer = ContentGen::GetLayerGeometry(kind, 1);
+        const ContentGen::LayerGrid rock = ContentGen::RockEdge(layer);
+        // The segment runs along the side at `side` and faces it (its front
+        // normal along `towards`) from less than a sliver's width.
+        const auto facing = [](double a, double b, double side, double towards, double normal, double edge) {
+            return a == b && std::fabs(a - side) > 0 && std::fabs(a - side) < ContentGen::SliverWidth &&
+                   normal * towards > 0.9 && a != edge;
+        };
+        for (const GeometrySegment& s : SegmentsOf(kind))
+        {
+            const Point n = FrontNormal(s);
+            // Only edges of open space: one unit in front, no solid.
+            const Point front{(s.a.x + s.b.x) / 2 + n.x, (s.a.y + s.b.y) / 2 + n.y};
+            bool open = true;
+            for (const std::vector<Point>& outline : layer.solids)
+                open = open && !Inside(outline, front);
+            if (!open)
+                continue;
+            EXPECT_FALSE(facing(s.a.x, s.b.x, layer.grid.left, -1, n.x, rock.left) ||
+                         facing(s.a.x, s.b.x, layer.grid.right, 1, n.x, rock.right) ||
+                         facing(s.a.y, s.b.y, layer.grid.bottom, -1, n.y, rock.bottom) ||
+                         facing(s.a.y, s.b.y, layer.grid.top, 1, n.y, rock.top))
+                << "kind " << kind << ": " << s.a.x << "," << s.a.y << " -> " << s.b.x << "," << s.b.y;
+        }
     }
 }
 
@@ -691,7 +783,7 @@ TEST(LevelGeometryTests, LevelSevenAndTheFinalLevelHoldTheirAnchorsRestartsAndSw
         {"pocket roof over Trigger2_7", 8, -35, 20, false, 1454, 1456},
         {"lintel over the last platform at the room's east end", 8, 305, 325, false, 1412, 1414},
         {"low wall's top under the last platform", 8, 60, 96, true, 1378, 1380},
-        {"final level floor from start past 1000", 9, -2974, 1000, true, -152, -150},
+        {"final level floor from start past the level's end, about x 850", 9, -2974, 870, true, -152, -150},
     };
     for (const Anchor& a : anchors)
         EXPECT_TRUE(Surface(SegmentsOf(a.kind), a.floor, a.x0, a.x1, a.low, a.high)) << a.what;

@@ -778,6 +778,24 @@ TEST_F(Menus, TheOptionsBoxTakesOverAfterItsFirstTwoFramesAndEscapeClosesItFirst
     EXPECT_EQ("OFF", MenuState());
 }
 
+// The box fades in past the other menus' 0.9 and ends fully opaque over
+// the pause menu.
+TEST_F(Menus, TheOptionsBoxFadesInToFullOpacityOverThePauseMenu)
+{
+    Open(kPlay);
+    Press(VkUp); // "options"
+    Press(VkEnter);
+    float last = 0.0f;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Frame();
+        EXPECT_GE(OptionsBox()->GetOpacity(), last) << frame;
+        last = OptionsBox()->GetOpacity();
+    }
+    ASSERT_EQ("ON", OptionsState());
+    EXPECT_FLOAT_EQ(1.0f, OptionsBox()->GetOpacity());
+}
+
 TEST_F(Menus, ResumeTwoClosesTheBoxOneFrameLater)
 {
     Open(kPlay);

@@ -12,12 +12,13 @@ namespace ContentGen
         using Outline = std::vector<Point>;
 
         // The title: one floor across the screen, under the man, between two
-        // walls beyond both exits. No ceiling: the title locks the flips.
+        // walls beyond both exits. No ceiling: the title locks the flips. The
+        // floor reaches down to the grid's edge, where the screen ends.
         LayerGeometry TitleLayer()
         {
             return {1, 1, {-600, -300, 602, 300},
-                    {{{-590, -290}, {-590, 290}, {-560, 290}, {-560, -199}, {562, -199}, {562, 290}, {592, 290},
-                      {592, -290}}}};
+                    {{{-590, -300}, {-590, 290}, {-560, 290}, {-560, -199}, {562, -199}, {562, 290}, {592, 290},
+                      {592, -300}}}};
         }
 
         // Level one. The floor runs at -155 (the man's centre 37 above it).
@@ -100,15 +101,20 @@ namespace ContentGen
 
     namespace
     {
-        // The level that places the sheet, and where; false for none.
-        bool FindBackdrop(const std::string& sheet, int& kind, Backdrop& found)
+        const std::vector<std::pair<int, std::vector<Backdrop>>>& LevelsBackdrops()
         {
             static const std::vector<std::pair<int, std::vector<Backdrop>>> levels = {
                 {1, TitleBackdrops()},       {2, LevelOneBackdrops()},   {3, LevelTwoBackdrops()},
                 {4, LevelThreeBackdrops()},  {5, LevelFourBackdrops()},  {6, LevelFiveBackdrops()},
                 {7, LevelSixBackdrops()},    {8, LevelSevenBackdrops()}, {9, FinalLevelBackdrops()},
                 {12, LevelEightBackdrops()}};
-            for (const auto& level : levels)
+            return levels;
+        }
+
+        // The level that places the sheet, and where; false for none.
+        bool FindBackdrop(const std::string& sheet, int& kind, Backdrop& found)
+        {
+            for (const auto& level : LevelsBackdrops())
                 for (const Backdrop& backdrop : level.second)
                     if (backdrop.sheet == sheet)
                     {
@@ -141,6 +147,14 @@ namespace ContentGen
         }
     }
 
+    std::vector<Backdrop> BackdropsOfKind(int kind)
+    {
+        for (const auto& level : LevelsBackdrops())
+            if (level.first == kind)
+                return level.second;
+        return {};
+    }
+
     std::vector<Outline> SolidsSeenBy(const std::string& sheet)
     {
         int kind = 0;
@@ -156,10 +170,31 @@ namespace ContentGen
         Backdrop backdrop;
         if (!FindBackdrop(sheet, kind, backdrop))
             return {};
-        const LayerGrid& grid = GetLayerGeometry(kind, 1).grid;
+        const LayerGrid grid = RockEdge(GetLayerGeometry(kind, 1));
         if (grid.right <= grid.left || grid.top <= grid.bottom)
             return {};
         return SeenThrough(Block(grid.left, grid.bottom, grid.right, grid.top), backdrop);
+    }
+
+    LayerGrid RockEdge(const LayerGeometry& layer)
+    {
+        LayerGrid edge = layer.grid;
+        if (layer.solids.empty())
+            return edge;
+        LayerGrid reach = {1e9, 1e9, -1e9, -1e9};
+        for (const Outline& outline : layer.solids)
+            for (const Point& p : outline)
+                reach = {std::min(reach.left, p.x), std::min(reach.bottom, p.y), std::max(reach.right, p.x),
+                         std::max(reach.top, p.y)};
+        const auto drawIn = [](double& side, double solid) {
+            if (std::fabs(side - solid) < SliverWidth)
+                side = solid;
+        };
+        drawIn(edge.left, reach.left);
+        drawIn(edge.bottom, reach.bottom);
+        drawIn(edge.right, reach.right);
+        drawIn(edge.top, reach.top);
+        return edge;
     }
 
     std::vector<Outline> OpeningsSeenBy(const std::string& sheet)

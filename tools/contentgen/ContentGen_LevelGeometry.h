@@ -91,11 +91,18 @@ namespace ContentGen
     std::vector<Backdrop> LevelSevenBackdrops();  // kind 8
     std::vector<Backdrop> FinalLevelBackdrops();  // kind 9
     std::vector<Backdrop> LevelEightBackdrops();  // kind 12
+    // The backdrops of a level kind; none for a kind without a room sheet.
+    std::vector<Backdrop> BackdropsOfKind(int kind);
     // The level's solids in a room sheet's own coordinates (origin at its
     // centre, y up, pixels); none for a sheet no level places.
     std::vector<std::vector<Point>> SolidsSeenBy(const std::string& sheet);
-    // The level's grid in the sheet's coordinates: nothing lies beyond it;
-    // none for a sheet no level places, or a level without geometry.
+    // Where the rock past the grid begins: the grid, each side drawn in to
+    // the solids' outermost point when that lies less than SliverWidth
+    // inside it (a sliver of open space too thin for the player is rock).
+    constexpr double SliverWidth = 20;
+    LayerGrid RockEdge(const LayerGeometry& layer);
+    // That edge in the sheet's coordinates: nothing lies beyond it; none for
+    // a sheet no level places, or a level without geometry.
     std::vector<Point> GridSeenBy(const std::string& sheet);
     // The backdrop's openings in the sheet's own coordinates.
     std::vector<std::vector<Point>> OpeningsSeenBy(const std::string& sheet);

@@ -46,10 +46,10 @@ namespace ContentGen
                 {3040, -369, 3060, 18},
                 {3060, -369, 3560, 43},
                 {3560, -318, 3656, 43},
-                // The shaft up to the plate room; its side room with the
-                // inert blocks; the opening in the plate room's floor.
+                // The shaft up to the plate room and the opening in the plate
+                // room's floor. (The inert blocks west of the shaft rest in
+                // its rock: no room sheet reaches there to show a room.)
                 {3656, -318, 4250, 1180},
-                {3040, 595, 3656, 760},
                 {4120, 1180, 4250, 1211},
                 // The plate room: "Trigger2_4" in a low alcove that holds a
                 // block on it whichever way gravity pulls; the room rises to

@@ -27,6 +27,25 @@ namespace ContentGen
         cairo_save(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         std::vector<std::vector<Point>> ground;
+        // The grid's edges: a solid's edge along one of them borders the
+        // rock beyond, so it gets neither rim nor lit face.
+        double gridLeft = 1e9, gridBottom = 1e9, gridRight = -1e9, gridTop = -1e9;
+        for (const RoomSolid& solid : solids)
+            if (solid.beyond)
+                for (const Point& p : solid.outline)
+                {
+                    gridLeft = std::min(gridLeft, p.x);
+                    gridRight = std::max(gridRight, p.x);
+                    gridBottom = std::min(gridBottom, p.y);
+                    gridTop = std::max(gridTop, p.y);
+                }
+        const auto alongGrid = [&](const Point& a, const Point& b) {
+            const auto same = [](double u, double v, double w) {
+                return std::fabs(u - w) < 0.5 && std::fabs(v - w) < 0.5;
+            };
+            return same(a.x, b.x, gridLeft) || same(a.x, b.x, gridRight) || same(a.y, b.y, gridBottom) ||
+                   same(a.y, b.y, gridTop);
+        };
         for (const RoomSolid& solid : solids)
         {
             if (solid.outline.size() < 3 || solid.opening)
@@ -37,14 +56,23 @@ namespace ContentGen
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
                 cairo_rectangle(cr, -1e5, -1e5, 2e5, 2e5);
                 PolygonPath(cr, solid.outline);
-                SetColour(cr, Palette::Night);
+                SetColour(cr, RockColour);
                 cairo_fill(cr);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
                 continue;
             }
             PolygonPath(cr, solid.outline);
-            SetColour(cr, Palette::Night);
-            cairo_fill_preserve(cr);
+            SetColour(cr, RockColour);
+            cairo_fill(cr);
+            for (std::size_t i = 0; i < solid.outline.size(); ++i)
+            {
+                const Point& a = solid.outline[i];
+                const Point& b = solid.outline[(i + 1) % solid.outline.size()];
+                if (alongGrid(a, b))
+                    continue;
+                cairo_move_to(cr, a.x, a.y);
+                cairo_line_to(cr, b.x, b.y);
+            }
             SetColour(cr, Palette::Slate);
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
@@ -55,7 +83,7 @@ namespace ContentGen
         // a bright line along the face.
         for (const GeometrySegment& face : DeriveSegments(ground))
         {
-            if (face.id != 0)
+            if (face.id != 0 || alongGrid(face.a, face.b))
                 continue;
             const double dx = face.b.x - face.a.x, dy = face.b.y - face.a.y;
             const double length = std::hypot(dx, dy);

@@ -10,6 +10,7 @@
 // centre, y up, pixels), from the levels' backdrop tables. A room no level
 // places is drawn empty.
 #include "ContentGen_ArtKit.h"
+#include "ContentGen_Palette.h"
 #include "ContentGen_SheetRegistry.h"
 
 #include <string>
@@ -44,6 +45,11 @@ namespace ContentGen
 
     // The room's walls, seeded by its name, with the solids laid over them.
     FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids);
+
+    // The fill of solid ground, and of the rock past the level's grid: the
+    // colour the play levels' screens are cleared to, so that where a room
+    // sheet ends in rock the screen beyond goes on as rock.
+    const Colour RockColour = Palette::Black;
 
     // Solid ground: dark fill, a worn rim, and a lit edge along the faces
     // the player walks on (floors, and ceilings for a flipped player); an

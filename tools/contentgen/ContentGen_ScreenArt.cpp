@@ -541,8 +541,9 @@ namespace ContentGen
             SetColour(cr, WithAlpha(Palette::Dusk, 0.8));
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
-            // A small eye at the right end.
-            const double x = w / 2 - h / 2 - 2;
+            // A small eye at the left end, before the rights line that the
+            // title writes over the plate from a third of the way in.
+            const double x = -w / 2 + h / 2 + 2;
             cairo_move_to(cr, x - 7, 0);
             cairo_curve_to(cr, x - 3, 5, x + 3, 5, x + 7, 0);
             cairo_curve_to(cr, x + 3, -5, x - 3, -5, x - 7, 0);
@@ -559,8 +560,9 @@ namespace ContentGen
         return [](cairo_t* cr, const FrameContext& frame) {
             const double w = frame.width;
             const double h = frame.height;
+            // Opaque: a box opened over another menu hides that menu's items.
             RoundedRectangle(cr, -w / 2 + 2, -h / 2 + 2, w - 4, h - 4, 14);
-            FillBetween(cr, h / 2, WithAlpha(Palette::Night, 0.84), -h / 2, WithAlpha(Palette::Void, 0.9));
+            FillBetween(cr, h / 2, Palette::Night, -h / 2, Palette::Void);
             RoundedRectangle(cr, -w / 2 + 2.5, -h / 2 + 2.5, w - 5, h - 5, 14);
             SetColour(cr, Palette::Dusk);
             cairo_set_line_width(cr, 1.5);
@@ -590,23 +592,27 @@ namespace ContentGen
             const double room = w - 64;
             const double natural = SpacedTextWidth(cr, label, Face::SerifBold, 24, tracking);
             const double size = natural > room ? 24 * room / natural : 24;
-            // A tall item carries its key under the label.
+            // A tall item carries its key under the label. A short one keeps
+            // its label and rule from 4 below its centre up, and its band
+            // from 9 below: a menu's confirmation question, typed between two
+            // items (under the selected one), then crosses neither.
             const bool withKey = h >= 80;
-            const double labelY = withKey ? 9 : 0;
+            const double labelY = withKey ? 9 : 7;
             const double half = SpacedTextWidth(cr, label, Face::SerifBold, size, tracking) / 2;
             if (highlighted)
             {
-                const double bandHalf = withKey ? 34 : 22;
-                RoundedRectangle(cr, -w / 2 + 4, -bandHalf, w - 8, 2 * bandHalf, 6);
+                const double bandHalf = withKey ? 34 : 19;
+                const double bandY = withKey ? 0 : labelY + 3;
+                RoundedRectangle(cr, -w / 2 + 4, bandY - bandHalf, w - 8, 2 * bandHalf, 6);
                 cairo_pattern_t* band = cairo_pattern_create_linear(-w / 2, 0, w / 2, 0);
                 const Colour b = Palette::Blood;
-                cairo_pattern_add_color_stop_rgba(band, 0, b.r, b.g, b.b, 0.15);
+                cairo_pattern_add_color_stop_rgba(band, 0, b.r, b.g, b.b, 0.3);
                 cairo_pattern_add_color_stop_rgba(band, 0.5, b.r, b.g, b.b, 0.92);
-                cairo_pattern_add_color_stop_rgba(band, 1, b.r, b.g, b.b, 0.15);
+                cairo_pattern_add_color_stop_rgba(band, 1, b.r, b.g, b.b, 0.3);
                 cairo_set_source(cr, band);
                 cairo_fill(cr);
                 cairo_pattern_destroy(band);
-                for (double y : {bandHalf - 1, -bandHalf})
+                for (double y : {bandY + bandHalf - 1, bandY - bandHalf})
                 {
                     cairo_rectangle(cr, -w / 2 + 20, y, w - 40, 1.5);
                     SetColour(cr, WithAlpha(Palette::Ember, 0.9));
@@ -628,7 +634,7 @@ namespace ContentGen
             {
                 DrawCentredCaps(cr, label, 0, labelY, Face::SerifBold, size, WithAlpha(Palette::Bone, 0.78),
                                 tracking);
-                cairo_rectangle(cr, -half * 0.6, labelY - 16, half * 1.2, 1);
+                cairo_rectangle(cr, -half * 0.6, withKey ? labelY - 16 : labelY - 10, half * 1.2, 1);
                 SetColour(cr, WithAlpha(Palette::Dusk, 0.8));
                 cairo_fill(cr);
             }

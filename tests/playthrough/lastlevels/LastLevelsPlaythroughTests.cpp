@@ -13,6 +13,7 @@
 #include "Duskvale_GameState.h"
 #include "Duskvale_ITrigger.h"
 #include "Duskvale_MovingPlatform.h"
+#include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Game.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Level.h"
@@ -203,6 +204,67 @@ TEST(LevelSeven, ItsGatesAnswerToTheSwitchPlatesAndZonesOnItsGeometry)
 
     // Both blocks carry the shared name the rule looks for.
     EXPECT_EQ(2u, Colliding(run, "heavyblock").size());
+}
+
+// A death after each of level seven's checkpoints: the man is put into the
+// checkpoint's zone, which records it, and then onto a spike strip. The
+// rebuilt level puts him back at the checkpoint, facing the way it gives and
+// in gravity down, with the camera 350 units behind him against his facing;
+// he rests there on the floor.
+TEST(LevelSeven, ADeathAfterEachCheckpointRestartsThereWithItsFacingGravityAndCamera)
+{
+    struct Case
+    {
+        const char* zone;
+        float x, y;
+        std::int32_t facing;
+    };
+    const Case cases[] = {{"checkpt_trigger1", 971, -45, 1},
+                          {"checkpt_trigger2", 1997, -148, 1},
+                          {"checkpt_trigger3", 3647, 1739, -1},
+                          {"checkpt_trigger4", 2147, 1429, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.zone);
+        Playthrough run;
+        Enter(run, "level7", 8);
+        // Put somewhere for a few frames, without a sweep from the old place.
+        const auto put = [&run](Lumora::GameObject* object, float x, float y) {
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                object->SetVelocity(Math::Vector2D(0, 0));
+                object->SetOldPosition(Math::Vector2D(x, y));
+                object->SetPosition(x, y);
+                run.Frame();
+            }
+        };
+        Lumora::GameObject* first = run.Player();
+        ASSERT_NE(nullptr, first);
+        put(first, c.x, c.y);
+        ASSERT_TRUE(Checkpoint.valid) << "the zone recorded nothing";
+        const Lumora::GameObject* spikes = run.Find("spikes");
+        ASSERT_NE(nullptr, spikes);
+        put(first, spikes->GetPosition().x, spikes->GetPosition().y);
+        PLAY_UNTIL(run, run.StateOf("PlayerSM") == "DIE", 60, "the death on the spikes");
+        // The rebuilt level's man (his object may take the old one's place).
+        PLAY_UNTIL(run,
+                   run.StateOf("PlayerSM") != "DIE" && run.Player() != nullptr &&
+                       std::fabs(run.Player()->GetPosition().x - c.x) < 2 &&
+                       std::fabs(run.Player()->GetPosition().y - c.y) < 2,
+                   900, std::string("the restart at ") + c.zone);
+        const PlayerBehavior* man = dynamic_cast<const PlayerBehavior*>(run.Player());
+        ASSERT_NE(nullptr, man);
+        EXPECT_EQ(c.facing, man->GetFacing());
+        EXPECT_EQ("DOWN", man->gravitySM->GetCurrentStateName().ToStdString());
+        // The camera eases towards the player from the frame it is put back.
+        EXPECT_NEAR(c.x - 350.0f * c.facing, run.GetTrace().back().cameraX, 30);
+        EXPECT_NEAR(c.y, run.GetTrace().back().cameraY, 30);
+        run.Wait(30);
+        EXPECT_NEAR(c.x, run.PlayerX(), 4);
+        EXPECT_NEAR(c.y, run.PlayerY(), 4);
+        EXPECT_EQ(1, man->GetGravitySign());
+        EXPECT_EQ(8u, run.LevelIndex());
+    }
 }
 
 TEST(FinalLevel, TheManRunsOnAloneAndTheLevelEndsWithinItsBudgetOfTheCrossing)

@@ -15,6 +15,7 @@
 #include "Playthrough.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -136,43 +137,57 @@ TEST(LevelSixPlaythrough, GatesZoneAndBlockWorkAsTheRouteNeedsThem)
 }
 
 // A death after the last checkpoint: the level is built anew, the player
-// stands at the checkpoint in the gravity its record holds, and the rest of
+// stands at the checkpoint facing and falling the way the level's checkpoint
+// gives, the camera starts beside him against his facing, and the rest of
 // the script completes the level from there.
 struct DeathRun
 {
     std::uint32_t index;
     const char* script;
     float checkpointX, checkpointY;
+    std::int32_t gravity; // 1 down, -1 up (on the ceiling)
+    std::int32_t facing;  // 1 right, -1 left
+    float cameraX, cameraY;
 };
 
 class DeathAfterTheLastCheckpoint : public ::testing::TestWithParam<DeathRun>
 {
 };
 
-TEST_P(DeathAfterTheLastCheckpoint, RestartsThereInTheRecordedGravityAndCompletes)
+TEST_P(DeathAfterTheLastCheckpoint, RestartsThereWithItsGravityFacingAndCameraAndCompletes)
 {
     const DeathRun& c = GetParam();
     Playthrough run;
     StartAt(run, c.index);
     bool died = false, restarted = false;
-    int settled = 0;
-    std::int32_t recorded = 0, sign = 0;
+    int since = -1;
+    std::int32_t facing = 0, sign = 0;
+    float cameraX = 0, cameraY = 0;
+    std::string gravityState;
     Math::Vector2D gravity;
     run.SetFrameWatch([&] {
         const PlayerBehavior* man = dynamic_cast<const PlayerBehavior*>(run.Player());
         if (run.LevelIndex() != c.index || man == nullptr)
             return;
         died = died || man->isDead;
-        if (!died || restarted || man->isDead)
+        if (!died || man->isDead)
             return;
-        // Standing still at the checkpoint for half a second.
-        const bool there = std::fabs(man->GetPositionX() - c.checkpointX) < 8 &&
-                           std::fabs(man->GetPositionY() - c.checkpointY) < 8;
-        settled = there ? settled + 1 : 0;
-        if (settled == 30)
+        if (!restarted)
         {
+            // The frame the rebuilt level puts the player back.
+            if (std::fabs(man->GetPositionX() - c.checkpointX) > 2 || std::fabs(man->GetPositionY() - c.checkpointY) > 2)
+                return;
             restarted = true;
-            recorded = Checkpoint.gravity;
+            since = 0;
+            facing = man->GetFacing();
+            gravityState = man->gravitySM->GetCurrentStateName().ToStdString();
+            cameraX = run.GetTrace().back().cameraX;
+            cameraY = run.GetTrace().back().cameraY;
+            return;
+        }
+        // Twenty frames on, before the script moves him, the pull he falls by.
+        if (++since == 20)
+        {
             sign = man->GetGravitySign();
             gravity = GravityDirection;
         }
@@ -182,15 +197,19 @@ TEST_P(DeathAfterTheLastCheckpoint, RestartsThereInTheRecordedGravityAndComplete
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(c.index + 1, run.LevelIndex());
     EXPECT_TRUE(died);
-    ASSERT_TRUE(restarted) << "never stood at the checkpoint after the death";
-    const std::int32_t expected = recorded == -1 ? -1 : 1;
-    EXPECT_EQ(expected, sign);
-    EXPECT_FLOAT_EQ(-static_cast<float>(expected), gravity.y);
+    ASSERT_TRUE(restarted) << "never put back at the checkpoint after the death";
+    EXPECT_EQ(c.gravity == -1 ? "UP" : "DOWN", gravityState);
+    EXPECT_EQ(c.facing, facing);
+    // The camera eases towards the player from the frame it is put back.
+    EXPECT_NEAR(c.cameraX, cameraX, 30);
+    EXPECT_NEAR(c.cameraY, cameraY, 30);
+    EXPECT_EQ(c.gravity, sign);
+    EXPECT_FLOAT_EQ(-static_cast<float>(c.gravity), gravity.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsFiveSix, DeathAfterTheLastCheckpoint,
-                         ::testing::Values(DeathRun{6, "level5-death.play", 1638, 33},
-                                           DeathRun{7, "level6-death.play", -509, -161}),
+                         ::testing::Values(DeathRun{6, "level5-death.play", 1638, 33, -1, 1, 1288, 33},
+                                           DeathRun{7, "level6-death.play", -509, -161, 1, -1, -159, -161}),
                          [](const ::testing::TestParamInfo<DeathRun>& info) {
                              return "Index" + std::to_string(info.param.index);
                          });
