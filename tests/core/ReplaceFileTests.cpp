@@ -6,13 +6,10 @@
 #include "StreamTestSupport.h"
 
 #include "Core_FileReport.h"
+#include "KilledWriter.h"
 #include "PAL_ReplaceFile.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -140,48 +137,16 @@ TEST(ReplaceFile, AMissingFolderFailsWithTheSystemsReason)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "missing"));
 }
 
-// The child stops in the middle of its writes, tells the parent, and waits
-// to be killed.
-int StopMidWrite(PAL::ReplaceStep step, std::size_t index, void* context)
-{
-    if (step == PAL::ReplaceStep::Write && index == 2)
-    {
-        const int signalFd = *static_cast<int*>(context);
-        const char ready = 'k';
-        if (write(signalFd, &ready, 1) == 1)
-            for (;;)
-                pause();
-    }
-    return 0;
-}
-
 TEST(ReplaceFile, AWriterKilledMidWriteLeavesTheOldFile)
 {
     ScratchFolder folder;
     const std::filesystem::path target = folder.Path() / "slot";
     Put(target, "the good old save");
     const std::string bytes = NewBytes();
-    int ends[2];
-    ASSERT_EQ(0, pipe(ends));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        close(ends[0]);
-        PAL::SetReplaceFault(&StopMidWrite, &ends[1]);
+    ASSERT_TRUE(KilledWriter::RunAndKillAtBlock(2, [&] {
         Core::String reason;
         PAL::ReplaceFile(target.string().c_str(), bytes.data(), bytes.size(), reason);
-        _exit(3);
-    }
-    close(ends[1]);
-    char ready = 0;
-    const ssize_t got = read(ends[0], &ready, 1);
-    close(ends[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_EQ(1, got) << "the child never reached its middle write";
-    EXPECT_TRUE(WIFSIGNALED(status));
+    })) << "the child never reached its middle write";
     EXPECT_EQ("the good old save", Contents(target));
     // What the killed writer left beside it is a temporary file, which the
     // next replace writes over.

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +20,7 @@
 #include "Core_MemoryFile.h"
 #include "FakeInputSource.h"
 #include "GameTestSupport.h"
+#include "KilledWriter.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
@@ -510,6 +508,29 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+std::string Label(const WriteFault& fault)
+{
+    return "step " + std::to_string(int(fault.step)) + " block " + std::to_string(fault.block);
+}
+
+// One frame with the fault injected into its writes: the fault was met once,
+// the old file stays whole and no temporary file is left. What the frame
+// said on standard error.
+template <class Frame>
+std::string FailedWrite(WriteFault fault, const std::vector<std::uint8_t>& good, const std::string& path, Frame frame)
+{
+    ::testing::internal::CaptureStderr();
+    {
+        FaultScope scope(fault);
+        frame();
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, fault.asked) << Label(fault);
+    EXPECT_EQ(good, FileBytes(path)) << Label(fault);
+    EXPECT_FALSE(Exists(path + PAL::TemporarySuffix)) << Label(fault);
+    return errors;
+}
+
 TEST_F(SaveFixture, AFailedSaveLeavesTheOldFileAndSaysWhy)
 {
     Step(4);
@@ -526,24 +547,15 @@ TEST_F(SaveFixture, AFailedSaveLeavesTheOldFileAndSaysWhy)
         // frame may change its size.
         Core::MemoryFile probe;
         game->Save(&probe);
-        WriteFault fault = FaultsOver(Blocks(probe.GetSize()))[row];
-        const std::string label = "step " + std::to_string(int(fault.step)) + " block " + std::to_string(fault.block);
+        const WriteFault fault = FaultsOver(Blocks(probe.GetSize()))[row];
         ASSERT_TRUE(game->SaveGame("slot"));
-        ::testing::internal::CaptureStderr();
-        {
-            FaultScope scope(fault);
-            Tick();
-        }
-        const std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(1, fault.asked) << label;
-        EXPECT_EQ(good, FileBytes(path)) << label;
-        EXPECT_FALSE(Exists(path + PAL::TemporarySuffix)) << label;
+        const std::string errors = FailedWrite(fault, good, path, [this] { Tick(); });
         EXPECT_EQ("Lumora: " + path + ": the game was not saved: " +
                       (fault.step == PAL::ReplaceStep::Close ? "cannot close: " : "cannot write: ") +
                       std::strerror(ENOSPC) + "\n",
                   errors)
-            << label;
-        EXPECT_NE(nullptr, game->GetCurrentLevel()) << label;
+            << Label(fault);
+        EXPECT_NE(nullptr, game->GetCurrentLevel()) << Label(fault);
     }
     // Without a fault the save lands, and nothing is said.
     ASSERT_TRUE(game->SaveGame("slot"));
@@ -582,41 +594,18 @@ TEST_F(SaveFixture, AFailedReplayWriteLeavesTheOldReplayAndSaysWhy)
     Core::MemoryFile probe;
     Lumora::Game::WriteReplayFrames(probe, game->GetReplayFrames());
     ASSERT_GT(probe.GetSize(), 2 * PAL::ReplaceBlockSize) << "a replay of a first, a middle and a last write";
-    for (WriteFault fault : FaultsOver(Blocks(probe.GetSize())))
+    for (const WriteFault& fault : FaultsOver(Blocks(probe.GetSize())))
     {
-        const std::string label = "step " + std::to_string(int(fault.step)) + " block " + std::to_string(fault.block);
         // The stopped recording's frames wait for the next frame step.
         EXPECT_EQ(Lumora::Game::WriteReplayRequest, game->GetPendingRequest());
-        ::testing::internal::CaptureStderr();
-        {
-            FaultScope scope(fault);
-            Tick();
-        }
-        const std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(1, fault.asked) << label;
-        EXPECT_EQ(good, FileBytes(path)) << label;
-        EXPECT_FALSE(Exists(path + PAL::TemporarySuffix)) << label;
+        const std::string errors = FailedWrite(fault, good, path, [this] { Tick(); });
         EXPECT_NE(std::string::npos, errors.find("Lumora: " + path + ": the replay was not saved: ")) << errors;
         EXPECT_NE(std::string::npos, errors.find(std::strerror(ENOSPC))) << errors;
         // Listed as before.
         const Core::StringVector replays = game->GetReplayFiles();
-        EXPECT_EQ(1u, replays.size()) << label;
+        EXPECT_EQ(1u, replays.size()) << Label(fault);
         record(320);
     }
-}
-
-// In a child process: stops at the second write block, tells the parent
-// through the pipe and waits to be killed.
-int StopAtSecondBlock(PAL::ReplaceStep step, std::size_t index, void* context)
-{
-    if (step == PAL::ReplaceStep::Write && index == 1)
-    {
-        const char ready = 'k';
-        if (write(*static_cast<int*>(context), &ready, 1) == 1)
-            for (;;)
-                pause();
-    }
-    return 0;
 }
 
 TEST_F(SaveFixture, ASaveOrReplayKilledMidWriteLeavesTheOldFileAndListsNoTemporaryOne)
@@ -660,28 +649,12 @@ TEST_F(SaveFixture, ASaveOrReplayKilledMidWriteLeavesTheOldFileAndListsNoTempora
     };
     for (const auto& c : cases)
     {
-        int ends[2];
-        ASSERT_EQ(0, pipe(ends));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            // The frame step writes before anything else: the child is
-            // killed within it.
-            close(ends[0]);
-            PAL::SetReplaceFault(&StopAtSecondBlock, &ends[1]);
+        // The frame step writes before anything else: the child is killed
+        // within it, at its second write.
+        ASSERT_TRUE(KilledWriter::RunAndKillAtBlock(1, [&] {
             c.request();
             Tick();
-            _exit(3);
-        }
-        close(ends[1]);
-        char ready = 0;
-        const ssize_t got = read(ends[0], &ready, 1);
-        close(ends[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_EQ(1, got) << c.what << ": the child never reached its second write";
+        })) << c.what << ": the child never reached its second write";
         EXPECT_EQ(c.good, FileBytes(c.path)) << c.what;
         EXPECT_TRUE(Exists(c.path + PAL::TemporarySuffix)) << c.what << ": the killed writer left its temporary file";
         written.push_back(c.path.substr(SavesFolder().size() + 1) + PAL::TemporarySuffix);

@@ -320,37 +320,45 @@ TEST_F(EngineStream, DamagedContactListsLoadOnlyWholeContacts)
 
 namespace
 {
-// A saved engine of one body A with a gravity force, then a contact between
-// a body B (in no list of the engine, so only the stream and the contact
-// hold it) and no second body, which the loader drops. B's force list names
-// A's force again: the stream lists one force on two bodies. With
-// `sameBodyTwice` A's own list names its force twice instead.
-std::vector<std::uint8_t> SharedForceStream(bool sameBodyTwice)
+// A saved engine of the one body `a`, then a contact between `b` (in no
+// list of the engine, so only the stream and the contact hold it) and no
+// second body, which the loader drops. The contact is written into the same
+// stream, so that what b shares with a is named by reference.
+std::vector<std::uint8_t> StreamWithAContactOnlyBody(const Core::SmartPointer<RigidBody>& a,
+                                                     const Core::SmartPointer<RigidBody>& b)
 {
     Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
-    Core::SmartPointer<RigidBody> a(LUMORA_NEW RigidBody(Mass(1.0f, 2.0f), RigidBody::Euler, nullptr, nullptr, nullptr));
-    a->SetPosition(Math::Vector2D(0.0f, 10.0f));
-    Core::SmartPointer<Force> shared(LUMORA_NEW GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
-    a->AddForce(shared);
-    if (sameBodyTwice)
-        a->AddForce(shared);
     engine->AddRigidBody(a);
-
     Core::MemoryFile out;
     engine->Save(&out);
     // The saved contact list is the stream's last item: no contacts (a u32
-    // 0). One contact in its place, written into the same stream so that
-    // its body names A's force by reference.
+    // 0). One contact takes its place.
     auto& bytes = out.GetBuffer().bytes;
     bytes.resize(bytes.size() - 4);
-    Core::SmartPointer<RigidBody> b(LUMORA_NEW RigidBody(Mass(1.0f, 2.0f), RigidBody::Euler, nullptr, nullptr, nullptr));
-    if (!sameBodyTwice)
-        b->AddForce(shared);
     Core::SmartPointer<Contact> contact(LUMORA_NEW Contact);
     contact->SetBody1(b.Get());
     out.WriteValue<std::uint32_t>(1);
     out.WriteObject(contact.Get());
     return PhysicsTest::Bytes(out);
+}
+
+Core::SmartPointer<RigidBody> EulerBody()
+{
+    return Core::SmartPointer<RigidBody>(
+        LUMORA_NEW RigidBody(Mass(1.0f, 2.0f), RigidBody::Euler, nullptr, nullptr, nullptr));
+}
+
+// Body A with a gravity force and a contact-only body B whose force list
+// names A's force again: the stream lists one force on two bodies. With
+// `sameBodyTwice` A's own list names its force twice instead.
+std::vector<std::uint8_t> SharedForceStream(bool sameBodyTwice)
+{
+    Core::SmartPointer<RigidBody> a = EulerBody(), b = EulerBody();
+    a->SetPosition(Math::Vector2D(0.0f, 10.0f));
+    Core::SmartPointer<Force> shared(LUMORA_NEW GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+    a->AddForce(shared);
+    (sameBodyTwice ? a : b)->AddForce(shared);
+    return StreamWithAContactOnlyBody(a, b);
 }
 } // namespace
 
@@ -393,26 +401,14 @@ TEST_F(EngineStream, AForceListedTwiceBelongsToOneBodyAndOneSlotEach)
 
 namespace
 {
-// The engine of one body A and a contact-only body B, as above, with B's
-// velocity integrator replaced in the stream by a reference to A's: one
-// integrator listed on two bodies.
+// Body A and a contact-only body B, with B's velocity integrator replaced in
+// the stream by a reference to A's: one integrator listed on two bodies.
 std::vector<std::uint8_t> SharedIntegratorStream()
 {
-    Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
-    Core::SmartPointer<RigidBody> a(LUMORA_NEW RigidBody(Mass(1.0f, 2.0f), RigidBody::Euler, nullptr, nullptr, nullptr));
+    Core::SmartPointer<RigidBody> a = EulerBody();
     a->SetPosition(Math::Vector2D(0.0f, 10.0f));
     a->SetVelocity(Math::Vector2D(3.0f, 0.0f));
-    engine->AddRigidBody(a);
-    Core::MemoryFile out;
-    engine->Save(&out);
-    auto& bytes = out.GetBuffer().bytes;
-    bytes.resize(bytes.size() - 4);
-    Core::SmartPointer<RigidBody> b(LUMORA_NEW RigidBody(Mass(1.0f, 2.0f), RigidBody::Euler, nullptr, nullptr, nullptr));
-    Core::SmartPointer<Contact> contact(LUMORA_NEW Contact);
-    contact->SetBody1(b.Get());
-    out.WriteValue<std::uint32_t>(1);
-    out.WriteObject(contact.Get());
-    std::vector<std::uint8_t> stream = PhysicsTest::Bytes(out);
+    std::vector<std::uint8_t> stream = StreamWithAContactOnlyBody(a, EulerBody());
 
     // Every integrator record: [1][u32 length][name][u32 id][state ...].
     const std::string name = a->GetVelocitySolver()->GetClassName();
