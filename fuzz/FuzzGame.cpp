@@ -113,3 +113,13 @@ void WriteSave(const std::string& name, const std::uint8_t* data, std::size_t si
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 } // namespace FuzzGame
+
+// The game is made before the first input of a harness that uses it (the
+// fuzzer and the plain driver both call this): under the sanitizers and the
+// fuzzer's tracing that takes longer than an input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::Begin();
+    FuzzGame::Get();
+    return 0;
+}

@@ -3,7 +3,8 @@
 // game over its level factory, on a hidden 800 by 600 window for the whole
 // process, with a clock the harness moves by hand (16 ms a frame) and its
 // saves folder beside the harness. It needs a display and the game's
-// resources beside the program, as the program tests do.
+// resources beside the program, as the program tests do. The game is made
+// in LLVMFuzzerInitialize, before the first input.
 
 #include "Lumora_Game.h"
 

@@ -7,15 +7,6 @@
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
 
-// The game is made before the first input: under the sanitizers and the
-// fuzzer's tracing that takes longer than an input may.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::Begin();
-    FuzzGame::Get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Begin();
