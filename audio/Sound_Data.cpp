@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
+#include "Core_FileReport.h"
 #include "Core_Memory.h"
 #include "PAL_FileSystem.h"
 #include "Sound_ALLock.h"
@@ -232,13 +234,30 @@ std::int32_t SoundData::Open(const Core::String& path)
     m_ALFormat = 0;
 
     std::int32_t code = DetectContainer(path);
+    if (code == Success)
+        code = m_Container == ContainerWav ? OpenWav(path) : OpenOggVorbis(path);
     if (code != Success)
+    {
+        ReportOpenFailure(path, code, errno);
         return code;
-    code = m_Container == ContainerWav ? OpenWav(path) : OpenOggVorbis(path);
-    if (code != Success)
-        return code;
+    }
     m_Path = path;
     return Success;
+}
+
+void SoundData::ReportOpenFailure(const Core::String& path, std::int32_t code, int error)
+{
+    // A sound that does not open plays as silence: the one place that says
+    // which file and why.
+    Core::String reason;
+    if (code == ErrorOpen && path.size() >= 3)
+        reason = Core::String("cannot be opened (") + std::strerror(error) + ")";
+    else if (code == ErrorDecoderUnbound)
+        reason = "an Ogg Vorbis file, but the Vorbis decoder library could not be loaded";
+    else
+        reason = "not a sound the engine can play (a PCM .wav or an Ogg Vorbis .ogg file)";
+    reason += "; it plays as silence";
+    Core::ReportFileErrorOnce(path.c_str(), reason.c_str());
 }
 
 bool SoundData::IsDegenerate() const

@@ -122,6 +122,9 @@ private:
 
     std::int32_t OpenWav(const Core::String& path);
     std::int32_t OpenOggVorbis(const Core::String& path);
+    // One line on standard error, once per file, for a sound that does not
+    // open (error: the errno of the failed open).
+    static void ReportOpenFailure(const Core::String& path, std::int32_t code, int error);
     std::int32_t DecodeAllWav();
     std::int32_t DecodeAllOggVorbis();
     // A format the arithmetic cannot use: no channels, no block align, no

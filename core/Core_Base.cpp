@@ -1,5 +1,7 @@
 #include "Core_Base.h"
 
+#include "Core_AllocationFailure.h"
+
 #include <lua.hpp>
 
 namespace Core
@@ -77,6 +79,7 @@ bool Base::IsOwnedByScript(lua_State* state, int index)
 
 void* Base::operator new(std::size_t size)
 {
+    ThrowInjectedObjectAllocationFailure();
     void* block;
     {
         MemoryLock lock;

@@ -1,5 +1,7 @@
 #include "Core_Memory.h"
 
+#include "Core_AllocationFailure.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,23 @@ void* GetLink(const void* block)
 void ThrowBadAllocation()
 {
     throw BadAllocation();
+}
+
+namespace
+{
+std::atomic<int> g_ObjectAllocationsBeforeFailure{-1};
+}
+
+void FailObjectAllocationAfter(int count)
+{
+    g_ObjectAllocationsBeforeFailure.store(count < 0 ? -1 : count, std::memory_order_relaxed);
+}
+
+void ThrowInjectedObjectAllocationFailure()
+{
+    if (g_ObjectAllocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        g_ObjectAllocationsBeforeFailure.fetch_sub(1, std::memory_order_relaxed) == 0)
+        ThrowBadAllocation();
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,11 @@
 
 class LuaScript;
 
+namespace Core
+{
+class MemoryFile;
+}
+
 namespace Collision2D
 {
 class CollisionActor;
@@ -256,8 +261,11 @@ public:
     // Each only stores a request and its path; the next frame step executes
     // it. Save and load are refused in a network game, and a name that is
     // empty, absolute or leaves the saves folder ('/', '\\', "..") makes no
-    // request.
-    void SaveGame(const Core::String& name);
+    // request; a name ending in the temporary suffix of files being written
+    // (".writing") neither. SaveGame answers whether it made its request; a
+    // save that then fails in the frame step leaves the old file as it was
+    // and writes one line on standard error naming the file and the reason.
+    bool SaveGame(const Core::String& name);
     void LoadGame(const Core::String& name);
     void ReplayRecordingStart(const Core::String& name);
     void ReplayRecordingStop();
@@ -301,8 +309,12 @@ private:
     void WriteReplayFile();
     void ReadReplayFile();
     void ProcessSaveLoadRequest();
-    // Saves into path through a temporary file renamed over it.
+    // Saves into path through a temporary file renamed over it; a failure
+    // is reported on standard error.
     bool SaveToPath(const Core::String& path);
+    // Replaces path with the bytes (PAL::ReplaceFile); a failure is
+    // reported as "<what>: <reason>".
+    static bool ReplaceFileReported(const Core::String& path, const Core::MemoryFile& bytes, const char* what);
     // Releases the level and loads path; false (nothing released) when the
     // file cannot be opened.
     bool LoadFromPath(const Core::String& path);

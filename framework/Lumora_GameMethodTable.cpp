@@ -137,7 +137,8 @@ int GoToLevel(Game& game, lua_State* state)
 {
     if (!HasArguments(state, 1))
         return 0;
-    if (lua_type(state, 1) == LUA_TNUMBER)
+    // A text that reads as a number is an index, as a number is.
+    if (lua_isnumber(state, 1))
     {
         std::uint32_t index = 0;
         if (ToIndex(state, 1, index))
@@ -156,14 +157,25 @@ int Call(Game& game, lua_State*)
     return 0;
 }
 
-// "Save", "Load", "ReplayRecordingStart", "ReplayStart": a name; nothing
-// without one.
+// "Load", "ReplayRecordingStart", "ReplayStart": a name; nothing without
+// one.
 template <void (Game::*Request)(const Core::String&)>
 int NamedRequest(Game& game, lua_State* state)
 {
     if (HasArguments(state, 1))
         (game.*Request)(CheckString(state, 1));
     return 0;
+}
+
+// "Save": a name; pushes whether the save was requested (false when it was
+// refused: a network game, a name that leaves the saves folder). Nothing
+// without a name.
+int Save(Game& game, lua_State* state)
+{
+    if (!HasArguments(state, 1))
+        return 0;
+    lua_pushboolean(state, game.SaveGame(CheckString(state, 1)) ? 1 : 0);
+    return 1;
 }
 
 int GetCollisionEngine(Game& game, lua_State* state)
@@ -430,7 +442,7 @@ const MethodTable& GetGameMethodTable()
             {"GoToFirstLevel", &Bind<Game, &Call<&Game::GoToFirstLevel>>},
             {"GoToStartingLevel", &Bind<Game, &Call<&Game::GoToStartingLevel>>},
             {"RestartLevel", &Bind<Game, &Call<&Game::RestartLevel>>},
-            {"Save", &Bind<Game, &NamedRequest<&Game::SaveGame>>},
+            {"Save", &Bind<Game, &Save>},
             {"Load", &Bind<Game, &NamedRequest<&Game::LoadGame>>},
             {"GetCollisionEngine", &Bind<Game, &GetCollisionEngine>},
             {"GetPhysicsEngine", &Bind<Game, &GetPhysicsEngine>},

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "Core_DiskFile.h"
 #include "Core_MemoryFile.h"
 #include "Input_Keyboard.h"
 #include "Lumora_Game.h"
@@ -164,11 +163,11 @@ void Game::WriteReplayFile()
 {
     if (m_PendingRequest != WriteReplayRequest)
         return;
-    Core::DiskFile file(m_ReplayPath, 1);
-    if (file.HasError())
-        return;
-    WriteReplayFrames(file, m_ReplayFrames);
-    file.Close();
+    // As a save: the previous replay stays as it was unless the new one
+    // lands whole.
+    Core::MemoryFile out;
+    WriteReplayFrames(out, m_ReplayFrames);
+    ReplaceFileReported(m_ReplayPath, out, "the replay was not saved");
 }
 
 void Game::ReadReplayFile()

@@ -9,7 +9,7 @@
 #include "Collision_Engine.h"
 #include "Collision_Utilities.h"
 #include "Core_Clock.h"
-#include "Core_DiskFile.h"
+#include "Core_FileReport.h"
 #include "Core_MemoryFile.h"
 #include "GUI_HUD.h"
 #include "Lumora_Camera.h"
@@ -19,18 +19,11 @@
 #include "Lumora_LumNet.h"
 #include "Lumora_StreamCounts.h"
 #include "PAL_FileSystem.h"
+#include "PAL_ReplaceFile.h"
 #include "Physics_PhysicsEngine.h"
 
 namespace Lumora
 {
-
-namespace
-{
-// Appended to a save's path while it is written; renamed over the target
-// only once the whole state was written.
-const char TemporarySuffix[] = ".writing";
-
-} // namespace
 
 // The whole file in memory, so that every count read from it is bounded by
 // the bytes that are really there. False when it cannot be opened.
@@ -61,6 +54,10 @@ bool Game::IsSaveName(const Core::String& name)
     if (name.empty() || name.find('/') != Core::String::npos || name.find('\\') != Core::String::npos ||
         name.find("..") != Core::String::npos || name.find(':') != Core::String::npos)
         return false;
+    // A file being written is no save of its own, nor may a save's
+    // temporary file land on another one.
+    if (PAL::IsTemporaryName(name))
+        return false;
     return true;
 }
 
@@ -74,12 +71,13 @@ Core::String Game::SavePath(const Core::String& name) const
     return GetSavesDirectory() + "\\" + name;
 }
 
-void Game::SaveGame(const Core::String& name)
+bool Game::SaveGame(const Core::String& name)
 {
     if (InNetworkGame() || !IsSaveName(name))
-        return;
+        return false;
     m_PendingRequest = SaveRequest;
     m_SavePath = SavePath(name);
+    return true;
 }
 
 void Game::LoadGame(const Core::String& name)
@@ -168,7 +166,10 @@ Core::StringVector SaveFolderFiles()
     for (const Core::String& name : names)
     {
         const Core::String path = directory + "\\" + name;
-        if (name == "." || name == ".." || PAL::IsDirectory(path) || PAL::IsSystemFile(path))
+        // A temporary file is what a save or a replay being written (or
+        // cut off by a crash) left; it is neither.
+        if (name == "." || name == ".." || PAL::IsTemporaryName(name) || PAL::IsDirectory(path) ||
+            PAL::IsSystemFile(path))
             continue;
         files.push_back(name);
     }
@@ -204,27 +205,29 @@ Core::StringVector Game::GetReplayFiles() const
 // ---------------------------------------------------------------------------
 // The start of the frame step
 
+bool Game::ReplaceFileReported(const Core::String& path, const Core::MemoryFile& bytes, const char* what)
+{
+    Core::String reason;
+    if (PAL::ReplaceFile(path, bytes.GetData(), bytes.GetSize(), reason))
+        return true;
+    Core::ReportFileError(path.c_str(), (Core::String(what) + ": " + reason).c_str());
+    return false;
+}
+
 bool Game::SaveToPath(const Core::String& path)
 {
     if (path.empty())
         return false;
-    const Core::String temporary = path + TemporarySuffix;
-    bool written = false;
+    // The whole state first, then one replace: a save either lands whole or
+    // leaves the previous file as it was.
+    Core::MemoryFile out;
+    Save(&out);
+    if (out.HasError())
     {
-        Core::DiskFile file(temporary, 1);
-        if (file.HasError())
-            return false; // no saves folder: nothing is written
-        Save(&file);
-        written = !file.HasError();
-        file.Close();
-    }
-    const Core::String from = PAL::ToSystemPath(temporary);
-    if (!written || std::rename(from.c_str(), PAL::ToSystemPath(path).c_str()) != 0)
-    {
-        std::remove(from.c_str());
+        Core::ReportFileError(path.c_str(), "the game was not saved: its state could not be written");
         return false;
     }
-    return true;
+    return ReplaceFileReported(path, out, "the game was not saved");
 }
 
 bool Game::LoadFromPath(const Core::String& path)

@@ -1,14 +1,17 @@
 #include "Lumora_Layer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <string>
 
 #include "Collision_Engine.h"
 #include "Core_File.h"
+#include "Core_FileReport.h"
 #include "Lumora_Circle.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Line.h"
@@ -498,7 +501,17 @@ void Layer::ReadStaticCollision(const Core::String& path)
 {
     std::FILE* file = PAL::OpenFile(path, "r");
     if (!file)
+    {
+        const Core::String reason = Core::String("cannot be opened (") + std::strerror(errno) +
+                                    "); the layer has no static collision shapes";
+        Core::ReportFileErrorOnce(path.c_str(), reason.c_str());
         return;
+    }
+    // Whatever stops the reading early keeps the shapes read before it.
+    const auto damaged = [&path] {
+        Core::ReportFileErrorOnce(path.c_str(), "a damaged collision file; the layer keeps only the shapes read "
+                                                "before the damage");
+    };
     std::string text;
     char buffer[4096];
     std::size_t read;
@@ -511,28 +524,28 @@ void Layer::ReadStaticCollision(const Core::String& path)
 
     std::int32_t segments = 0;
     if (!ReadSection(in, segments))
-        return;
+        return damaged();
     for (std::int32_t i = 0; i < segments; ++i)
     {
         // x1, y1, x2, y2, z; then the user id.
         float values[5];
         std::uint32_t id = 0;
         if (!ReadRecord(in, values, 5, id))
-            return;
+            return damaged();
         AddStaticLineSegment(Math::Vector2D(values[0], values[1]), Math::Vector2D(values[2], values[3]),
                              ToZCollision(values[4]), id);
     }
 
     std::int32_t circles = 0;
     if (!ReadSection(in, circles))
-        return;
+        return damaged();
     for (std::int32_t i = 0; i < circles; ++i)
     {
         // x, y, r, z; then the user id.
         float values[4];
         std::uint32_t id = 0;
         if (!ReadRecord(in, values, 4, id))
-            return;
+            return damaged();
         AddStaticCircle(Math::Vector2D(values[0], values[1]), values[2], ToZCollision(values[3]), id);
     }
 }

@@ -2,9 +2,12 @@
 
 #include "Core_DiskFile.h"
 #include "Core_File.h"
+#include "Core_FileReport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace Lumora
 {
@@ -15,7 +18,11 @@ PolylinePath::PolylinePath(const Core::BasicString& path) : m_TotalLength(0.0f)
 {
     Core::DiskFile file(path, Core::DiskFile::ReadMode);
     if (!file.IsOpen())
+    {
+        const Core::String reason = Core::String("cannot be opened (") + std::strerror(errno) + "); the path is empty";
+        Core::ReportFileErrorOnce(path.c_str(), reason.c_str());
         return;
+    }
     uint32_t count = 0;
     file.ReadValue(count);
     // The count is only what the file claims: points are kept as they are
@@ -30,6 +37,8 @@ PolylinePath::PolylinePath(const Core::BasicString& path) : m_TotalLength(0.0f)
             break;
         points.push_back(point);
     }
+    if (file.HasError())
+        Core::ReportFileErrorOnce(path.c_str(), "a path file cut short; the path keeps the points read before the cut");
     Build(points);
 }
 

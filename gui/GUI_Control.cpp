@@ -2,6 +2,7 @@
 
 #include "Core_File.h"
 #include "GUI_CursorManager.h"
+#include "GUI_Form.h"
 #include "GUI_Graphics.h"
 #include "GUI_HUD.h"
 #include "GUI_MousePosition.h"
@@ -13,6 +14,7 @@
 #include "Input_Mouse.h"
 
 #include <algorithm>
+#include <vector>
 #include <unordered_set>
 
 namespace GUI
@@ -58,16 +60,6 @@ std::uint32_t FirstButton(Test test)
         if (test(button))
             return std::uint32_t(button);
     return MouseEventArgs::None;
-}
-
-// Reads a list of control references, keeping the controls only: a null
-// entry would have every walk of the list stop at it.
-void ReadControlVector(Core::File& file, ControlVector& list)
-{
-    Core::StreamReadObjectVector(file, list);
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const Core::SmartPointer<Control>& entry) { return entry.Get() == nullptr; }),
-               list.end());
 }
 
 bool ReadFlag(Core::File& file)
@@ -442,6 +434,51 @@ bool Control::IsSelfOrAncestor(const Control* control) const
         if (link == control)
             return true;
     return false;
+}
+
+bool Control::IsReachedFrom(const Control* start) const
+{
+    // Each control visited once: a damaged stream can list one control in
+    // many lists.
+    std::vector<const Control*> pending;
+    std::unordered_set<const Control*> seen;
+    pending.push_back(start);
+    while (!pending.empty())
+    {
+        const Control* control = pending.back();
+        pending.pop_back();
+        if (control == nullptr || !seen.insert(control).second)
+            continue;
+        if (control == this)
+            return true;
+        for (const ControlVector* list : {&control->children, &control->childrenToRemove, &control->tabList})
+            for (const Core::SmartPointer<Control>& held : *list)
+                pending.push_back(held.Get());
+        pending.push_back(control->pendingFrontChild.Get());
+        if (const Form* form = dynamic_cast<const Form*>(control))
+            pending.push_back(form->GetCloseButton().Get());
+    }
+    return false;
+}
+
+void Control::ReadControlList(Core::File& file, ControlVector& list)
+{
+    std::uint32_t count = 0;
+    file.ReadValue(count);
+    if (file.HasError())
+        count = 0;
+    list.clear();
+    // One by one, so that each entry is checked against the links read
+    // before it; a cut list keeps what was read before the cut.
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Core::SmartPointer<Control> entry;
+        Core::ReadObjectRef(file, entry);
+        if (file.HasError())
+            break;
+        if (entry && !IsReachedFrom(entry.Get()))
+            list.push_back(entry);
+    }
 }
 
 void Control::AddControl(const Core::SmartPointer<Control>& child)
@@ -1031,8 +1068,8 @@ void Control::Save(Core::File* file)
 void Control::Load(Core::File* file)
 {
     *file >> position >> rectangle >> clientRectangle >> visibleRectangle >> visibleClientRectangle;
-    ReadControlVector(*file, children);
-    ReadControlVector(*file, childrenToRemove);
+    ReadControlList(*file, children);
+    ReadControlList(*file, childrenToRemove);
     parent = ReadReference<Control>(*file);
     lastAddedChild = ReadReference<Control>(*file);
     rememberedSelection = ReadReference<Control>(*file);
@@ -1054,7 +1091,7 @@ void Control::Load(Core::File* file)
     file->ReadValue(tabPosition);
     file->ReadValue(previousTabPosition);
     userData = ReadReference<Core::Object>(*file);
-    ReadControlVector(*file, tabList);
+    ReadControlList(*file, tabList);
     file->ReadValue(width);
     file->ReadValue(height);
     *file >> previousMousePosition;
@@ -1067,6 +1104,8 @@ void Control::Load(Core::File* file)
     hovered = ReadFlag(*file);
     *file >> mousePosition;
     Core::ReadObjectRef(*file, pendingFrontChild);
+    if (pendingFrontChild && IsReachedFrom(pendingFrontChild.Get()))
+        pendingFrontChild.Reset();
 
     // The remembered links name children only; anything else would outlive
     // what it names.

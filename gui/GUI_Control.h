@@ -330,6 +330,11 @@ public:
     ControlEvent& GetResizeEvent() { return resizeEvent; }
 
 protected:
+    // Whether this control is the given one or is held by it, through the
+    // counted links of controls (children, those to remove, the tab list,
+    // the child to bring to the front, a form's close button). A loaded link
+    // to such a control would make a counted cycle that never frees.
+    bool IsReachedFrom(const Control* start) const;
     // rectangle = (absolute position, size), then the client and the visible
     // rectangles; the children's stay as they are.
     void UpdateOwnRectangles();
@@ -415,6 +420,9 @@ private:
     void ForgetChild(Control* child);
     // Whether the control is this one or one of its ancestors.
     bool IsSelfOrAncestor(const Control* control) const;
+    // Reads a list of control references, keeping the controls only: a null
+    // entry, and one that holds this control (IsReachedFrom), are left out.
+    void ReadControlList(Core::File& file, ControlVector& list);
     // The hook on the control, then on each child's subtree in order.
     template <class Hook>
     void RunOnSubtree(Hook hook);

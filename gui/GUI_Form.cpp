@@ -508,6 +508,9 @@ void Form::Load(Core::File* file)
     for (Core::SmartPointer<GuiImage>* image : {&captionImage, &bottomBorderImage, &leftBorderImage, &rightBorderImage})
         *image = ReadReference<GuiImage>(*file);
     closeButton = ReadReference<Button>(*file);
+    // A close button that holds this form would never free.
+    if (closeButton && IsReachedFrom(closeButton.Get()))
+        closeButton.Reset();
     Core::ReadString(*file, picturePath);
     for (bool* flag : {&closeButtonVisible, &showOnlyControls, &flashing, &flashPhase, &modal})
         file->ReadValue(*flag);

@@ -2,11 +2,14 @@
 
 #include "Core_DiskFile.h"
 #include "Core_File.h"
+#include "Core_FileReport.h"
 #include "GUI_Graphics.h"
 #include "Renderer_TextureOGL.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace GUI
 {
@@ -109,8 +112,18 @@ void GuiImage::ReadFiles()
     if (path.empty())
         return;
     {
-        Core::DiskFile description(path + ".gui", Core::DiskFile::ReadMode);
+        const Core::String name = path + ".gui";
+        Core::DiskFile description(name, Core::DiskFile::ReadMode);
+        if (!description.IsOpen())
+        {
+            const Core::String reason =
+                Core::String("cannot be opened (") + std::strerror(errno) + "); the skin image shows nothing";
+            Core::ReportFileErrorOnce(name.c_str(), reason.c_str());
+        }
         ReadDescription(description, frames);
+        if (description.IsOpen() && description.HasError())
+            Core::ReportFileErrorOnce(name.c_str(), "a skin description cut short; its frames past the cut show "
+                                                    "nothing");
     }
     texture = LoadTexture(path);
     textureWidth = texture ? float(texture->GetWidth()) : 0.0f;

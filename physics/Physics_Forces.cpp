@@ -1,5 +1,7 @@
 #include "Physics_Forces.h"
 
+#include <set>
+
 #include "Physics_StreamIO.h"
 
 namespace Physics2D
@@ -77,9 +79,36 @@ void Forces::Accumulate(float dt, Math::Vector2D& force, float& torque)
 void Forces::BindBody(RigidBody* body)
 {
     m_Body = body;
-    for (const Core::SmartPointer<Force>& force : m_Forces)
-        if (force)
+    // A damaged stream may list one force on two bodies, or twice on this
+    // one. A force names one body and is updated through it, so the first
+    // claim keeps it and every later one takes a copy of its own (none when
+    // the force cannot be copied: the slot is emptied). Otherwise a force
+    // could go on naming a body that only the stream held.
+    std::set<const Force*> seen;
+    for (std::size_t i = 0; i < m_Forces.size(); ++i)
+    {
+        Core::SmartPointer<Force>& force = m_Forces[i];
+        if (!force)
+            continue;
+        const bool claimed =
+            (force->GetBody() != nullptr && force->GetBody() != body) || !seen.insert(force.Get()).second;
+        if (!claimed)
+        {
             force->BindBody(body);
+            continue;
+        }
+        const Core::SmartPointer<Core::Object> made(force->Clone());
+        const Core::SmartPointer<Force> copy(dynamic_cast<Force*>(made.Get()));
+        force = copy;
+        if (!copy)
+        {
+            m_FreeIndices.push_back(static_cast<std::int32_t>(i));
+            continue;
+        }
+        seen.insert(copy.Get());
+        // The copy's local point is taken from its world point on this body.
+        copy->SetBody(body);
+    }
 }
 
 void Forces::Save(Core::File* file)

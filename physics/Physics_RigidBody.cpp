@@ -294,6 +294,26 @@ void RigidBody::Load(Core::File* file)
     Stream::ReadObject(file, m_VelocitySolver);
     Stream::ReadObject(file, m_PositionSolver);
 
+    // A damaged stream may name one integrator for two bodies, or for both
+    // steps of this one. An integrator calls back into the one body it
+    // names, so a later claim takes a new integrator of the same kind,
+    // started from this body's loaded state; otherwise an integrator could
+    // go on naming a body that only the stream held.
+    const auto claimed = [this](const ODESolver* solver) {
+        return solver && solver->GetUserData() != nullptr && solver->GetUserData() != this;
+    };
+    const bool newVelocitySolver = claimed(m_VelocitySolver.Get());
+    const bool newPositionSolver =
+        claimed(m_PositionSolver.Get()) || (m_PositionSolver && m_PositionSolver == m_VelocitySolver);
+    const auto renew = [](Core::SmartPointer<ODESolver>& solver) {
+        const Core::SmartPointer<Core::Object> made(Core::CreateObject(solver->GetClassName()));
+        solver = dynamic_cast<ODESolver*>(made.Get());
+    };
+    if (newVelocitySolver)
+        renew(m_VelocitySolver);
+    if (newPositionSolver)
+        renew(m_PositionSolver);
+
     for (ODESolver* solver : {m_VelocitySolver.Get(), m_PositionSolver.Get()})
     {
         if (!solver)
@@ -301,6 +321,15 @@ void RigidBody::Load(Core::File* file)
         if (solver->GetState().size() != StateLength)
             solver->SetLength(StateLength);
     }
+    if (newVelocitySolver && m_VelocitySolver)
+    {
+        std::vector<float>& state = m_VelocitySolver->GetState();
+        state[0] = m_Velocity.x;
+        state[1] = m_Velocity.y;
+        state[2] = m_AngularVelocity;
+    }
+    if (newPositionSolver)
+        WritePoseState();
     if (m_VelocitySolver)
     {
         m_VelocitySolver->SetFunction(&VelocityDerivative);

@@ -1,6 +1,7 @@
 // The program's creation function: the game's display settings, its level
 // factory and the game, which the engine's program body then runs.
 
+#include <cstdio>
 #include <new>
 
 #include "Duskvale_MyGame.h"
@@ -19,6 +20,9 @@ void CreateGame(Core::SmartPointer<Engine::Application>& application, const char
     }
     catch (const std::bad_alloc&)
     {
+        // No game: the program body ends with a failure code.
         application = nullptr;
+        std::fputs("Duskvale: the game could not be created: out of memory\n", stderr);
+        std::fflush(stderr);
     }
 }

@@ -34,10 +34,12 @@ int Engine::Run(const char* commandLine, FrameObserver observer, void* context)
 {
     Core::Initializer core;
     ScratchGuard scratch;
+    bool created = false;
     {
         Core::SmartPointer<Application> application;
         CreateGame(application, commandLine);
-        if (application.Get() != nullptr)
+        created = application.Get() != nullptr;
+        if (created)
         {
             while (PAL::PumpMessages())
             {
@@ -52,5 +54,6 @@ int Engine::Run(const char* commandLine, FrameObserver observer, void* context)
         // The last reference goes here, and with it the game.
     }
     scratch.Release();
-    return 0;
+    // Without a game nothing ran: the program failed.
+    return created ? 0 : 1;
 }

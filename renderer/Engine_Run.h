@@ -14,7 +14,8 @@ namespace Engine
 {
     // The program body: core start-up, the game's creation, the frame loop
     // while no quit request is pending, the game's shut-down and release, and
-    // the core's shut-down. Returns 0.
+    // the core's shut-down. Returns 0, or 1 when CreateGame made no game
+    // (which says why on standard error).
     int Run(const char* commandLine);
 
     // Called after each frame of the loop, once it has been presented; false

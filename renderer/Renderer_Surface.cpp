@@ -1,12 +1,14 @@
 #include "Renderer_Surface.h"
 #include "Renderer_MipChain.h"
 
+#include "Core_FileReport.h"
 #include "PAL_FileSystem.h"
 #include "PAL_Image.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +36,21 @@ Renderer::Surface::Surface(const Core::String& path)
     if (!path.empty() && LoadRaw(path))
         return;
     MakeTestPattern();
+    // No path asks for no image; any other is a file the game's content
+    // should have had.
+    if (path.empty())
+        return;
+    if (std::FILE* file = PAL::OpenFile(path, "rb"))
+    {
+        std::fclose(file);
+        Core::ReportFileErrorOnce(path.c_str(), "not an image the engine can read; a test pattern is shown instead");
+    }
+    else
+    {
+        const Core::String reason = Core::String("cannot be opened (") + std::strerror(errno) +
+                                    "); a test pattern is shown instead";
+        Core::ReportFileErrorOnce(path.c_str(), reason.c_str());
+    }
 }
 
 Renderer::Surface::Surface(int width, int height, int format)
@@ -70,6 +87,8 @@ bool Renderer::Surface::LoadImage(const Core::String& path)
         if (!image.WasRecognised())
             return false;
         MakeTestPattern();
+        Core::ReportFileErrorOnce(path.c_str(), "a damaged image (or one larger than the engine takes); a test "
+                                                "pattern is shown instead");
         return true;
     }
     SetFromTopDownRGBA(image.GetPixels(), image.GetWidth(), image.GetHeight());

@@ -1,6 +1,8 @@
 #include "Engine_GlyphTable.h"
+#include "Core_FileReport.h"
 #include "PAL_FileSystem.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -32,6 +34,7 @@ namespace
             std::memcpy(&value, &bits, sizeof(value));
             return value;
         }
+        bool Failed() const { return m_Failed; }
         void Skip(std::uint64_t bytes)
         {
             // A skip past the end only makes the reads after it fail.
@@ -69,15 +72,23 @@ void Engine::GlyphTable::Read(const Core::String& path)
 {
     std::FILE* file = PAL::OpenFile(path, "rb");
     if (!file)
+    {
+        const Core::String reason = Core::String("the font's glyph file cannot be opened (") + std::strerror(errno) +
+                                    "); its texts take no room and show nothing";
+        Core::ReportFileErrorOnce(path.c_str(), reason.c_str());
         return;
-    Read(file);
+    }
+    const bool whole = Read(file);
     std::fclose(file);
+    if (!whole)
+        Core::ReportFileErrorOnce(path.c_str(), "the font's glyph file is cut short; the glyphs past the cut take no "
+                                                "room and show nothing");
 }
 
-void Engine::GlyphTable::Read(std::FILE* file)
+bool Engine::GlyphTable::Read(std::FILE* file)
 {
     if (!file)
-        return;
+        return false;
     FieldReader reader(file);
     // The display name: N 16-bit units, whatever the host's wide character.
     const std::uint32_t nameLength = reader.Unsigned(4);
@@ -96,6 +107,7 @@ void Engine::GlyphTable::Read(std::FILE* file)
         glyph.spacing = reader.Signed();
         glyph.yOffset = reader.Signed();
     }
+    return !reader.Failed();
 }
 
 int Engine::GlyphTable::IndexOf(char character)

@@ -42,9 +42,12 @@ namespace Engine
         // Every record and header zero.
         GlyphTable();
 
-        // Reads a glyph file from its start; a null file leaves everything zero.
-        void Read(std::FILE* file);
-        // Reads the glyph file at an engine path.
+        // Reads a glyph file from its start; a null file leaves everything
+        // zero. False when the file was cut short (the fields past the cut
+        // read as zero).
+        bool Read(std::FILE* file);
+        // Reads the glyph file at an engine path; a file that is missing or
+        // cut short is reported on standard error (Core_FileReport.h).
         void Read(const Core::String& path);
 
         // The character's record; characters outside 32 to 127 (bytes are

@@ -254,4 +254,36 @@ TEST_F(SoundDataTest, ContainerFromTheLastThreeCharacters)
     EXPECT_EQ(data.Open("ab"), -1);
 }
 
+// A sound that does not open plays as silence; one line on standard error
+// names the file and why, once however often it is opened. A sound that
+// opens says nothing.
+TEST_F(SoundDataTest, ASoundThatDoesNotOpenIsReportedOncePerFile)
+{
+    const std::string good = Write("good.wav", Wav(Plain(1, 16), 100));
+    const std::string damaged = Write("damaged.wav", Filler(64, 0x5A));
+    const std::string otherKind = Write("music.mp3", Filler(64, 0x5A));
+    const std::string missing = m_Files.File("missing.wav");
+    const std::string unplayable = " (a PCM .wav or an Ogg Vorbis .ogg file); it plays as silence";
+    const struct
+    {
+        std::string path;
+        std::string line; // empty: none
+    } rows[] = {
+        {good, ""},
+        {missing, "Lumora: " + missing + ": cannot be opened (No such file or directory); it plays as silence\n"},
+        {damaged, "Lumora: " + damaged + ": not a sound the engine can play" + unplayable + "\n"},
+        {otherKind, "Lumora: " + otherKind + ": not a sound the engine can play" + unplayable + "\n"},
+    };
+    for (const auto& row : rows)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i)
+        {
+            SoundData data;
+            EXPECT_EQ(row.line.empty(), data.Open(row.path) == SoundData::Success) << row.path;
+        }
+        EXPECT_EQ(row.line, ::testing::internal::GetCapturedStderr());
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -19,11 +20,13 @@
 #include "Core_MemoryFile.h"
 #include "FakeInputSource.h"
 #include "GameTestSupport.h"
+#include "KilledWriter.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "PAL_FileSystem.h"
+#include "PAL_ReplaceFile.h"
 #include "Physics_PhysicsEngine.h"
 #include "Physics_RigidBody.h"
 
@@ -331,7 +334,7 @@ TEST_F(SaveFixture, AnObjectsCentreReachesItsCollisionObjectAgainWithoutMovingIt
 TEST_F(SaveFixture, RequestsRefuseNamesThatLeaveTheSavesFolder)
 {
     Step(2);
-    for (const char* name : {"../x", "a/b", "", "a\\b", "/abs", "..", "c:x"})
+    for (const char* name : {"../x", "a/b", "", "a\\b", "/abs", "..", "c:x", "slot.writing", "run.WRITING"})
     {
         game->SaveGame(name);
         game->LoadGame(name);
@@ -364,7 +367,12 @@ TEST_F(SaveFixture, WithoutASavesFolderSavingDoesNothingAndCreatesNoFolder)
     } putBack{away, folder};
 
     game->SaveGame("nofolder");
+    ::testing::internal::CaptureStderr();
     Step(1);
+    // Nothing was saved, and the game says so.
+    EXPECT_EQ("Lumora: " + folder + "/nofolder: the game was not saved: cannot create the temporary file: " +
+                  std::strerror(ENOENT) + "\n",
+              ::testing::internal::GetCapturedStderr());
     struct stat info;
     EXPECT_NE(0, stat(folder.c_str(), &info)) << "the game made the saves folder";
     EXPECT_NE(nullptr, game->GetCurrentLevel());
@@ -453,6 +461,239 @@ TEST_F(SaveFixture, DamagedSavesLeaveAGameThatRunsOn)
     game->LoadGame("good");
     Step(1);
     EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
+}
+
+// --- writes that fail or are cut off --------------------------------------------
+
+// The replace step (and write block) at which the injected fault fails.
+struct WriteFault
+{
+    PAL::ReplaceStep step;
+    std::size_t block;
+    int asked;
+};
+
+int FailAt(PAL::ReplaceStep step, std::size_t index, void* context)
+{
+    WriteFault& fault = *static_cast<WriteFault*>(context);
+    if (step != fault.step || (step == PAL::ReplaceStep::Write && index != fault.block))
+        return 0;
+    ++fault.asked;
+    return ENOSPC;
+}
+
+struct FaultScope
+{
+    explicit FaultScope(WriteFault& fault) { PAL::SetReplaceFault(&FailAt, &fault); }
+    ~FaultScope() { PAL::SetReplaceFault(nullptr, nullptr); }
+};
+
+std::size_t Blocks(std::size_t bytes)
+{
+    return (bytes + PAL::ReplaceBlockSize - 1) / PAL::ReplaceBlockSize;
+}
+
+// The first, a middle and the last write of `blocks`, and the close.
+std::vector<WriteFault> FaultsOver(std::size_t blocks)
+{
+    return {{PAL::ReplaceStep::Write, 0, 0},
+            {PAL::ReplaceStep::Write, blocks / 2, 0},
+            {PAL::ReplaceStep::Write, blocks - 1, 0},
+            {PAL::ReplaceStep::Close, 0, 0}};
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string Label(const WriteFault& fault)
+{
+    return "step " + std::to_string(int(fault.step)) + " block " + std::to_string(fault.block);
+}
+
+// One frame with the fault injected into its writes: the fault was met once,
+// the old file stays whole and no temporary file is left. What the frame
+// said on standard error.
+template <class Frame>
+std::string FailedWrite(WriteFault fault, const std::vector<std::uint8_t>& good, const std::string& path, Frame frame)
+{
+    ::testing::internal::CaptureStderr();
+    {
+        FaultScope scope(fault);
+        frame();
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, fault.asked) << Label(fault);
+    EXPECT_EQ(good, FileBytes(path)) << Label(fault);
+    EXPECT_FALSE(Exists(path + PAL::TemporarySuffix)) << Label(fault);
+    return errors;
+}
+
+TEST_F(SaveFixture, AFailedSaveLeavesTheOldFileAndSaysWhy)
+{
+    Step(4);
+    ASSERT_TRUE(game->SaveGame("slot"));
+    const std::string path = SavePath("slot");
+    Step(1);
+    const std::vector<std::uint8_t> good = FileBytes(path);
+    ASSERT_GT(good.size(), 2 * PAL::ReplaceBlockSize) << "a save of a first, a middle and a last write";
+    Step(3);
+
+    for (std::size_t row = 0; row < 4; ++row)
+    {
+        // The same state is written by the frame step that follows; each
+        // frame may change its size.
+        Core::MemoryFile probe;
+        game->Save(&probe);
+        const WriteFault fault = FaultsOver(Blocks(probe.GetSize()))[row];
+        ASSERT_TRUE(game->SaveGame("slot"));
+        const std::string errors = FailedWrite(fault, good, path, [this] { Tick(); });
+        EXPECT_EQ("Lumora: " + path + ": the game was not saved: " +
+                      (fault.step == PAL::ReplaceStep::Close ? "cannot close: " : "cannot write: ") +
+                      std::strerror(ENOSPC) + "\n",
+                  errors)
+            << Label(fault);
+        EXPECT_NE(nullptr, game->GetCurrentLevel()) << Label(fault);
+    }
+    // Without a fault the save lands, and nothing is said.
+    ASSERT_TRUE(game->SaveGame("slot"));
+    ::testing::internal::CaptureStderr();
+    Tick();
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+    EXPECT_NE(good, FileBytes(path));
+    game->LoadGame("slot");
+    Step(1);
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
+}
+
+TEST_F(SaveFixture, AFailedReplayWriteLeavesTheOldReplayAndSaysWhy)
+{
+    Step(2);
+    // Recorded with a key that changes every frame, so that its file takes
+    // a few blocks.
+    const auto record = [this](int frames) {
+        game->ReplayRecordingStart("run");
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            input.SetKey(0x41, frame % 2 == 0);
+            Step(1);
+        }
+        input.SetKey(0x41, false);
+        game->ReplayRecordingStop();
+    };
+    SavePath("run_gameSaved");
+    const std::string path = SavePath("run_replayData");
+    record(40);
+    Step(1);
+    const std::vector<std::uint8_t> good = FileBytes(path);
+    ASSERT_GT(good.size(), 4u);
+
+    record(320);
+    Core::MemoryFile probe;
+    Lumora::Game::WriteReplayFrames(probe, game->GetReplayFrames());
+    ASSERT_GT(probe.GetSize(), 2 * PAL::ReplaceBlockSize) << "a replay of a first, a middle and a last write";
+    for (const WriteFault& fault : FaultsOver(Blocks(probe.GetSize())))
+    {
+        // The stopped recording's frames wait for the next frame step.
+        EXPECT_EQ(Lumora::Game::WriteReplayRequest, game->GetPendingRequest());
+        const std::string errors = FailedWrite(fault, good, path, [this] { Tick(); });
+        EXPECT_NE(std::string::npos, errors.find("Lumora: " + path + ": the replay was not saved: ")) << errors;
+        EXPECT_NE(std::string::npos, errors.find(std::strerror(ENOSPC))) << errors;
+        // Listed as before.
+        const Core::StringVector replays = game->GetReplayFiles();
+        EXPECT_EQ(1u, replays.size()) << Label(fault);
+        record(320);
+    }
+}
+
+TEST_F(SaveFixture, ASaveOrReplayKilledMidWriteLeavesTheOldFileAndListsNoTemporaryOne)
+{
+    Step(2);
+    SavePath("run_gameSaved");
+    const std::string replayPath = SavePath("run_replayData");
+    const std::string savePath = SavePath("slot");
+    // A good save and a good replay first.
+    ASSERT_TRUE(game->SaveGame("slot"));
+    Step(1);
+    game->ReplayRecordingStart("run");
+    Step(3);
+    game->ReplayRecordingStop();
+    Step(1);
+    const std::vector<std::uint8_t> goodSave = FileBytes(savePath);
+    const std::vector<std::uint8_t> goodReplay = FileBytes(replayPath);
+    ASSERT_GT(goodSave.size(), PAL::ReplaceBlockSize);
+    ASSERT_GT(goodReplay.size(), 0u);
+
+    // A longer recording, whose file takes more than one block.
+    game->ReplayRecordingStart("run");
+    for (int frame = 0; frame < 320; ++frame)
+    {
+        input.SetKey(0x41, frame % 2 == 0);
+        Step(1);
+    }
+    input.SetKey(0x41, false);
+    game->ReplayRecordingStop();
+
+    const struct
+    {
+        const char* what;
+        std::string path;
+        std::vector<std::uint8_t> good;
+        std::function<void()> request;
+    } cases[] = {
+        {"save", savePath, goodSave, [this] { game->SaveGame("slot"); }},
+        // The stopped recording's request is pending already.
+        {"replay", replayPath, goodReplay, [] {}},
+    };
+    for (const auto& c : cases)
+    {
+        // The frame step writes before anything else: the child is killed
+        // within it, at its second write.
+        ASSERT_TRUE(KilledWriter::RunAndKillAtBlock(1, [&] {
+            c.request();
+            Tick();
+        })) << c.what << ": the child never reached its second write";
+        EXPECT_EQ(c.good, FileBytes(c.path)) << c.what;
+        EXPECT_TRUE(Exists(c.path + PAL::TemporarySuffix)) << c.what << ": the killed writer left its temporary file";
+        written.push_back(c.path.substr(SavesFolder().size() + 1) + PAL::TemporarySuffix);
+
+        Core::StringVector saves = game->GetSavedGames();
+        Core::StringVector replays = game->GetReplayFiles();
+        std::vector<std::string> s(saves.begin(), saves.end()), r(replays.begin(), replays.end());
+        std::sort(s.begin(), s.end());
+        EXPECT_EQ(std::vector<std::string>({"slot"}), s) << c.what;
+        EXPECT_EQ(std::vector<std::string>({"run"}), r) << c.what;
+    }
+    // The parent's own write goes over the leftover: the old save loads,
+    // and a save lands.
+    game->LoadGame("slot");
+    Step(1);
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
+    ASSERT_TRUE(game->SaveGame("slot"));
+    Step(1);
+    EXPECT_FALSE(Exists(savePath + PAL::TemporarySuffix));
+}
+
+TEST_F(SaveFixture, ALeftoverTemporaryFileIsNeitherListedNorLoaded)
+{
+    Step(2);
+    ASSERT_TRUE(game->SaveGame("slot"));
+    SavePath("slot");
+    Step(1);
+    // What a crash mid-write leaves: complete-looking bytes under the
+    // temporary name.
+    WriteBytes(SavePath("slot.writing"), FileBytes(SavesFolder() + "/slot"));
+    WriteBytes(SavePath("run_replayData.writing"), {0, 0, 0, 0});
+    WriteBytes(SavePath("run_gameSaved.Writing"), {1});
+    Core::StringVector saves = game->GetSavedGames();
+    EXPECT_EQ(1u, saves.size());
+    EXPECT_EQ("slot", saves.empty() ? std::string() : saves[0].ToStdString());
+    EXPECT_TRUE(game->GetReplayFiles().empty());
+    game->LoadGame("slot.writing");
+    EXPECT_EQ(Lumora::Game::NoRequest, game->GetPendingRequest());
+    EXPECT_FALSE(game->SaveGame("slot.writing"));
 }
 
 // --- listings --------------------------------------------------------------------

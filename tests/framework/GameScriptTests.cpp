@@ -123,7 +123,13 @@ TEST_F(GameScriptFixture, GoToLevelTakesAFiniteIndexBelowTheCountOrAKnownName)
         // Would wrap to 2 through a plain conversion.
         {"game:GoToLevel(4294967298)", false, 0},
         {"game:GoToLevel('nowhere')", false, 0},
-        {"game:GoToLevel('2')", false, 0},
+        // A text that reads as a number is an index, as a number is.
+        {"game:GoToLevel('2')", true, 2},
+        {"game:GoToLevel('2.7')", true, 2},
+        {"game:GoToLevel(' 1 ')", true, 1},
+        {"game:GoToLevel('3')", false, 0},
+        {"game:GoToLevel('-1')", false, 0},
+        {"game:GoToLevel('two')", false, 0},
         {"game:GoToLevel()", false, 0},
     };
     for (const auto& row : rows)
@@ -171,8 +177,10 @@ TEST_F(GameScriptFixture, RequestsWithoutANameOrWithAnUnsafeOneRequestNothing)
         EXPECT_FALSE(game->IsRecording()) << code;
         EXPECT_FALSE(game->IsPlayingBack()) << code;
     }
-    Run("game:Save('slot') return nil");
+    EXPECT_EQ("true", Run("return tostring(game:Save('slot'))"));
     EXPECT_EQ(Lumora::Game::SaveRequest, game->GetPendingRequest());
+    EXPECT_EQ("false", Run("return tostring(game:Save('a/b'))"));
+    EXPECT_EQ("false", Run("return tostring(game:Save('slot.writing'))"));
     Run("game:Load('slot') return nil");
     EXPECT_EQ(Lumora::Game::LoadRequest, game->GetPendingRequest());
     Run("game:ReplayRecordingStart('run') return nil");
@@ -337,7 +345,7 @@ TEST_F(GameScriptFixture, NetworkEntriesRefuseMissingArgumentsAndOpenSessions)
     EXPECT_EQ(std::vector<std::string>(), Failing({
                                               "game:HostNetworkGame('host', 'me', '', 4) == true",
                                               "game:IsServer() == true and game:IsNetworkGame() == true",
-                                              "n(game:Save('slot')) == 0",
+                                              "game:Save('slot') == false",
                                           }));
     EXPECT_EQ(Lumora::Game::NoRequest, game->GetPendingRequest());
     EXPECT_EQ(4, net->GetMaxPlayers());

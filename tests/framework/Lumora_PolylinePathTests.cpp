@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Core_MemoryFile.h"
 #include "Core_SmartPointer.h"
 #include "Lumora_PolylinePath.h"
@@ -307,6 +309,40 @@ TEST(PolylinePathFile, MissingOrShortFilesGiveTheWholePointsTheyHold)
         EXPECT_EQ(c.segments, path->GetSegments().size()) << c.what;
         EXPECT_EQ(c.segments, path->GetRanges().size()) << c.what;
         EXPECT_EQ(c.totalLength, path->GetTotalLength()) << c.what;
+    }
+}
+
+// A path file that is missing or cut short: one line on standard error names
+// the file and why, once however often a path reads it; a whole file says
+// nothing.
+TEST(PolylinePathFile, AMissingOrCutFileIsReportedOncePerFile)
+{
+    const std::vector<Vector2D> three = {Vector2D(0, 0), Vector2D(3, 0), Vector2D(3, 4)};
+    std::vector<uint8_t> cut = PathFile(3, three);
+    cut.resize(cut.size() - 4);
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes; // empty: no file
+        const char* reason;         // null: no line
+    } rows[] = {
+        {"whole", PathFile(3, three), nullptr},
+        {"missing", {}, "cannot be opened (No such file or directory); the path is empty"},
+        {"cut", cut, "a path file cut short; the path keeps the points read before the cut"},
+    };
+    for (const auto& row : rows)
+    {
+        PathFolder folder;
+        const std::string file = row.bytes.empty() ? folder.EnginePath("MovingPlatform_path2_1")
+                                                   : folder.Write("MovingPlatform_path2_1", row.bytes);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i)
+            PathPointer path(LUMORA_NEW PolylinePath(Core::String(file)));
+        std::string host = file;
+        std::replace(host.begin(), host.end(), '\\', '/');
+        EXPECT_EQ(row.reason ? "Lumora: " + host + ": " + row.reason + "\n" : std::string(),
+                  ::testing::internal::GetCapturedStderr())
+            << row.what;
     }
 }
 

@@ -115,6 +115,40 @@ TEST(StaticCollisionFile, AMissingFileAddsNothing)
     EXPECT_EQ(1, engines.Collision().GetLayer(0)->GetStaticLineSegmentsNumber());
 }
 
+// A missing or damaged file says so on standard error, naming the file, once
+// however often a layer reads it; a whole file says nothing.
+TEST(StaticCollisionFile, AMissingOrDamagedFileIsReportedOncePerFile)
+{
+    ScriptTest::TemporaryFolder folder;
+    const struct
+    {
+        const char* name;
+        const char* text; // null: no file
+        const char* reason; // null: no line
+    } rows[] = {
+        {"level2_layer1.txt", nullptr,
+         "cannot be opened (No such file or directory); the layer has no static collision shapes"},
+        {"cut.txt", "L 2 0,0,1,0,0,1 0,0,2,0",
+         "a damaged collision file; the layer keeps only the shapes read before the damage"},
+        {"empty.txt", "", "a damaged collision file; the layer keeps only the shapes read before the damage"},
+        {"whole.txt", "LineSegments 0\nCircles 0\n", nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string path = row.text ? folder.Write(row.name, row.text) : folder.PathOf(row.name);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i)
+        {
+            ScopedEngines engines;
+            SmartPointer<Layer> layer = LUMORA_NEW Layer(0.0f);
+            layer->ReadStaticCollision(path.c_str());
+        }
+        EXPECT_EQ(row.reason ? "Lumora: " + path + ": " + row.reason + "\n" : std::string(),
+                  ::testing::internal::GetCapturedStderr());
+    }
+}
+
 TEST(StaticCollisionFile, AFullTableKeepsTheShapesItHasAndTheRestAreFreed)
 {
     ScopedEngines engines;

@@ -7,11 +7,13 @@
 #include "Core_SmartPointer.h"
 #include "GUITestSupport.h"
 #include "GUI_Control.h"
+#include "GUI_Form.h"
 #include "GUI_HUD.h"
 #include "GUI_ResourceFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +76,7 @@ namespace GUITest
         }
         void SetFontName(const char* name_) { fontName = name_; }
         void SetPendingFront(Control* child) { pendingFrontChild = child; }
+        void LinkRemoval(Control* child) { childrenToRemove.push_back(SmartPointer<Control>(child)); }
         // Links set without the checks of AddControl.
         void LinkParent(Control* parent_) { parent = parent_; }
         void LinkChild(Control* child) { children.push_back(SmartPointer<Control>(child)); }
@@ -83,6 +86,11 @@ namespace GUITest
         {
             parent = nullptr;
             children.clear();
+        }
+        void DropLists()
+        {
+            tabList.clear();
+            childrenToRemove.clear();
         }
 
         int fontChanges = 0;
@@ -399,6 +407,123 @@ TEST_F(ControlRecord, DamagedListsAndLinksAreNotTaken)
     loaded->SetEnabled(false);
 }
 
+
+namespace
+{
+    // Whether a control reaches itself through the counted lists (its
+    // children, those to remove, its tab list, its child to bring to the
+    // front): a cycle that would never free.
+    bool ReachesItself(const Control* start)
+    {
+        std::vector<const Control*> pending;
+        std::vector<const Control*> seen;
+        auto push = [&pending](const Control* from) {
+            for (int i = 0; i < from->GetControlsCount(); ++i)
+                pending.push_back(from->GetChild(i));
+            for (const SmartPointer<Control>& entry : from->GetTabList())
+                pending.push_back(entry.Get());
+            for (const SmartPointer<Control>& entry : from->GetChildrenToRemove())
+                pending.push_back(entry.Get());
+            pending.push_back(from->GetPendingFrontChild().Get());
+        };
+        push(start);
+        while (!pending.empty())
+        {
+            const Control* control = pending.back();
+            pending.pop_back();
+            if (control == start)
+                return true;
+            if (control == nullptr || std::find(seen.begin(), seen.end(), control) != seen.end())
+                continue;
+            seen.push_back(control);
+            push(control);
+        }
+        return false;
+    }
+
+    // The u32-length-prefixed class names of a stream renamed.
+    std::string Renamed(const std::string& bytes, const std::string& from, const std::string& to)
+    {
+        auto prefixed = [](const std::string& name) {
+            const std::uint32_t length = std::uint32_t(name.size());
+            return std::string(reinterpret_cast<const char*>(&length), 4) + name;
+        };
+        const std::string a = prefixed(from), b = prefixed(to);
+        std::string result = bytes;
+        for (std::size_t at = result.find(a); at != std::string::npos; at = result.find(a, at + b.size()))
+            result.replace(at, a.size(), b);
+        return result;
+    }
+}
+
+// A damaged state whose lists name the control itself or the form it sits
+// in: the link that would close the loop is not taken, so everything the
+// stream made frees with it (the sanitizer build's leak check sees any
+// cycle), and the HUD drives what is left.
+TEST_F(ControlRecord, ListsThatNameTheirOwnControlOrItsFormAreNotTaken)
+{
+    struct Case
+    {
+        const char* name;
+        // Links the form's child b, and its child c.
+        void (*link)(GUI::Form& form, RecordProbe& b, RecordProbe& c);
+    };
+    const Case cases[] = {
+        {"a child list naming its own control", [](GUI::Form&, RecordProbe& b, RecordProbe&) { b.LinkChild(&b); }},
+        {"a child list naming the form", [](GUI::Form& form, RecordProbe& b, RecordProbe&) { b.LinkChild(&form); }},
+        {"a grandchild naming the form", [](GUI::Form& form, RecordProbe&, RecordProbe& c) { c.LinkChild(&form); }},
+        {"a grandchild naming its parent", [](GUI::Form&, RecordProbe& b, RecordProbe& c) { c.LinkChild(&b); }},
+        {"a tab list naming the form", [](GUI::Form& form, RecordProbe& b, RecordProbe&) { b.LinkTabEntry(&form); }},
+        {"a removal list naming its own control",
+         [](GUI::Form&, RecordProbe& b, RecordProbe&) { b.LinkRemoval(&b); }},
+        {"a child to the front that is the form",
+         [](GUI::Form& form, RecordProbe&, RecordProbe& c) { c.SetPendingFront(&form); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Core::MemoryFile written;
+        {
+            SmartPointer<GUI::Form> form(LUMORA_NEW GUI::Form);
+            SmartPointer<RecordProbe> b(LUMORA_NEW RecordProbe);
+            SmartPointer<RecordProbe> grandchild(LUMORA_NEW RecordProbe);
+            form->AddControl(b);
+            b->AddControl(grandchild);
+            c.link(*form, *b, *grandchild);
+            std::unique_ptr<GUI::HUD> saved(new GUI::HUD);
+            saved->RegisterControl(form.Get());
+            saved->Save(written);
+            saved.reset();
+            // The saving side's loop is undone by hand.
+            for (RecordProbe* probe : {b.Get(), grandchild.Get()})
+            {
+                probe->DropLinks();
+                probe->DropLists();
+                probe->SetPendingFront(nullptr);
+            }
+        }
+        // The probes' bytes, and the same state in the toolkit's own
+        // classes (as a saved game would hold it).
+        const std::string probes = Bytes(written);
+        for (const std::string& bytes : {probes, Renamed(probes, "GUITest::RecordProbe", "GUI::Control")})
+        {
+            std::unique_ptr<GUI::HUD> loading(new GUI::HUD);
+            {
+                Core::MemoryFile reading(bytes.data(), std::uint32_t(bytes.size()));
+                loading->Load(reading);
+            }
+            for (const Control* control : loading->GetControls())
+                EXPECT_FALSE(ReachesItself(control));
+            for (const SmartPointer<Control>& form : loading->GetForms())
+            {
+                EXPECT_FALSE(ReachesItself(form.Get()));
+                for (int i = 0; i < form->GetControlsCount(); ++i)
+                    EXPECT_FALSE(ReachesItself(form->GetChild(i)));
+            }
+            loading->Update(0.05f);
+        }
+    }
+}
 
 TEST_F(ControlRecord, EveryCutOfASavedTreeLoadsSafely)
 {

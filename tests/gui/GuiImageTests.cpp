@@ -226,6 +226,38 @@ TEST_F(Images, AReskinnedImageKeepsItsLookButStartsAtTheOrigin)
     }
 }
 
+// A skin whose description is missing or cut short: one line on standard
+// error names the description file and why, once however often the skin is
+// made; a whole skin says nothing.
+TEST_F(Images, AMissingOrCutSkinDescriptionIsReportedOncePerFile)
+{
+    const std::string folder = SceneTest::TemporaryFolder();
+    const struct
+    {
+        const char* name;
+        bool described;
+        std::vector<std::uint8_t> description;
+        const char* reason; // null: no line
+    } rows[] = {
+        {"ReportedWhole", true, Description(1, {Example}), nullptr},
+        {"ReportedMissing", false, {}, "cannot be opened (No such file or directory); the skin image shows nothing"},
+        {"ReportedCut", true, Description(3, {Example}),
+         "a skin description cut short; its frames past the cut show nothing"},
+    };
+    for (const auto& row : rows)
+    {
+        const Core::String base = Skin(row.name, row.description);
+        if (!row.described)
+            std::remove((folder + "/" + row.name + ".gui").c_str());
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i)
+            Make(base, 200, 50);
+        const std::string expected =
+            row.reason ? "Lumora: " + folder + "/" + row.name + ".gui: " + row.reason + "\n" : std::string();
+        EXPECT_EQ(expected, ::testing::internal::GetCapturedStderr()) << row.name;
+    }
+}
+
 // Every description below must read without a crash, keep at most the cap of
 // frames, give only finite geometry, and draw nothing for a frame that does
 // not exist or has no area.

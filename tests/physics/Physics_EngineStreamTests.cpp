@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "Core_ClassRegistry.h"
+#include "Core_MemoryFile.h"
+#include "Physics_Contact.h"
+#include "Physics_Force.h"
 #include "Physics_EngineValues.h"
 #include "Physics_JointAngularMotor.h"
 #include "Physics_JointFixed.h"
@@ -309,4 +316,147 @@ TEST_F(EngineStream, DamagedContactListsLoadOnlyWholeContacts)
     EXPECT_TRUE(in.HasError());
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->GetContacts().empty());
+}
+
+namespace
+{
+// A saved engine of the one body `a`, then a contact between `b` (in no
+// list of the engine, so only the stream and the contact hold it) and no
+// second body, which the loader drops. The contact is written into the same
+// stream, so that what b shares with a is named by reference.
+std::vector<std::uint8_t> StreamWithAContactOnlyBody(const Core::SmartPointer<RigidBody>& a,
+                                                     const Core::SmartPointer<RigidBody>& b)
+{
+    Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
+    engine->AddRigidBody(a);
+    Core::MemoryFile out;
+    engine->Save(&out);
+    // The saved contact list is the stream's last item: no contacts (a u32
+    // 0). One contact takes its place.
+    auto& bytes = out.GetBuffer().bytes;
+    bytes.resize(bytes.size() - 4);
+    Core::SmartPointer<Contact> contact(LUMORA_NEW Contact);
+    contact->SetBody1(b.Get());
+    out.WriteValue<std::uint32_t>(1);
+    out.WriteObject(contact.Get());
+    return PhysicsTest::Bytes(out);
+}
+
+Core::SmartPointer<RigidBody> EulerBody()
+{
+    return Core::SmartPointer<RigidBody>(
+        LUMORA_NEW RigidBody(Mass(1.0f, 2.0f), RigidBody::Euler, nullptr, nullptr, nullptr));
+}
+
+// Body A with a gravity force and a contact-only body B whose force list
+// names A's force again: the stream lists one force on two bodies. With
+// `sameBodyTwice` A's own list names its force twice instead.
+std::vector<std::uint8_t> SharedForceStream(bool sameBodyTwice)
+{
+    Core::SmartPointer<RigidBody> a = EulerBody(), b = EulerBody();
+    a->SetPosition(Math::Vector2D(0.0f, 10.0f));
+    Core::SmartPointer<Force> shared(LUMORA_NEW GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+    a->AddForce(shared);
+    (sameBodyTwice ? a : b)->AddForce(shared);
+    return StreamWithAContactOnlyBody(a, b);
+}
+} // namespace
+
+// Each loaded force is updated through the body that holds it: a second
+// claim on one force (a damaged stream) takes a copy of its own, so no force
+// is left naming a body that only the stream held.
+TEST_F(EngineStream, AForceListedTwiceBelongsToOneBodyAndOneSlotEach)
+{
+    for (const bool sameBodyTwice : {false, true})
+    {
+        SCOPED_TRACE(sameBodyTwice ? "twice on one body" : "on two bodies");
+        const std::vector<std::uint8_t> bytes = SharedForceStream(sameBodyTwice);
+        Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
+        {
+            Core::MemoryFile reading(bytes.data(), std::uint32_t(bytes.size()));
+            engine->Load(&reading);
+        }
+        ASSERT_EQ(1u, engine->GetRigidBodyList().size());
+        RigidBody* a = engine->GetRigidBody(1).Get();
+        ASSERT_NE(nullptr, a);
+        const Forces& forces = a->GetForces();
+        ASSERT_EQ(sameBodyTwice ? 2u : 1u, forces.GetSlotCount());
+        for (std::size_t slot = 0; slot < forces.GetSlotCount(); ++slot)
+        {
+            Force* force = forces.GetForce(int(slot));
+            ASSERT_NE(nullptr, force) << slot;
+            EXPECT_EQ(a, force->GetBody()) << slot;
+            EXPECT_EQ(1, force->GetReferenceCount()) << slot;
+        }
+        // Stepped as the game steps it; each slot pulls the body down.
+        const float before = a->GetPosition().y;
+        for (int i = 0; i < 3; ++i)
+        {
+            engine->Update(1.0f / 60.0f);
+            engine->PostCollisionUpdate(1.0f / 60.0f);
+        }
+        EXPECT_LT(a->GetPosition().y, before);
+    }
+}
+
+namespace
+{
+// Body A and a contact-only body B, with B's velocity integrator replaced in
+// the stream by a reference to A's: one integrator listed on two bodies.
+std::vector<std::uint8_t> SharedIntegratorStream()
+{
+    Core::SmartPointer<RigidBody> a = EulerBody();
+    a->SetPosition(Math::Vector2D(0.0f, 10.0f));
+    a->SetVelocity(Math::Vector2D(3.0f, 0.0f));
+    std::vector<std::uint8_t> stream = StreamWithAContactOnlyBody(a, EulerBody());
+
+    // Every integrator record: [1][u32 length][name][u32 id][state ...].
+    const std::string name = a->GetVelocitySolver()->GetClassName();
+    std::string prefixed(4, '\0');
+    const std::uint32_t length = std::uint32_t(name.size());
+    std::memcpy(&prefixed[0], &length, 4);
+    prefixed += name;
+    std::vector<std::size_t> at;
+    for (auto it = std::search(stream.begin(), stream.end(), prefixed.begin(), prefixed.end()); it != stream.end();
+         it = std::search(it + 1, stream.end(), prefixed.begin(), prefixed.end()))
+        at.push_back(std::size_t(it - stream.begin()));
+    // A's two integrators, then B's two (the static body has none or comes
+    // first).
+    if (at.size() < 4)
+        return {};
+    const std::size_t aVelocity = at[at.size() - 4], bVelocity = at[at.size() - 2], bPosition = at[at.size() - 1];
+    // B's velocity integrator record becomes a reference to A's.
+    std::vector<std::uint8_t> reference(stream.begin() + std::ptrdiff_t(aVelocity) - 1,
+                                        stream.begin() + std::ptrdiff_t(aVelocity + prefixed.size() + 4));
+    std::vector<std::uint8_t> patched(stream.begin(), stream.begin() + std::ptrdiff_t(bVelocity) - 1);
+    patched.insert(patched.end(), reference.begin(), reference.end());
+    patched.insert(patched.end(), stream.begin() + std::ptrdiff_t(bPosition) - 1, stream.end());
+    return patched;
+}
+} // namespace
+
+TEST_F(EngineStream, AnIntegratorListedOnTwoBodiesBelongsToOneBodyEach)
+{
+    const std::vector<std::uint8_t> bytes = SharedIntegratorStream();
+    ASSERT_FALSE(bytes.empty());
+    Core::SmartPointer<PhysicsEngine> engine(LUMORA_NEW PhysicsEngine);
+    {
+        Core::MemoryFile reading(bytes.data(), std::uint32_t(bytes.size()));
+        engine->Load(&reading);
+        EXPECT_FALSE(reading.HasError());
+    }
+    RigidBody* a = engine->GetRigidBody(1).Get();
+    ASSERT_NE(nullptr, a);
+    for (const ODESolver* solver : {a->GetVelocitySolver(), a->GetPositionSolver()})
+    {
+        ASSERT_NE(nullptr, solver);
+        EXPECT_EQ(a, solver->GetUserData());
+        EXPECT_EQ(1, solver->GetReferenceCount());
+    }
+    EXPECT_NE(a->GetVelocitySolver(), a->GetPositionSolver());
+    // The body moves on with the velocity it was saved with.
+    const float before = a->GetPosition().x;
+    engine->Update(1.0f / 60.0f);
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    EXPECT_GT(a->GetPosition().x, before);
 }

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Core_AllocationFailure.h"
 #include "Engine_Run.h"
 #include "FakeInputSource.h"
 #include "GUI_HUD.h"
@@ -99,6 +105,54 @@ TEST(Program, RunsItsFramesAndQuitsCleanly)
     }
     EXPECT_EQ(nullptr, Lumora::GetGame());
     Math::ShutdownScratch();
+}
+
+// The program body in a child process whose engine object allocation after
+// the first `before` ones fails: the exit code and what it wrote on standard
+// error.
+struct StartUp
+{
+    int exitCode = -1;
+    std::string errors;
+};
+
+StartUp RunWithAllocationFailure(int before)
+{
+    int pipeEnds[2];
+    StartUp result;
+    if (pipe(pipeEnds) != 0)
+        return result;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], 2);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        Core::FailObjectAllocationAfter(before);
+        _exit(Engine::Run(""));
+    }
+    close(pipeEnds[1]);
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        result.errors.append(buffer, std::size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+TEST(Program, AnAllocationFailureWhileTheGameIsCreatedSaysWhyAndFails)
+{
+    // The level factory's allocation, then the game's.
+    for (int before : {0, 1})
+    {
+        const StartUp run = RunWithAllocationFailure(before);
+        EXPECT_NE(0, run.exitCode) << before;
+        EXPECT_NE(std::string::npos, run.errors.find("Duskvale: the game could not be created: out of memory"))
+            << before << ": " << run.errors;
+    }
 }
 
 } // namespace

@@ -155,7 +155,8 @@ TEST_F(FrameLoop, ObserverSeesEveryFrameAndCanEndTheLoop)
 
 TEST_F(FrameLoop, NoGameRunsNothing)
 {
-    EXPECT_EQ(0, Engine::Run(nullptr));
+    // A program without a game failed: it says so by its exit code.
+    EXPECT_EQ(1, Engine::Run(nullptr));
     EXPECT_EQ(0, g_Calls.shutdown);
 }
 

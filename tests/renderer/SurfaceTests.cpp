@@ -291,3 +291,45 @@ TEST_F(SurfaceFiles, LargeImageWithItsPixelsStillLoads)
     ASSERT_EQ(2048, surface.GetHeight());
     ExpectPixel(surface, 2047, 2047, 9, 8, 7, 255);
 }
+
+// An image the game asked for that is missing or damaged: one line on
+// standard error naming the file and why, however often it is asked for,
+// and the test pattern in its place. An empty path asks for nothing.
+TEST_F(SurfaceFiles, AMissingOrDamagedImageIsReportedOncePerFile)
+{
+    const std::string missing = Path("missing-picture.png");
+    const std::string damaged = Path("damaged-picture.png");
+    RendererTest::Image image(4, 4);
+    ASSERT_TRUE(RendererTest::WritePng(damaged, image));
+    // Random-looking bytes after a valid signature: recognised, refused.
+    std::FILE* file = std::fopen(damaged.c_str(), "r+b");
+    ASSERT_NE(nullptr, file);
+    std::fseek(file, 16, SEEK_SET);
+    std::fwrite("\x7f\x01\xff\x10\x00\x00\x00\x00garbage", 1, 15, file);
+    std::fclose(file);
+    const std::string notImage = Path("not-an-image.dat");
+    file = std::fopen(notImage.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite("ab", 1, 2, file);
+    std::fclose(file);
+
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } rows[] = {
+        {missing, "cannot be opened (No such file or directory); a test pattern is shown instead"},
+        {damaged, "a damaged image (or one larger than the engine takes); a test pattern is shown instead"},
+        {notImage, "not an image the engine can read; a test pattern is shown instead"},
+    };
+    for (const auto& row : rows)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(IsPattern(Surface(row.path.c_str()))) << row.path;
+        EXPECT_EQ("Lumora: " + row.path + ": " + row.reason + "\n", ::testing::internal::GetCapturedStderr());
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(IsPattern(Surface("")));
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+}

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <limits>
 #include <vector>
 
@@ -77,4 +80,46 @@ TEST(GlyphTable, NoFileLeavesEverythingZero)
     float width = -1, height = -1;
     table.MeasureText("AB", width, height);
     EXPECT_EQ(0.0f, width);
+}
+
+// A font's glyph file that is missing or cut short: its texts take no room
+// (the fields read as zero), and one line on standard error says which file
+// and why, once however often the font is made.
+TEST(GlyphTable, AMissingOrCutGlyphFileIsReportedOncePerFile)
+{
+    char pattern[] = "/tmp/lumora-glyphs-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern;
+    const std::string missing = folder + "/Missing.lbf";
+    const std::string cut = folder + "/Cut.lbf";
+    std::FILE* file = std::fopen(cut.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    // A name length of 2 and one of its two units: cut in the name.
+    std::fwrite("\x02\x00\x00\x00\x41\x00", 1, 6, file);
+    std::fclose(file);
+
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } rows[] = {
+        {missing, "the font's glyph file cannot be opened (No such file or directory); its texts take no room and "
+                  "show nothing"},
+        {cut, "the font's glyph file is cut short; the glyphs past the cut take no room and show nothing"},
+    };
+    for (const auto& row : rows)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i)
+        {
+            GlyphTable table;
+            table.Read(Core::String(row.path.c_str()));
+            float width = -1, height = -1;
+            table.MeasureText("AB", width, height);
+            EXPECT_EQ(0.0f, width) << row.path;
+        }
+        EXPECT_EQ("Lumora: " + row.path + ": " + row.reason + "\n", ::testing::internal::GetCapturedStderr());
+    }
+    std::remove(cut.c_str());
+    rmdir(folder.c_str());
 }

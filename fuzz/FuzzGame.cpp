@@ -1,0 +1,125 @@
+#include "FuzzGame.h"
+
+#include "FuzzSupport.h"
+
+#include "Core_Clock.h"
+#include "Core_SmartPointer.h"
+#include "Duskvale_MyGame.h"
+#include "Duskvale_MyLevelFactory.h"
+#include "Math_Scratch.h"
+#include "PAL_FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace FuzzGame
+{
+namespace
+{
+double g_Now = 1000.0;
+
+double ManualNow()
+{
+    return g_Now;
+}
+
+std::string SavesFolder()
+{
+    return std::string(PAL::ToSystemPath(Lumora::Game::GetSavesDirectory()).c_str());
+}
+
+struct TheGame
+{
+    TheGame()
+    {
+        Core::SetClockSource(&ManualNow);
+        Math::InitializeScratch();
+        mkdir(SavesFolder().c_str(), 0755);
+        // Windowed: full screen changes nothing a reader does.
+        const Engine::ApplicationSettings settings = {800, 600, 60, 0, false, false};
+        Core::SmartPointer<Lumora::LevelFactory> factory(LUMORA_NEW MyLevelFactory);
+        game = LUMORA_NEW MyGame(factory.Get(), settings, 0);
+        // The first level (the splash screen) is the cheapest to make again
+        // after every input; a seed of level one brings the play levels'
+        // classes in.
+        for (int i = 0; i < 6; ++i)
+            Tick();
+        startName = FileName("start");
+        Fuzz::Check(game->SaveGame(startName.c_str()), "the start state could not be saved");
+        for (int i = 0; i < 4 && game->GetPendingRequest() != Lumora::Game::NoRequest; ++i)
+            Tick();
+        std::ifstream in(SavesFolder() + "/" + startName, std::ios::binary);
+        startBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        Fuzz::Check(!startBytes.empty(), "the game wrote no start save");
+    }
+
+    void Tick()
+    {
+        game->Tick();
+        g_Now += 16.0;
+    }
+
+    Core::SmartPointer<Lumora::Game> game;
+    std::string startName;
+    std::string startBytes;
+};
+
+// Made once and never destroyed: the process ends with it.
+TheGame& The()
+{
+    static TheGame* the = new TheGame;
+    return *the;
+}
+} // namespace
+
+Lumora::Game& Get()
+{
+    return *The().game;
+}
+
+void Tick()
+{
+    The().Tick();
+}
+
+void Settle()
+{
+    Lumora::Game& game = Get();
+    for (int i = 0; i < 4 && (game.GetPendingRequest() != Lumora::Game::NoRequest || !game.GetCurrentLevel()); ++i)
+        Tick();
+}
+
+const std::string& StartName()
+{
+    return The().startName;
+}
+
+const std::string& StartBytes()
+{
+    return The().startBytes;
+}
+
+std::string FileName(const char* what)
+{
+    return "fuzz-" + std::to_string(getpid()) + "-" + what;
+}
+
+void WriteSave(const std::string& name, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out(SavesFolder() + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+} // namespace FuzzGame
+
+// The game is made before the first input of a harness that uses it (the
+// fuzzer and the plain driver both call this): under the sanitizers and the
+// fuzzer's tracing that takes longer than an input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::Begin();
+    FuzzGame::Get();
+    return 0;
+}
