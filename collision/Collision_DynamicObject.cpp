@@ -16,13 +16,13 @@ int32_t g_MaximumInterpolationValue = DefaultMaximumInterpolationValue;
 
 // Geometry placed for a frame shape that lacks its variant: a point at the
 // object's origin, which touches nothing it would not touch anyway.
-const Math::LineSegment2D kMissingLineSegment;
-const Math::Circle2D kMissingCircle(Math::Vector2D(), 0.0f);
-const Math::Vector2D kMissingHotSpot;
+const Math::LineSegment2D MissingLineSegment;
+const Math::Circle2D MissingCircle(Math::Vector2D(), 0.0f);
+const Math::Vector2D MissingHotSpot;
 
-const std::vector<DynamicCollisionLineSegment*> kNoLineSegments;
-const std::vector<DynamicCollisionCircle*> kNoCircles;
-const std::vector<DynamicCollisionHotSpot*> kNoHotSpots;
+const std::vector<DynamicCollisionLineSegment*> NoLineSegments;
+const std::vector<DynamicCollisionCircle*> NoCircles;
+const std::vector<DynamicCollisionHotSpot*> NoHotSpots;
 
 // Appends three copies of each shape's unflipped variant (previous, current,
 // working) side by side to the kind's store, and points the three world lists
@@ -247,13 +247,13 @@ void DynamicObject::BuildWorldLists(CollisionActor* actor)
         }
     }
     if (mostSegments)
-        AppendWorldCopies(mostSegments->collisionLineSegments, kMissingLineSegment, m_LineSegmentShapes,
+        AppendWorldCopies(mostSegments->collisionLineSegments, MissingLineSegment, m_LineSegmentShapes,
                           m_PreviousLineSegments, m_CurrentLineSegments, m_WorkingLineSegments);
     if (mostCircles)
-        AppendWorldCopies(mostCircles->collisionCircles, kMissingCircle, m_CircleShapes, m_PreviousCircles,
+        AppendWorldCopies(mostCircles->collisionCircles, MissingCircle, m_CircleShapes, m_PreviousCircles,
                           m_CurrentCircles, m_WorkingCircles);
     if (mostHotSpots)
-        AppendWorldCopies(mostHotSpots->collisionHotSpots, kMissingHotSpot, m_HotSpotShapes, m_PreviousHotSpots,
+        AppendWorldCopies(mostHotSpots->collisionHotSpots, MissingHotSpot, m_HotSpotShapes, m_PreviousHotSpots,
                           m_CurrentHotSpots, m_WorkingHotSpots);
 }
 
@@ -278,17 +278,17 @@ void DynamicObject::SetCurrentCollisionFrame(int32_t animationIndex, int32_t fra
 
 const std::vector<DynamicCollisionLineSegment*>& DynamicObject::GetLineSegments() const
 {
-    return m_CurrentFrame ? m_CurrentFrame->collisionLineSegments : kNoLineSegments;
+    return m_CurrentFrame ? m_CurrentFrame->collisionLineSegments : NoLineSegments;
 }
 
 const std::vector<DynamicCollisionCircle*>& DynamicObject::GetCircles() const
 {
-    return m_CurrentFrame ? m_CurrentFrame->collisionCircles : kNoCircles;
+    return m_CurrentFrame ? m_CurrentFrame->collisionCircles : NoCircles;
 }
 
 const std::vector<DynamicCollisionHotSpot*>& DynamicObject::GetHotSpots() const
 {
-    return m_CurrentFrame ? m_CurrentFrame->collisionHotSpots : kNoHotSpots;
+    return m_CurrentFrame ? m_CurrentFrame->collisionHotSpots : NoHotSpots;
 }
 
 Math::Vector2D DynamicObject::GetCurrentHotSpot(uint32_t number) const
@@ -517,9 +517,9 @@ void DynamicObject::PrepareStep()
 
     const FlipVariant variant = SelectFlipVariant(m_HorizontalFlip != 0, m_VerticalFlip != 0);
     const CollisionFrame& frame = *m_CurrentFrame;
-    SelectVariants(frame.collisionLineSegments, variant, kMissingLineSegment, m_LocalLineSegments);
-    SelectVariants(frame.collisionCircles, variant, kMissingCircle, m_LocalCircles);
-    SelectVariants(frame.collisionHotSpots, variant, kMissingHotSpot, m_LocalHotSpots);
+    SelectVariants(frame.collisionLineSegments, variant, MissingLineSegment, m_LocalLineSegments);
+    SelectVariants(frame.collisionCircles, variant, MissingCircle, m_LocalCircles);
+    SelectVariants(frame.collisionHotSpots, variant, MissingHotSpot, m_LocalHotSpots);
     m_LocalBounds = frame.GetBoundingRectangle(variant);
 
     RotateBoundingRectangle(m_LocalBounds, m_PreviousBounds, m_PreviousPosition.x, m_PreviousPosition.y,

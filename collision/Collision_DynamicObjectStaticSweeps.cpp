@@ -399,7 +399,7 @@ void DynamicObject::SweepSegmentAgainstCircle(SweepState& state, size_t index, c
 
         // The end points decide.
         const Vector2D ends[2] = {A1, B1};
-        float travel[2] = {kFar, kFar};
+        float travel[2] = {Far, Far};
         float length[2] = {0.0f, 0.0f};
         Vector2D entry[2] = {A1, B1};
         for (int e = 0; e < 2; ++e)
@@ -439,9 +439,9 @@ void DynamicObject::SweepSegmentAgainstCircle(SweepState& state, size_t index, c
         const Vector2D& x = entry[e];
         const Vector2D N = Normalised(x - C);
         const float penetration = AtLeastZero(Math::Dot(x - FinalPosition(E, state.t1), N));
-        if (travel[e] != kFar && length[e] >= kEpsilon && length[e] >= travel[e])
+        if (travel[e] != Far && length[e] >= Epsilon && length[e] >= travel[e])
             state.Candidate(travel[e] / length[e], x, N, penetration, userId, true);
-        else if (travel[e] != kFar)
+        else if (travel[e] != Far)
         {
             const float depth = Math::Dot(x - E, N);
             if (depth < state.depthLimit)
@@ -707,7 +707,7 @@ void DynamicObject::SweepSegmentAgainstSegment(SweepState& state, size_t index, 
         const Mark& end = wallEnds[e];
         if (!end.set)
             objectAlone(e);
-        else if (std::fabs(object.travel - end.travel) <= kEpsilon)
+        else if (std::fabs(object.travel - end.travel) <= Epsilon)
             both(object.travel / object.length, object.crossing, staticEnds[e],
                  Math::Dot(finals[e] - object.crossing, minusNs));
         else if (object.travel < end.travel)
@@ -721,7 +721,7 @@ void DynamicObject::SweepSegmentAgainstSegment(SweepState& state, size_t index, 
     const Mark& msB = wallEnds[1];
     if (mA.set && mB.set)
     {
-        if (std::fabs(mA.travel - mB.travel) <= kEpsilon)
+        if (std::fabs(mA.travel - mB.travel) <= Epsilon)
             both(mA.travel / mA.length, mA.crossing, mB.crossing, Math::Dot(finalA - mA.crossing, minusNs));
         else
             objectAlone(mA.travel < mB.travel ? 0 : 1);
@@ -732,7 +732,7 @@ void DynamicObject::SweepSegmentAgainstSegment(SweepState& state, size_t index, 
         objectThenWall(1);
     else if (msA.set && msB.set)
     {
-        if (std::fabs(msA.travel - msB.travel) <= kEpsilon)
+        if (std::fabs(msA.travel - msB.travel) <= Epsilon)
             both(msA.travel / msA.length, sA, sB, Math::Dot(finalOnStart(msA.crossing) - sA, minusNs));
         else
             wallAlone(msA.travel < msB.travel ? 0 : 1);
@@ -796,11 +796,11 @@ void DynamicObject::SweepCircleAgainstSegment(SweepState& state, size_t index, c
 
     // The static end points against the moving circle, only when the leading
     // point's path misses the wall's line (or the circle does not travel).
-    if (code != Math::NoIntersect && code != kNoRay)
+    if (code != Math::NoIntersect && code != NoRay)
         return;
     const Math::Circle2D startCircle(c0, r0);
     const Vector2D ends[2] = {sA, sB};
-    float travel[2] = {kFar, kFar};
+    float travel[2] = {Far, Far};
     float length[2] = {0.0f, 0.0f};
     Vector2D direction[2];
     for (int w = 0; w < 2; ++w)
@@ -808,7 +808,7 @@ void DynamicObject::SweepCircleAgainstSegment(SweepState& state, size_t index, c
         const Vector2D back = BackMotion(ends[w], state.t1, state.subStep);
         length[w] = back.Length();
         direction[w] = Normalised(back);
-        if (code == kNoRay || Math::Dot(ns, direction[w]) < 0.0f)
+        if (code == NoRay || Math::Dot(ns, direction[w]) < 0.0f)
             continue;
         Vector2D points[2];
         const Math::Classification hit = RayToCircle(ends[w], direction[w], startCircle, points);
@@ -817,7 +817,7 @@ void DynamicObject::SweepCircleAgainstSegment(SweepState& state, size_t index, c
     }
     const int w = travel[0] < travel[1] ? 0 : 1; // sB on ties
     const Vector2D& s = ends[w];
-    if (travel[w] != kFar && length[w] >= kEpsilon && length[w] >= travel[w])
+    if (travel[w] != Far && length[w] >= Epsilon && length[w] >= travel[w])
     {
         const float f = travel[w] / length[w];
         const Vector2D centre = c0 + (c1 - c0) * f;

@@ -53,7 +53,7 @@ struct Crossing
     }
 };
 
-constexpr PairContact kSegments = PairContact::SegmentOnSegment;
+constexpr PairContact Segments = PairContact::SegmentOnSegment;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -122,7 +122,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
         if (!open)
             return;
         const Vector2D normals[2] = {normal, normal};
-        WritePairContact(*open, kSegments, count, points, normals, AtLeastZero(penetration), heldSide.userId,
+        WritePairContact(*open, Segments, count, points, normals, AtLeastZero(penetration), heldSide.userId,
                          moving.userId);
     };
     auto recordOne = [&](ShapeContactRecord* open, const Vector2D& point, const Vector2D& normal, float penetration) {
@@ -143,7 +143,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
             continue;
         Vector2D X;
         const Math::Classification code = RayToSegment(heldSegment, Q0, m, X);
-        if (code != kNoRay)
+        if (code != NoRay)
             side.approached = true;
         if (code == Math::Intersect)
         {
@@ -160,7 +160,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
             if (Math::Dot(held[0] - Q0, held[1] - Q0) < 0.0f)
             {
                 side.hit = true;
-                recordOne(side.TakeAtEnd(kSegments), moving.end[q], nH, Math::Dot(-nH, finals[q] - held[q]));
+                recordOne(side.TakeAtEnd(Segments), moving.end[q], nH, Math::Dot(-nH, finals[q] - held[q]));
             }
         }
         else
@@ -174,7 +174,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
                 {
                     side.limit = depth;
                     side.hit = true;
-                    recordOne(side.Take(kSegments, 0.0f), T, nH, Math::Dot(finals[q] - T, -nH));
+                    recordOne(side.Take(Segments, 0.0f), T, nH, Math::Dot(finals[q] - T, -nH));
                 }
             }
         }
@@ -195,7 +195,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
         {
             Vector2D X;
             const Math::Classification code = RayToSegment(moverSegment, E, m, X);
-            if (code != kNoRay)
+            if (code != NoRay)
                 side.approached = true;
             if (code == Math::Intersect && length >= (X - E).Length())
             {
@@ -209,8 +209,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
                 // Moving exactly along the held segment's normal: taken at
                 // the end of the sub-step, measured against the mover's
                 // normal.
-                recordOne(side.TakeAtEnd(kSegments), carry(X, pass.s), -nM,
-                          Math::Dot(-nM, carry(X, pass.rest) - E));
+                recordOne(side.TakeAtEnd(Segments), carry(X, pass.s), -nM, Math::Dot(-nM, carry(X, pass.rest) - E));
             }
         }
         // Proximity, while the mover's nearer end lies inside the held
@@ -227,7 +226,7 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
             {
                 side.limit = depth;
                 side.hit = true;
-                recordOne(side.Take(kSegments, 0.0f), E, -nM, Math::Dot(carry(X, pass.rest) - E, nM));
+                recordOne(side.Take(Segments, 0.0f), E, -nM, Math::Dot(carry(X, pass.rest) - E, nM));
             }
         }
     }
@@ -236,17 +235,18 @@ void DynamicObject::PairSweep::SweepSegments(PairSide& side, const SegmentPass& 
     // tolerance of each other touch together.
     auto moverAlone = [&](int q) {
         const Crossing& c = crossings[q];
-        recordOne(side.Take(kSegments, c.Fraction()), c.crossing, nH, Math::Dot(finals[q] - c.crossing, -nH));
+        recordOne(side.Take(Segments, c.Fraction()), c.crossing, nH, Math::Dot(finals[q] - c.crossing, -nH));
     };
     auto heldAlone = [&](int h) {
         const Crossing& c = crossings[2 + h];
-        recordOne(side.Take(kSegments, c.Fraction()), held[h], -nM, Math::Dot(carry(c.crossing, pass.rest) - held[h], nM));
+        recordOne(side.Take(Segments, c.Fraction()), held[h], -nM,
+                  Math::Dot(carry(c.crossing, pass.rest) - held[h], nM));
     };
     auto together = [&](const Crossing& first, const Vector2D& p0, const Vector2D& p1, float penetration) {
         const Vector2D points[2] = {p0, p1};
-        record(side.Take(kSegments, first.Fraction()), 2, points, nH, penetration);
+        record(side.Take(Segments, first.Fraction()), 2, points, nH, penetration);
     };
-    auto within = [](const Crossing& a, const Crossing& b) { return std::fabs(a.travel - b.travel) <= kEpsilon; };
+    auto within = [](const Crossing& a, const Crossing& b) { return std::fabs(a.travel - b.travel) <= Epsilon; };
     const Crossing& cA = crossings[0];
     const Crossing& cB = crossings[1];
     const Crossing& hA = crossings[2];
@@ -297,7 +297,7 @@ namespace
 {
 // The held segments of one call, prepared once for all the mover's segments;
 // objects with more segments than fit prepare each where it is used.
-constexpr size_t kPreparedSegments = 16;
+constexpr size_t PreparedSegments = 16;
 } // namespace
 
 bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* /*layerIndex*/, float s, float k,
@@ -314,7 +314,7 @@ bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* 
     const Math::Matrix3x3 pose1 = PoseMatrixAtFraction(t1);
     const bool first = k <= 1.0f;
     if (m_ActiveLineSegments == 0)
-        return self.CloseOneMoving(other, kSegments, kSegments);
+        return self.CloseOneMoving(other, Segments, Segments);
 
     const Math::Matrix3x3 poseFinal = PoseMatrixAtFraction(1.0f);
     auto prepareHeld = [&](size_t j, PairSweep::HeldSegment& held) {
@@ -323,8 +323,8 @@ bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* 
         held.userId = other.m_CurrentFrame->collisionLineSegments[j]->GetUserId();
         held.Prepare(*this, t1, s);
     };
-    const bool prepared = other.m_ActiveLineSegments <= kPreparedSegments;
-    PairSweep::HeldSegment helds[kPreparedSegments];
+    const bool prepared = other.m_ActiveLineSegments <= PreparedSegments;
+    PairSweep::HeldSegment helds[PreparedSegments];
     if (prepared)
         for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
             prepareHeld(j, helds[j]);
@@ -350,7 +350,7 @@ bool DynamicObject::TestLineSegmentsInterpolated(DynamicObject& other, uint8_t* 
             PairSweep::SweepSegments(self, sweep);
         }
     }
-    return self.CloseOneMoving(other, kSegments, kSegments);
+    return self.CloseOneMoving(other, Segments, Segments);
 }
 
 void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8_t* /*layerIndex*/, float s,
@@ -376,7 +376,7 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
     const Math::Matrix3x3 poseB1 = other.PoseMatrixAtFraction(t1);
     if (m_ActiveLineSegments == 0)
     {
-        a.CloseBothMoving(b, kSegments, kSegments, hit, otherHit);
+        a.CloseBothMoving(b, Segments, Segments, hit, otherHit);
         return;
     }
 
@@ -392,9 +392,9 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
         heldB.userId = movingB.userId;
         heldB.Prepare(*this, t1, s);
     };
-    const bool prepared = other.m_ActiveLineSegments <= kPreparedSegments;
-    PairSweep::MovingSegment movingBs[kPreparedSegments];
-    PairSweep::HeldSegment heldBs[kPreparedSegments];
+    const bool prepared = other.m_ActiveLineSegments <= PreparedSegments;
+    PairSweep::MovingSegment movingBs[PreparedSegments];
+    PairSweep::HeldSegment heldBs[PreparedSegments];
     if (prepared)
         for (size_t j = 0; j < other.m_ActiveLineSegments; ++j)
             prepareB(j, movingBs[j], heldBs[j]);
@@ -444,7 +444,7 @@ void DynamicObject::TestLineSegmentsBothInterpolated(DynamicObject& other, uint8
         }
     }
 
-    a.CloseBothMoving(b, kSegments, kSegments, hit, otherHit);
+    a.CloseBothMoving(b, Segments, Segments, hit, otherHit);
 }
 
 // ---------------------------------------------------------------------------
@@ -517,7 +517,7 @@ void DynamicObject::PairSweep::SweepSegmentAgainstCircle(PairSide& side, const S
         // The end points decide: for each end inside or on the circle, how
         // far its position at t0 lies from where it meets the circle.
         const Vector2D ends[2] = {A1, B1};
-        float travel[2] = {kFar, kFar};
+        float travel[2] = {Far, Far};
         float length[2] = {0.0f, 0.0f};
         Vector2D meet[2] = {A1, B1};
         for (int x = 0; x < 2; ++x)
@@ -553,12 +553,12 @@ void DynamicObject::PairSweep::SweepSegmentAgainstCircle(PairSide& side, const S
             }
         }
         const int x = travel[1] > travel[0] ? 0 : 1; // B on ties
-        if (travel[x] == kFar)
+        if (travel[x] == Far)
             return;
         const Vector2D& E = ends[x];
         const Vector2D n = Normalised(meet[x] - c);
         const float penetration = AtLeastZero(Math::Dot(meet[x] - carry(E), n));
-        if (length[x] >= kEpsilon && length[x] >= travel[x])
+        if (length[x] >= Epsilon && length[x] >= travel[x])
         {
             side.hit = true;
             record(travel[x] / length[x], meet[x], n, penetration);
@@ -604,7 +604,7 @@ void DynamicObject::PairSweep::SweepCircleAgainstSegment(PairSide& side, const C
         // The leading point's path against the segment.
         Vector2D p;
         const Math::Classification code = RayToSegment(segment, l0, m, p);
-        if (code != kNoRay)
+        if (code != NoRay)
             side.approached = true;
         if (code == Math::Intersect)
         {
@@ -639,7 +639,7 @@ void DynamicObject::PairSweep::SweepCircleAgainstSegment(PairSide& side, const C
             }
         }
         // Only a path that misses the segment's line goes on to its end points.
-        if (code != Math::NoIntersect && code != kNoRay)
+        if (code != Math::NoIntersect && code != NoRay)
             return;
     }
 
@@ -647,7 +647,7 @@ void DynamicObject::PairSweep::SweepCircleAgainstSegment(PairSide& side, const C
     // circle's motion reversed.
     const Math::Circle2D startCircle(c0, rho);
     const Vector2D ends[2] = {sweep.s0, sweep.s1};
-    float travel[2] = {kFar, kFar};
+    float travel[2] = {Far, Far};
     float length[2] = {0.0f, 0.0f};
     Vector2D direction[2];
     for (int x = 0; x < 2; ++x)
@@ -659,7 +659,7 @@ void DynamicObject::PairSweep::SweepCircleAgainstSegment(PairSide& side, const C
             continue;
         Vector2D points[2];
         const Math::Classification code = RayToCircle(ends[x], direction[x], startCircle, points);
-        if (code == kNoRay)
+        if (code == NoRay)
             continue;
         side.approached = true;
         if (code != Math::NoIntersect)
@@ -667,7 +667,7 @@ void DynamicObject::PairSweep::SweepCircleAgainstSegment(PairSide& side, const C
     }
     const int x = travel[1] > travel[0] ? 0 : 1; // S1 on ties
     const Vector2D& X = ends[x];
-    if (length[x] >= kEpsilon && travel[x] <= length[x])
+    if (length[x] >= Epsilon && travel[x] <= length[x])
     {
         const float u = travel[x] / length[x];
         const Vector2D centre = c0 + (sweep.c1 - c0) * u;

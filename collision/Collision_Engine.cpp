@@ -11,7 +11,7 @@ namespace Collision2D
 namespace
 {
 // Layer indices are one byte.
-constexpr int32_t kMaxLayers = 256;
+constexpr int32_t MaxLayers = 256;
 } // namespace
 
 CollisionEngine::~CollisionEngine()
@@ -78,7 +78,7 @@ void CollisionEngine::Load(Core::File& file)
 {
     int32_t count = 0;
     file.ReadValue(count);
-    count = std::max(0, std::min(count, kMaxLayers));
+    count = std::max(0, std::min(count, MaxLayers));
     for (int32_t i = 0; i < count && !file.HasError(); ++i)
     {
         CollisionLayer* layer = LUMORA_NEW CollisionLayer(ForLoading());

@@ -11,14 +11,14 @@ namespace Collision2D
 
 namespace
 {
-constexpr int32_t kDynamicObjectGrowth = 25;
-constexpr int32_t kOtherTableGrowth = 10;
-constexpr uint32_t kCellListGrowth = 10;
+constexpr int32_t DynamicObjectGrowth = 25;
+constexpr int32_t OtherTableGrowth = 10;
+constexpr uint32_t CellListGrowth = 10;
 // Beyond this many cells a stream's grid is not believed.
-constexpr int64_t kMaxLoadedCells = 1 << 20;
+constexpr int64_t MaxLoadedCells = 1 << 20;
 // Coordinates converted to integers are first kept within this range, so that
 // NaN and huge values never reach an undefined conversion.
-constexpr int32_t kIntegerLimit = 1 << 30;
+constexpr int32_t IntegerLimit = 1 << 30;
 
 // value with the fraction dropped, clamped in floating point to [low, high];
 // NaN gives low.
@@ -82,7 +82,7 @@ int32_t ReadTableHead(Core::File& file, size_t& savedCapacity, int32_t limit)
     file.ReadValue(capacity);
     file.ReadValue(count);
     count = std::max(1, std::min(count, limit + 1));
-    capacity = std::max(std::min(capacity, limit + kDynamicObjectGrowth + 1), count + 1);
+    capacity = std::max(std::min(capacity, limit + DynamicObjectGrowth + 1), count + 1);
     savedCapacity = size_t(capacity);
     return count;
 }
@@ -135,7 +135,7 @@ void CellIndexList::Append(int32_t index)
 {
     if (uint32_t(count) >= capacity)
     {
-        capacity = std::max(capacity, uint32_t(count)) + kCellListGrowth;
+        capacity = std::max(capacity, uint32_t(count)) + CellListGrowth;
         entries.resize(capacity, 0);
     }
     // A loaded list holds only its counted entries: room for the capacity
@@ -249,10 +249,10 @@ void CollisionGrid::RasteriseCircle(const Math::Circle2D& circle, int32_t index)
     float theta = 0.0f;
     while (double(theta) < 6.283185307179586)
     {
-        const int32_t x = TruncateClamped(double(c.x) + std::cos(double(theta)) * r + 0.5, -kIntegerLimit, kIntegerLimit);
-        const int32_t y = TruncateClamped(double(c.y) + std::sin(double(theta)) * r + 0.5, -kIntegerLimit, kIntegerLimit);
-        const int32_t column = TruncateClamped(double(float(x) / float(s)), -kIntegerLimit, kIntegerLimit);
-        const int32_t row = TruncateClamped(double(float(y) / float(s)), -kIntegerLimit, kIntegerLimit);
+        const int32_t x = TruncateClamped(double(c.x) + std::cos(double(theta)) * r + 0.5, -IntegerLimit, IntegerLimit);
+        const int32_t y = TruncateClamped(double(c.y) + std::sin(double(theta)) * r + 0.5, -IntegerLimit, IntegerLimit);
+        const int32_t column = TruncateClamped(double(float(x) / float(s)), -IntegerLimit, IntegerLimit);
+        const int32_t row = TruncateClamped(double(float(y) / float(s)), -IntegerLimit, IntegerLimit);
         if (column != previousColumn || row != previousRow)
         {
             AddStaticCircle(column, row, index);
@@ -270,10 +270,10 @@ void CollisionGrid::RasteriseLineSegment(const Math::LineSegment2D& segment, int
     const Math::Vector2D a = segment.pointA - m_Origin;
     const Math::Vector2D b = segment.pointB - m_Origin;
     const float s = m_CellSize;
-    const int32_t columnA = TruncateClamped(a.x / s, -kIntegerLimit, kIntegerLimit);
-    const int32_t rowA = TruncateClamped(a.y / s, -kIntegerLimit, kIntegerLimit);
-    const int32_t columnB = TruncateClamped(b.x / s, -kIntegerLimit, kIntegerLimit);
-    const int32_t rowB = TruncateClamped(b.y / s, -kIntegerLimit, kIntegerLimit);
+    const int32_t columnA = TruncateClamped(a.x / s, -IntegerLimit, IntegerLimit);
+    const int32_t rowA = TruncateClamped(a.y / s, -IntegerLimit, IntegerLimit);
+    const int32_t columnB = TruncateClamped(b.x / s, -IntegerLimit, IntegerLimit);
+    const int32_t rowB = TruncateClamped(b.y / s, -IntegerLimit, IntegerLimit);
     const int32_t firstColumn = std::max(std::min(columnA, columnB), 0);
     const int32_t lastColumn = std::min(std::max(columnA, columnB), m_Columns - 1);
     const int32_t firstRow = std::max(std::min(rowA, rowB), 0);
@@ -358,8 +358,8 @@ void CollisionGrid::Load(Core::File& file)
     file.ReadValue(m_Columns);
     file.ReadValue(m_CellSize);
     m_Cells.clear();
-    if (m_Rows < 1 || m_Columns < 1 || int64_t(m_Rows) * int64_t(m_Columns) > kMaxLoadedCells ||
-        !(m_CellSize >= 1.0f) || file.HasError())
+    if (m_Rows < 1 || m_Columns < 1 || int64_t(m_Rows) * int64_t(m_Columns) > MaxLoadedCells || !(m_CellSize >= 1.0f) ||
+        file.HasError())
     {
         // Not a grid a layer writes: keep one cell so that the pass works.
         file.SetError();
@@ -446,7 +446,7 @@ uint32_t CollisionLayer::PlaceDynamicObject(DynamicObject* object, const Math::V
         if (m_DynamicObjectCount > MaxDynamicObjects)
             return 0;
         index = m_DynamicObjectCount++;
-        GrowTableForCount(m_DynamicObjects, m_SavedDynamicObjectCapacity, m_DynamicObjectCount, kDynamicObjectGrowth);
+        GrowTableForCount(m_DynamicObjects, m_SavedDynamicObjectCapacity, m_DynamicObjectCount, DynamicObjectGrowth);
     }
     m_DynamicObjects[size_t(index)] = object;
     object->SetLayerIndex(index);
@@ -467,7 +467,7 @@ uint32_t CollisionLayer::AppendStaticCircle(StaticCollisionCircle* circle)
     if (circle->GetCircle())
         m_Grid.RasteriseCircle(*circle->GetCircle(), index);
     ++m_StaticCircleCount;
-    GrowTableForCount(m_StaticCircles, m_SavedStaticCircleCapacity, m_StaticCircleCount, kOtherTableGrowth);
+    GrowTableForCount(m_StaticCircles, m_SavedStaticCircleCapacity, m_StaticCircleCount, OtherTableGrowth);
     return PackCollisionId(StaticCircleCodeBase + index, m_LayerIndex, circle->GetZCollision());
 }
 
@@ -480,7 +480,8 @@ uint32_t CollisionLayer::AppendStaticLineSegment(StaticCollisionLineSegment* seg
     if (segment->GetLineSegment())
         m_Grid.RasteriseLineSegment(*segment->GetLineSegment(), index);
     ++m_StaticLineSegmentCount;
-    GrowTableForCount(m_StaticLineSegments, m_SavedStaticLineSegmentCapacity, m_StaticLineSegmentCount, kOtherTableGrowth);
+    GrowTableForCount(m_StaticLineSegments, m_SavedStaticLineSegmentCapacity, m_StaticLineSegmentCount,
+                      OtherTableGrowth);
     return PackCollisionId(StaticLineSegmentCodeBase + index, m_LayerIndex, segment->GetZCollision());
 }
 
@@ -492,7 +493,7 @@ uint32_t CollisionLayer::AppendTileMap(TileMap* tileMap, const Math::Vector2D& p
     m_TileMaps[size_t(index)] = tileMap;
     tileMap->SetPosition(position);
     ++m_TileMapCount;
-    GrowTableForCount(m_TileMaps, m_SavedTileMapCapacity, m_TileMapCount, kOtherTableGrowth);
+    GrowTableForCount(m_TileMaps, m_SavedTileMapCapacity, m_TileMapCount, OtherTableGrowth);
     return PackCollisionId(TileMapCodeBase + index, m_LayerIndex, tileMap->GetZCollision());
 }
 

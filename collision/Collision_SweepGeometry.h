@@ -18,11 +18,11 @@ namespace SweepGeometry
 
 using Math::Vector2D;
 
-constexpr float kEpsilon = Math::Epsilon;
+constexpr float Epsilon = Math::Epsilon;
 // "Not found yet" for travel distances of the end-point rules.
-constexpr float kFar = 2000000.0f;
+constexpr float Far = 2000000.0f;
 // Returned instead of a classification when a ray is not cast.
-constexpr Math::Classification kNoRay = Math::Classification(-1);
+constexpr Math::Classification NoRay = Math::Classification(-1);
 
 inline Vector2D Normalised(Vector2D v)
 {
@@ -38,7 +38,7 @@ inline Vector2D LeftNormal(const Vector2D& direction)
 
 inline bool HasDirection(const Vector2D& direction)
 {
-    return direction.Length() >= kEpsilon;
+    return direction.Length() >= Epsilon;
 }
 
 inline float AtLeastZero(float value)
@@ -63,7 +63,7 @@ inline Math::Classification RayToSegment(const Math::LineSegment2D& segment, con
 {
     X = origin;
     if (!HasDirection(direction))
-        return kNoRay;
+        return NoRay;
     Math::LineSegment2D overlap;
     return segment.ClassifyToRay(Math::Ray2D(origin, direction), X, overlap);
 }
@@ -75,7 +75,7 @@ inline Math::Classification RayToCircle(const Vector2D& origin, const Vector2D& 
 {
     points[0] = points[1] = origin;
     if (!HasDirection(direction))
-        return kNoRay;
+        return NoRay;
     return Math::Ray2D(origin, direction).ClassifyToCircle(circle, points);
 }
 

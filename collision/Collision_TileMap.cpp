@@ -25,7 +25,7 @@ namespace
 
 // Cell indices stay within +-2^30: far outside any grid (MaxTileMapCells),
 // and a neighbour step of one never overflows.
-constexpr int32_t kFarCell = int32_t(1) << 30;
+constexpr int32_t FarCell = int32_t(1) << 30;
 
 // Whether a grid of these sides is within MaxTileMapCells. A grid with a
 // side of 0 holds no cell, but its other side is still kept, saved and
@@ -42,10 +42,10 @@ bool GridFits(int64_t columns, int64_t rows)
 int32_t CellIndex(float offset, float dimension)
 {
     const float quotient = offset / dimension;
-    if (quotient >= float(kFarCell))
-        return kFarCell;
-    if (!(quotient > -float(kFarCell)))
-        return -kFarCell;
+    if (quotient >= float(FarCell))
+        return FarCell;
+    if (!(quotient > -float(FarCell)))
+        return -FarCell;
     return int32_t(quotient);
 }
 
@@ -228,8 +228,8 @@ private:
 };
 
 // Longest number field of the header and tile lines, and of a used-cell entry.
-constexpr size_t kNumberField = 12;
-constexpr size_t kCellField = 19;
+constexpr size_t NumberField = 12;
+constexpr size_t CellField = 19;
 
 struct UsedCellEntry
 {
@@ -249,7 +249,7 @@ struct ParsedMap
 bool ParseMap(TextCursor& in, ParsedMap& map)
 {
     const auto integerLine = [&](int label, int32_t& value) {
-        return in.Skip(label) && in.Integer("\n", kNumberField, value);
+        return in.Skip(label) && in.Integer("\n", NumberField, value);
     };
     if (!integerLine(3, map.columns) || !integerLine(3, map.rows) || !integerLine(5, map.dimension) ||
         !integerLine(12, map.tileCount))
@@ -279,7 +279,7 @@ bool ParseMap(TextCursor& in, ParsedMap& map)
         for (int32_t f = 0; f < frames; ++f)
         {
             float duration = 0;
-            if (!in.Float(" \n", kNumberField, duration))
+            if (!in.Float(" \n", NumberField, duration))
                 return false;
             durations.push_back(duration);
         }
@@ -288,7 +288,7 @@ bool ParseMap(TextCursor& in, ParsedMap& map)
         for (int32_t f = 0; f < frames; ++f)
         {
             int32_t image = 0;
-            if (!in.Integer(" \n", kNumberField, image))
+            if (!in.Integer(" \n", NumberField, image))
                 return false;
             images.push_back(image);
         }
@@ -297,7 +297,7 @@ bool ParseMap(TextCursor& in, ParsedMap& map)
         for (int32_t f = 0; f < frames; ++f)
         {
             int32_t id = 0;
-            if (!in.Integer(" \n", kNumberField, id))
+            if (!in.Integer(" \n", NumberField, id))
                 return false;
             ids.push_back(uint8_t(id));
         }
@@ -313,8 +313,8 @@ bool ParseMap(TextCursor& in, ParsedMap& map)
     for (int32_t u = 0; u < usedCount; ++u)
     {
         UsedCellEntry entry{};
-        if (!in.Skip(1) || !in.Integer(",", kCellField, entry.column) || !in.Integer(",", kCellField, entry.row) ||
-            !in.Integer(")", kCellField, entry.tile) || !in.Skip(1))
+        if (!in.Skip(1) || !in.Integer(",", CellField, entry.column) || !in.Integer(",", CellField, entry.row) ||
+            !in.Integer(")", CellField, entry.tile) || !in.Skip(1))
             return false;
         if (entry.column < 0 || entry.column >= map.columns || entry.row < 0 || entry.row >= map.rows ||
             entry.tile < 0 || entry.tile >= map.tileCount)
@@ -681,7 +681,7 @@ bool TileMap::TestBoundingRectangle(DynamicObject& object)
     }
 
     // Static entries along the edges that did not lead the move.
-    static const int32_t kStaticSides[9][5] = {
+    static const int32_t StaticSides[9][5] = {
         {6, 3, 2, 1, 0}, // 0
         {3, 2, 6, 0, 0}, // 1
         {3, 1, 6, 0, 0}, // 2
@@ -692,7 +692,7 @@ bool TileMap::TestBoundingRectangle(DynamicObject& object)
         {3, 2, 0, 0, 0}, // 7
         {3, 1, 0, 0, 0}, // 8
     };
-    for (int32_t side : kStaticSides[k])
+    for (int32_t side : StaticSides[k])
         if (side != 0)
             AddEdgeContacts(object, side, hit);
     return hit;

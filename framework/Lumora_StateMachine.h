@@ -423,4 +423,54 @@ private:
     bool m_FirstUpdate;
 };
 
+// A machine as a field of the object that owns it (the object whose member
+// functions its states call). A copy of the owner clones the machine and
+// hands the clone to the copy; the owner saves and loads it with its own
+// stream form, which the machine's form follows unchanged. Otherwise it
+// reads like the pointer to the machine it holds.
+template <class T>
+class OwnedStateMachine
+{
+public:
+    typedef StateMachine<T> Machine;
+
+    OwnedStateMachine() = default;
+    // Takes a machine a builder made.
+    OwnedStateMachine(const Core::SmartPointer<Machine>& machine) : m_Machine(machine) {}
+    // A clone of what `other` holds (nothing when it holds none), owned by
+    // `owner` and every machine nested in it.
+    OwnedStateMachine(const OwnedStateMachine& other, T* owner) { TakeCloneOf(other, owner); }
+    OwnedStateMachine(const OwnedStateMachine&) = delete;
+    OwnedStateMachine& operator=(const OwnedStateMachine&) = delete;
+    OwnedStateMachine& operator=(const Core::SmartPointer<Machine>& machine)
+    {
+        m_Machine = machine;
+        return *this;
+    }
+
+    // Holds a clone of what `other` holds, as the constructor above makes it.
+    void TakeCloneOf(const OwnedStateMachine& other, T* owner)
+    {
+        m_Machine = nullptr;
+        if (other.m_Machine)
+        {
+            m_Machine = LUMORA_NEW Machine(*other.m_Machine);
+            m_Machine->SetOwner(owner);
+        }
+    }
+
+    // The machine's stream form (see above).
+    void Save(Core::File* file) const { m_Machine->Save(file); }
+    void Load(Core::File* file) { m_Machine->Load(file); }
+
+    Machine* Get() const { return m_Machine.Get(); }
+    Machine* operator->() const { return m_Machine.Get(); }
+    Machine& operator*() const { return *m_Machine; }
+    explicit operator bool() const { return static_cast<bool>(m_Machine); }
+    operator const Core::SmartPointer<Machine>&() const { return m_Machine; }
+
+private:
+    Core::SmartPointer<Machine> m_Machine;
+};
+
 } // namespace Lumora

@@ -13,7 +13,7 @@ namespace
 bool IsPlayerDying()
 {
     const PlayerBehavior* player = FindObject<PlayerBehavior>("man");
-    return player != nullptr && player->playerSM && player->playerSM->GetCurrentStateName() == "DIE";
+    return player != nullptr && player->playerSM && player->IsInMove(PlayerMove::Die);
 }
 
 // The music object as a sound, at each use; null when it is none.

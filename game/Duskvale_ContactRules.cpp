@@ -111,6 +111,10 @@ ContactRuleSet BuildLevel4Rules()
     return set;
 }
 
+// The levels' own objects the player stands on like any floor.
+constexpr std::string_view Level7Supports[] = {"manTrigger2_3"};
+constexpr std::string_view Level8Supports[] = {"falling_spikes1", "gate8_1", "falling_spikes_cover"};
+
 } // namespace
 
 bool EvaluateContactRules(const ContactRuleSet& rules, std::string_view first, const std::string_view* second,
@@ -213,6 +217,17 @@ const ContactRuleSet* ContactRulesForLevel(unsigned levelIndex)
     default:
         return nullptr;
     }
+}
+
+bool IsLevelPlainSupport(std::string_view name)
+{
+    const auto among = [name](const auto& supports) {
+        for (std::string_view support : supports)
+            if (support == name)
+                return true;
+        return false;
+    };
+    return among(Level7Supports) || among(Level8Supports);
 }
 
 } // namespace Duskvale

@@ -1,7 +1,8 @@
 #pragma once
 // The game's contact material rules: per level, which named objects bounce,
-// stick or slide, and which pairs act on one side only. A rule set is data;
-// one evaluation walks it for every contact the physics engine asks about.
+// stick or slide, which pairs act on one side only, and which of the level's
+// own objects the player stands on like any floor. A rule set is data; one
+// evaluation walks it for every contact the physics engine asks about.
 
 #include <string_view>
 #include <vector>
@@ -76,5 +77,11 @@ const ContactRuleSet& Level8ContactRules();
 // The set that handles contacts in the level of that factory index, or null
 // where every contact keeps the presets and is made.
 const ContactRuleSet* ContactRulesForLevel(unsigned levelIndex);
+
+// Whether `name` is one of the objects that a level lists as supporting the
+// player with nothing else happening (the player knows those every level
+// has itself). The names are unique to their levels, so the player asks
+// over all of them in any level.
+bool IsLevelPlainSupport(std::string_view name);
 
 } // namespace Duskvale

@@ -16,7 +16,7 @@ class CreditsScreen : public Lumora::Level
 
 public:
     // The level index the credits return to: the title screen.
-    static const unsigned int kTitleLevelIndex = 1;
+    static const unsigned int TitleLevelIndex = 1;
 
     CreditsScreen();
     CreditsScreen(const CreditsScreen&) = delete;

@@ -4,7 +4,7 @@
 #include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
-#include "Input_Keyboard.h"
+#include "Duskvale_Keys.h"
 #include "Lumora_Game.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_Jukebox.h"
@@ -12,31 +12,29 @@
 
 namespace Duskvale
 {
-const char* const kCutscenePatientText = "NAME:\nJ. R. HALLOWAY";
-const char* const kCutsceneNextOfKinText = "NEXT-OF-KIN:\nM. E. HALLOWAY,\nSPOUSE";
+const char* const CutscenePatientText = "NAME:\nJ. R. HALLOWAY";
+const char* const CutsceneNextOfKinText = "NEXT-OF-KIN:\nM. E. HALLOWAY,\nSPOUSE";
 } // namespace Duskvale
 
 namespace
 {
-const std::int32_t kKeyEscape = 22;
-
 // Escape moves on to the page after the one shown; STATUS and END stay.
 struct SkipForm
 {
     const char* from;
     const char* to;
 };
-const SkipForm kSkips[] = {
-    {"FILE", "PATIENT"}, {"PATIENT", "VESK"},   {"VESK", "VICTIM"},
-    {"VICTIM", "SYMPTOM"}, {"SYMPTOM", "NOK"}, {"NOK", "STATUS"},
+const SkipForm Skips[] = {
+    {"FILE", "PATIENT"},   {"PATIENT", "VESK"}, {"VESK", "VICTIM"},
+    {"VICTIM", "SYMPTOM"}, {"SYMPTOM", "NOK"},  {"NOK", "STATUS"},
 };
 
-const float kEndingTop = 0.8f;
-const float kEndingInStep = 0.005f;
-const float kEndingOutStep = 0.01f;
+const float EndingTop = 0.8f;
+const float EndingInStep = 0.005f;
+const float EndingOutStep = 0.01f;
 // The caption counts as gone at this opacity.
-const float kCaptionGone = 0.01f;
-const float kMusicFadeSeconds = 2.0f;
+const float CaptionGone = 0.01f;
+const float MusicFadeSeconds = 2.0f;
 
 void Type(const char* text)
 {
@@ -57,13 +55,13 @@ DUSKVALE_CLASS_FUNCTIONS(Cutscene)
 void Cutscene::Save(Core::File* file)
 {
     Lumora::Level::Save(file);
-    movementSM->Save(file);
+    movementSM.Save(file);
 }
 
 void Cutscene::Load(Core::File* file)
 {
     Lumora::Level::Load(file);
-    movementSM->Load(file);
+    movementSM.Load(file);
 }
 
 void Cutscene::OnStart()
@@ -75,11 +73,10 @@ void Cutscene::Update(float dt)
 {
     movementSM->Run(dt);
 
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
-    if (keyboard != nullptr && keyboard->IsTriggered(kKeyEscape))
+    if (Duskvale::IsNewlyPressed(Input::Key_Escape))
     {
         const Core::String current = movementSM->GetCurrentStateName();
-        for (const SkipForm& skip : kSkips)
+        for (const SkipForm& skip : Skips)
             if (current == skip.from)
             {
                 movementSM->SetState(skip.to);
@@ -91,12 +88,12 @@ void Cutscene::Update(float dt)
     {
         if (endingFadeIn)
         {
-            if (ending->GetOpacity() < kEndingTop)
-                ending->SetOpacity(ending->GetOpacity() + kEndingInStep);
+            if (ending->GetOpacity() < EndingTop)
+                ending->SetOpacity(ending->GetOpacity() + EndingInStep);
         }
         else
         {
-            const float lowered = ending->GetOpacity() - kEndingOutStep;
+            const float lowered = ending->GetOpacity() - EndingOutStep;
             ending->SetOpacity(lowered < 0.0f ? 0.0f : lowered);
         }
     }
@@ -110,8 +107,8 @@ bool Cutscene::IsInState(const std::string& state) const
 void Cutscene::FadeObjectIn(const std::string& name)
 {
     Lumora::GameObject* object = FindObject<Lumora::GameObject>(name);
-    if (object != nullptr && object->GetOpacity() < kEndingTop)
-        object->SetOpacity(object->GetOpacity() + kEndingInStep);
+    if (object != nullptr && object->GetOpacity() < EndingTop)
+        object->SetOpacity(object->GetOpacity() + EndingInStep);
 }
 
 void Cutscene::OnEnterVesk(float /*dt*/)
@@ -139,12 +136,12 @@ void Cutscene::OnUpdateFile(float /*dt*/)
 void Cutscene::OnEnterPatient(float /*dt*/)
 {
     endingFadeIn = true;
-    Type(Duskvale::kCutscenePatientText);
+    Type(Duskvale::CutscenePatientText);
 }
 
 void Cutscene::OnEnterNok(float /*dt*/)
 {
-    Type(Duskvale::kCutsceneNextOfKinText);
+    Type(Duskvale::CutsceneNextOfKinText);
 }
 
 void Cutscene::OnEnterEnd(float /*dt*/)
@@ -158,7 +155,7 @@ void Cutscene::OnUpdateEnd(float /*dt*/)
     if (caption == nullptr)
         return;
     caption->SetFadeOut(true);
-    if (caption->GetOpacity() <= kCaptionGone)
+    if (caption->GetOpacity() <= CaptionGone)
         if (Lumora::Game* game = Lumora::GetGame())
             game->GoToNextLevel();
 }
@@ -173,7 +170,7 @@ void Cutscene::OnEnterStatus(float /*dt*/)
 void Cutscene::OnExitStatus(float /*dt*/)
 {
     if (Lumora::JukeBox* jukebox = GetJukeBox())
-        jukebox->SetMusicVolume(0.0f, kMusicFadeSeconds);
+        jukebox->SetMusicVolume(0.0f, MusicFadeSeconds);
 }
 
 void Cutscene::OnEnterVictim(float /*dt*/)

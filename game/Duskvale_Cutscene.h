@@ -56,7 +56,7 @@ public:
     bool Always(float dt);
 
     bool endingFadeIn;                 // "ending" fades in (else out)
-    Core::SmartPointer<Machine> movementSM; // "movementSM"
+    Lumora::OwnedStateMachine<Cutscene> movementSM; // "movementSM"
 
 private:
     // The generated machine builder.
@@ -66,6 +66,6 @@ private:
 namespace Duskvale
 {
 // The pages' texts, as typed.
-extern const char* const kCutscenePatientText;
-extern const char* const kCutsceneNextOfKinText;
+extern const char* const CutscenePatientText;
+extern const char* const CutsceneNextOfKinText;
 } // namespace Duskvale

@@ -18,7 +18,7 @@ struct PageForm
     float holdTime;    // seconds on the page
 };
 
-const PageForm kPages[] = {
+const PageForm Pages[] = {
     {"VESK", &Cutscene::OnEnterVesk, nullptr, nullptr, 7, 3.0f},
     {"SYMPTOM", &Cutscene::OnEnterSymptom, nullptr, nullptr, 4, 3.0f},
     {"FILE", &Cutscene::OnEnterFile, &Cutscene::OnUpdateFile, nullptr, 3, 5.0f},
@@ -28,14 +28,14 @@ const PageForm kPages[] = {
     {"STATUS", &Cutscene::OnEnterStatus, nullptr, &Cutscene::OnExitStatus, 5, 5.0f},
     {"VICTIM", &Cutscene::OnEnterVictim, nullptr, nullptr, 1, 3.0f},
 };
-const std::int32_t kInitialPage = 2; // "FILE"
+const std::int32_t InitialPage = 2; // "FILE"
 } // namespace
 
 void Cutscene::BuildMovementSM()
 {
     typedef Lumora::State<Cutscene> Page;
     Machine::StateList states;
-    for (const PageForm& form : kPages)
+    for (const PageForm& form : Pages)
     {
         Page* state = LUMORA_NEW Page(0.0f);
         state->name = form.name;
@@ -46,6 +46,6 @@ void Cutscene::BuildMovementSM()
             state->transitions.push_back({form.next, &Cutscene::Always, form.holdTime, 0.0f});
         states.push_back(state);
     }
-    movementSM = LUMORA_NEW Machine(states, kInitialPage, 0.0f, this);
+    movementSM = LUMORA_NEW Machine(states, InitialPage, 0.0f, this);
     movementSM->name = "movementSM";
 }

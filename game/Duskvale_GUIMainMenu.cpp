@@ -120,7 +120,7 @@ void GUIMainMenu::Update(float dt)
     Grow();
     FadeIn();
     UpdateSelection();
-    if (!Duskvale::IsNewlyPressed(Duskvale::KeyEnter))
+    if (!Duskvale::IsNewlyPressed(Input::Key_Enter))
         return;
     Act();
 }

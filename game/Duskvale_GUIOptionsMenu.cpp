@@ -115,7 +115,7 @@ void GUIOptionsMenu::Update(float dt)
     if (before < 2)
         return;
     optionsSM->Run(dt);
-    if (Duskvale::IsNewlyPressed(Duskvale::KeyEnter))
+    if (Duskvale::IsNewlyPressed(Input::Key_Enter))
     {
         Act();
         return;
@@ -170,5 +170,5 @@ void GUIOptionsMenu::EnterOff(float /*dt*/)
 
 bool GUIOptionsMenu::IsCloseRequested(float /*dt*/)
 {
-    return shownFrames > 15 && Duskvale::IsNewlyPressed(Duskvale::KeyEscape);
+    return shownFrames > 15 && Duskvale::IsNewlyPressed(Input::Key_Escape);
 }

@@ -131,7 +131,7 @@ void GUIPauseMenu::Update(float dt)
     pauseMenuSM->Run(dt);
     if (!GetVisible())
         return;
-    if (!Duskvale::IsNewlyPressed(Duskvale::KeyEnter))
+    if (!Duskvale::IsNewlyPressed(Input::Key_Enter))
     {
         Grow();
         FadeIn();

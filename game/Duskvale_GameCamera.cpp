@@ -6,11 +6,11 @@
 namespace
 {
 // The framing offset eases at a fixed rate, whatever the follow rate.
-const float kOffsetRate = 0.2f;
+const float OffsetRate = 0.2f;
 // Frames of arrival in a row after which the catch-up ends.
-const std::int32_t kSettledFrames = 10;
+const std::int32_t SettledFrames = 10;
 // The largest height between the target and the camera.
-const float kVerticalWindow = 250.0f;
+const float VerticalWindow = 250.0f;
 } // namespace
 
 bool GameCamera::followX = false;
@@ -91,7 +91,7 @@ void GameCamera::Update(float /*dt*/)
 {
     if (target == nullptr)
         return;
-    Approach(smoothedOffset, offset, kOffsetRate);
+    Approach(smoothedOffset, offset, OffsetRate);
     // The target's position is read once, before the camera moves.
     const float tx = target->GetPositionX();
     const float ty = target->GetPositionY();
@@ -110,7 +110,7 @@ void GameCamera::Update(float /*dt*/)
             ++catchUpFrames;
         else
             catchUpFrames = 1;
-        if (catchUpFrames > kSettledFrames)
+        if (catchUpFrames > SettledFrames)
         {
             followX = false;
             followY = false;
@@ -130,8 +130,8 @@ void GameCamera::Update(float /*dt*/)
     // The window compares heights directly, without the offset.
     const float cameraY = GetPositionY();
     const float d = ty - cameraY;
-    if (d > kVerticalWindow)
-        SetPositionY(cameraY + d - kVerticalWindow);
-    else if (d < -kVerticalWindow)
-        SetPositionY(cameraY + d + kVerticalWindow);
+    if (d > VerticalWindow)
+        SetPositionY(cameraY + d - VerticalWindow);
+    else if (d < -VerticalWindow)
+        SetPositionY(cameraY + d + VerticalWindow);
 }

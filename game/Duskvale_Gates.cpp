@@ -12,7 +12,7 @@ namespace Duskvale
 namespace
 {
 // The plane the player and the blocks collide on.
-const std::uint32_t kGatePlane = 0;
+const std::uint32_t GatePlane = 0;
 } // namespace
 
 Lumora::Sprite* FindGate(const std::string& name)
@@ -35,7 +35,7 @@ void OpenGate(Lumora::Sprite* gate)
     if (gate == nullptr)
         return;
     if (Collision2D::DynamicObject* collision = gate->GetCollisionObject())
-        collision->SetCanCollid(kGatePlane, false);
+        collision->SetCanCollid(GatePlane, false);
     gate->SetVisible(false);
 }
 
@@ -44,7 +44,7 @@ void CloseGate(Lumora::Sprite* gate)
     if (gate == nullptr)
         return;
     if (Collision2D::DynamicObject* collision = gate->GetCollisionObject())
-        collision->SetCanCollid(kGatePlane, true);
+        collision->SetCanCollid(GatePlane, true);
     gate->SetVisible(true);
 }
 

@@ -8,9 +8,9 @@
 
 namespace
 {
-const float kFadeStep = 0.01f;
+const float FadeStep = 0.01f;
 // The pointing animation's last frames: past this one she takes her last pose.
-const std::uint32_t kLastPointingFrame = 10;
+const std::uint32_t LastPointingFrame = 10;
 } // namespace
 
 LadyBehavior::LadyBehavior() : player(nullptr)
@@ -23,11 +23,9 @@ LadyBehavior::LadyBehavior(const Lumora::SpriteAnimationList& animations) : Lumo
     BuildLevel1SM();
 }
 
-LadyBehavior::LadyBehavior(const LadyBehavior& other) : Lumora::Sprite(other), player(nullptr)
-{
-    level1SM = LUMORA_NEW Machine(*other.level1SM);
-    level1SM->SetOwner(this);
-}
+LadyBehavior::LadyBehavior(const LadyBehavior& other)
+    : Lumora::Sprite(other), level1SM(other.level1SM, this), player(nullptr)
+{}
 
 LadyBehavior::~LadyBehavior() = default;
 
@@ -41,13 +39,13 @@ Core::Object* LadyBehavior::Clone() const
 void LadyBehavior::Save(Core::File* file)
 {
     Lumora::Sprite::Save(file);
-    level1SM->Save(file);
+    level1SM.Save(file);
 }
 
 void LadyBehavior::Load(Core::File* file)
 {
     Lumora::Sprite::Load(file);
-    level1SM->Load(file);
+    level1SM.Load(file);
 }
 
 void LadyBehavior::OnStart()
@@ -65,7 +63,7 @@ void LadyBehavior::OnEnterFade(float /*dt*/)
 
 void LadyBehavior::OnUpdateFade(float /*dt*/)
 {
-    SetOpacity(GetOpacity() - kFadeStep);
+    SetOpacity(GetOpacity() - FadeStep);
 }
 
 void LadyBehavior::OnEnterPoint(float /*dt*/)
@@ -88,7 +86,7 @@ void LadyBehavior::OnUpdateSit(float /*dt*/)
 
 bool LadyBehavior::PointToFade(float /*dt*/)
 {
-    return GetCurrentFrameIndex() > kLastPointingFrame;
+    return GetCurrentFrameIndex() > LastPointingFrame;
 }
 
 bool LadyBehavior::SitToPoint(float /*dt*/)

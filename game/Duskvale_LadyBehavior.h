@@ -51,7 +51,7 @@ public:
     bool PointToFade(float dt);
     bool SitToPoint(float dt);
 
-    Core::SmartPointer<Machine> level1SM; // "Level1SM"
+    Lumora::OwnedStateMachine<LadyBehavior> level1SM; // "Level1SM"
     PlayerBehavior* player;               // "man", found on start; not owned
 
 private:

@@ -18,19 +18,19 @@ struct LadyStateForm
     Lumora::StateCondition<LadyBehavior> condition;
 };
 
-const LadyStateForm kStates[] = {
+const LadyStateForm States[] = {
     {"FADE", &LadyBehavior::OnEnterFade, &LadyBehavior::OnUpdateFade, -1, nullptr},
     {"POINT", &LadyBehavior::OnEnterPoint, nullptr, 0, &LadyBehavior::PointToFade},
     {"SIT", &LadyBehavior::OnEnterSit, &LadyBehavior::OnUpdateSit, 1, &LadyBehavior::SitToPoint},
 };
-const std::int32_t kInitialState = 2; // "SIT"
+const std::int32_t InitialState = 2; // "SIT"
 } // namespace
 
 void LadyBehavior::BuildLevel1SM()
 {
     typedef Lumora::State<LadyBehavior> LadyState;
     Machine::StateList states;
-    for (const LadyStateForm& form : kStates)
+    for (const LadyStateForm& form : States)
     {
         LadyState* state = LUMORA_NEW LadyState(0.0f);
         state->name = form.name;
@@ -40,6 +40,6 @@ void LadyBehavior::BuildLevel1SM()
             state->transitions.push_back({form.next, form.condition, 0.0f, 0.0f});
         states.push_back(state);
     }
-    level1SM = LUMORA_NEW Machine(states, kInitialState, 0.0f, this);
+    level1SM = LUMORA_NEW Machine(states, InitialState, 0.0f, this);
     level1SM->name = "Level1SM";
 }

@@ -26,8 +26,8 @@ bool TouchedByManOr(const char* plate, const char* block)
 
 // A block closer to its platform's centre than this share of its frame
 // height has sunk into it; it is lifted by 1.2 times that distance.
-const float kSunkShare = 0.3f;
-const float kLiftFactor = 1.2f;
+const float SunkShare = 0.3f;
+const float LiftFactor = 1.2f;
 } // namespace
 
 Level7::Level7()
@@ -183,9 +183,9 @@ void Level7::KeepBlockOnPlatform()
     if (blockContact == nullptr || blockContact->GetName() != "platform")
         return;
     const float dy = platformBlock->GetPositionY() - blockContact->GetPositionY();
-    const float h = kSunkShare * static_cast<float>(platformBlock->GetFrameHeight(0));
+    const float h = SunkShare * static_cast<float>(platformBlock->GetFrameHeight(0));
     if (std::fabs(dy) < h)
-        platformBlock->SetPositionY(platformBlock->GetPositionY() + kLiftFactor * h);
+        platformBlock->SetPositionY(platformBlock->GetPositionY() + LiftFactor * h);
 }
 
 void Level7::OnEnterStart(float /*dt*/)

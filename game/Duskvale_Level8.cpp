@@ -21,16 +21,16 @@ struct BlockStep
     const char* name;
     const char* newName;
 };
-const BlockStep kBlocks[] = {
+const BlockStep Blocks[] = {
     {"heavyblock8_1", "heavyblock"}, {"floatblock8_1", "floatblock"}, {"heavyblock8_2", "heavyblock"},
     {"floatblock8_2", "floatblock"}, {"heavyblock8_3", "heavyblock"}, {"floatblock8_3", "floatblock"},
 };
 
 // The spikes and the section they join: the first three the first section,
 // the last three the second.
-const char* const kSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
-                               "falling_spikes4", "falling_spikes5", "falling_spikes6"};
-const std::size_t kSpikesOfFirstSection = 3;
+const char* const Spikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
+                              "falling_spikes4", "falling_spikes5", "falling_spikes6"};
+const std::size_t SpikesOfFirstSection = 3;
 
 bool SwitchOpens(const char* gateName, const char* switchName)
 {
@@ -118,13 +118,13 @@ void Level8::UpdateZones()
 
 void Level8::CollectBodies()
 {
-    for (const BlockStep& block : kBlocks)
+    for (const BlockStep& block : Blocks)
         Duskvale::CollectBody(block.name, bodies8_1, block.newName);
-    for (std::size_t i = 0; i < sizeof(kSpikes) / sizeof(kSpikes[0]); ++i)
+    for (std::size_t i = 0; i < sizeof(Spikes) / sizeof(Spikes[0]); ++i)
     {
-        const std::string spike = kSpikes[i];
+        const std::string spike = Spikes[i];
         if (PhysicsBody* body = FindObject<PhysicsBody>(spike))
-            (i < kSpikesOfFirstSection ? bodies8_1 : bodies8_2).push_back(body);
+            (i < SpikesOfFirstSection ? bodies8_1 : bodies8_2).push_back(body);
         for (const char* cover : {"_cover1", "_cover2"})
             if (Lumora::GameObject* object = FindObject<Lumora::GameObject>(spike + cover))
                 object->SetName(Core::String("falling_spikes_cover"));

@@ -15,10 +15,10 @@ const Duskvale::LevelWiring& Wiring()
 }
 
 // Past this x the game runs the player; past the second the music fades.
-const float kTakeOverX = 0.0f;
-const float kMusicFadeX = 500.0f;
-const float kPlayerFadeStep = 0.005f;
-const float kForcedSpeed = 15.0f;
+const float TakeOverX = 0.0f;
+const float MusicFadeX = 500.0f;
+const float PlayerFadeStep = 0.005f;
+const float ForcedSpeed = 15.0f;
 } // namespace
 
 LevelFinal::LevelFinal() = default;
@@ -39,14 +39,14 @@ void LevelFinal::Update(float dt)
     BaseLevel::Update(dt);
     if (!Duskvale::StepFlickerAndTimer(*this, dt) || player == nullptr)
         return;
-    if (player->GetPositionX() > kTakeOverX)
+    if (player->GetPositionX() > TakeOverX)
     {
         player->SetFrozen(true);
         player->playerSM->SetState("RUN");
         player->SetFacing(1);
-        player->SetOpacity(player->GetOpacity() - kPlayerFadeStep);
-        player->speed = kForcedSpeed;
-        if (player->GetPositionX() > kMusicFadeX)
+        player->SetOpacity(player->GetOpacity() - PlayerFadeStep);
+        player->speed = ForcedSpeed;
+        if (player->GetPositionX() > MusicFadeX)
             OnLevelEnd();
     }
     if (player->GetOpacity() < 0.0f)

@@ -7,18 +7,11 @@
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
-#include "Input_Keyboard.h"
 #include "Lumora_Game.h"
 #include "Lumora_Sprite.h"
 
 namespace Duskvale
 {
-
-bool IsNewlyPressed(std::int32_t key)
-{
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
-    return keyboard != nullptr && keyboard->IsTriggered(key);
-}
 
 void ShowMenuItems(const MenuItem* items, std::size_t count, bool show)
 {
@@ -39,9 +32,9 @@ void UpdateMenuSelection(std::int16_t& selection, const MenuItem* items, std::si
     if (count == 0)
         return;
     const std::int16_t last = std::int16_t(count - 1);
-    if (IsNewlyPressed(KeyUp))
+    if (IsNewlyPressed(Input::Key_Up))
         --selection;
-    else if (IsNewlyPressed(KeyDown))
+    else if (IsNewlyPressed(Input::Key_Down))
         ++selection;
     if (selection > last)
         selection = 0;
@@ -115,7 +108,7 @@ namespace
 {
 bool IsPlayerIdle(const PlayerBehavior& player)
 {
-    return player.playerSM && player.playerSM->GetCurrentStateName() == "IDLE";
+    return player.playerSM && player.IsInMove(PlayerMove::Idle);
 }
 } // namespace
 
@@ -124,13 +117,13 @@ bool IsMenuOpenRequested()
     const PlayerBehavior* player = FindObject<PlayerBehavior>("man");
     if (player == nullptr || !player->notOnObject || !IsPlayerIdle(*player) || IsCurrentLevelEnded())
         return false;
-    return IsNewlyPressed(KeyEscape);
+    return IsNewlyPressed(Input::Key_Escape);
 }
 
 bool IsMenuCloseRequested(std::int32_t shownFrames)
 {
     if (shownFrames > 15)
-        return IsNewlyPressed(KeyEscape);
+        return IsNewlyPressed(Input::Key_Escape);
     const PlayerBehavior* player = FindObject<PlayerBehavior>("man");
     return (player != nullptr && !IsPlayerIdle(*player)) || IsCurrentLevelEnded();
 }

@@ -8,16 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Duskvale_Keys.h"
+
 class BaseLevel;
 
 namespace Duskvale
 {
-
-// Engine key codes the menus read.
-constexpr std::int32_t KeyEnter = 9;
-constexpr std::int32_t KeyEscape = 22;
-constexpr std::int32_t KeyUp = 33;
-constexpr std::int32_t KeyDown = 35;
 
 // A menu item: the name of its element in the level, and the stem of its two
 // animations ("QUIT" for "QUIT_0", not selected, and "QUIT_1", selected).
@@ -26,10 +22,6 @@ struct MenuItem
     const char* name;
     const char* animation;
 };
-
-// Whether the key went down in this frame on the game's keyboard; false
-// without a keyboard.
-bool IsNewlyPressed(std::int32_t key);
 
 // Shows each item that exists, or puts it away with its Hide.
 void ShowMenuItems(const MenuItem* items, std::size_t count, bool show);

@@ -11,14 +11,13 @@ namespace
 // World units of velocity per unit of segment vector: with the game's
 // velocity scale of 15, a segment of about 333.3 units is covered in the
 // time the clock takes over it at speed 100.
-constexpr float kVelocityPerSegment = 0.02f;
-constexpr float kDefaultSpeed = 100.0f;
+constexpr float VelocityPerSegment = 0.02f;
+constexpr float DefaultSpeed = 100.0f;
 } // namespace
 
-const char* const MovingPlatform::kPathNames[MovingPlatform::kPathCount] = {
-    "horizontalPath", "path2_3_1", "path2_3_2", "path2_3_3", "path2_5_1", "path2_5_2",
-    "path2_6_1",      "path2_6_2", "path2_6_3", "path2_6_4", "path2_7_1", "path4_1",
-    "path4_2",        "path4_3",   "path4_4",   "path8_1"};
+const char* const MovingPlatform::PathNames[MovingPlatform::PathCount] = {
+    "horizontalPath", "path2_3_1", "path2_3_2", "path2_3_3", "path2_5_1", "path2_5_2", "path2_6_1", "path2_6_2",
+    "path2_6_3",      "path2_6_4", "path2_7_1", "path4_1",   "path4_2",   "path4_3",   "path4_4",   "path8_1"};
 
 MovingPlatform::MovingPlatform()
 {
@@ -27,11 +26,11 @@ MovingPlatform::MovingPlatform()
 MovingPlatform::MovingPlatform(const Lumora::SpriteAnimationList& animations) : PhysicsBody(animations)
 {
     const Core::String folder = Lumora::Game::GetDirectory() + "\\Resources\\Paths\\MovingPlatform_";
-    for (std::size_t i = 0; i < kPathCount; ++i)
+    for (std::size_t i = 0; i < PathCount; ++i)
     {
         PathFollower& follower = followers[i];
-        follower.path = LUMORA_NEW Lumora::PolylinePath(folder + kPathNames[i]);
-        follower.speed = kDefaultSpeed;
+        follower.path = LUMORA_NEW Lumora::PolylinePath(folder + PathNames[i]);
+        follower.speed = DefaultSpeed;
     }
 }
 
@@ -81,8 +80,8 @@ void MovingPlatform::OnStart()
 
 std::size_t MovingPlatform::PathIndex(const Core::BasicString& name)
 {
-    for (std::size_t i = 1; i < kPathCount; ++i)
-        if (name == kPathNames[i])
+    for (std::size_t i = 1; i < PathCount; ++i)
+        if (name == PathNames[i])
             return i;
     return 0;
 }
@@ -98,5 +97,5 @@ void MovingPlatform::Update(float dt)
     Math::Vector2D point(0.0f, 0.0f);
     Math::Vector2D direction(0.0f, 0.0f);
     followers[PathIndex(pathName)].Advance(dt, point, direction);
-    SetVelocity(Math::Vector2D(direction.x * kVelocityPerSegment, direction.y * kVelocityPerSegment));
+    SetVelocity(Math::Vector2D(direction.x * VelocityPerSegment, direction.y * VelocityPerSegment));
 }

@@ -21,11 +21,11 @@ class MovingPlatform : public PhysicsBody
     LUMORA_DECLARE_CLASS(MovingPlatform)
 
 public:
-    static constexpr std::size_t kPathCount = 16;
+    static constexpr std::size_t PathCount = 16;
     // The path names by follower index; index 0's file is
     // "MovingPlatform_horizontalPath", and it is the path of any name that
     // is none of the others.
-    static const char* const kPathNames[kPathCount];
+    static const char* const PathNames[PathCount];
 
     // The class registry's platform: followers without paths, at speed 0.
     MovingPlatform();
@@ -55,7 +55,7 @@ public:
     // The follower index of a path name; 0 for any name of no other path.
     static std::size_t PathIndex(const Core::BasicString& name);
 
-    std::array<PathFollower, kPathCount> followers;
+    std::array<PathFollower, PathCount> followers;
 
 private:
     Core::String pathName;

@@ -6,18 +6,12 @@
 #include "Duskvale_GameState.h"
 #include "Duskvale_Registrations.h"
 #include "GUI_HUD.h"
+#include "Input_KeyTable.h"
 #include "Input_Keyboard.h"
 #include "Physics_PhysicsEngine.h"
 
 namespace
 {
-
-// Engine key codes.
-constexpr std::int32_t KeyShift = 10;
-constexpr std::int32_t KeyDigit0 = 43;
-constexpr std::int32_t KeyDigit1 = 44;
-constexpr std::int32_t KeyF11 = 109;
-constexpr std::int32_t KeyF12 = 110;
 
 std::string_view NameOf(const Lumora::GameObject* object)
 {
@@ -84,20 +78,20 @@ void MyGame::Update(float)
     Input::Keyboard* keyboard = GetKeyboard();
     if (keyboard == nullptr)
         return;
-    if (keyboard->IsTriggered(KeyF12))
+    if (keyboard->IsTriggered(Input::Key_F12))
         AutoToggleFullScreen();
-    if (keyboard->IsTriggered(KeyF11))
+    if (keyboard->IsTriggered(Input::Key_F11))
     {
         Checkpoint.valid = false;
         RestartLevel();
     }
-    if (!keyboard->IsPressed(KeyShift))
+    if (!keyboard->IsPressed(Input::Key_Shift))
         return;
     // '1' to '9' are levels 0 to 8 and '0' is level 9; the first digit that
     // went down, in that order, wins.
     for (std::uint32_t level = 0; level < 10; ++level)
     {
-        const std::int32_t key = level < 9 ? KeyDigit1 + std::int32_t(level) : KeyDigit0;
+        const std::int32_t key = level < 9 ? Input::Key_0 + 1 + std::int32_t(level) : Input::Key_0;
         if (keyboard->IsTriggered(key))
         {
             Checkpoint.valid = false;

@@ -1,12 +1,15 @@
 #include "Duskvale_PlayerBehavior.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "Collision_Utilities.h"
 #include "Core_Memory.h"
 #include "Duskvale_ClassFunctions.h"
+#include "Duskvale_ContactRules.h"
 #include "Duskvale_GameState.h"
-#include "Input_Keyboard.h"
+#include "Duskvale_Keys.h"
+#include "Duskvale_PlayerTuning.h"
 #include "Lumora_CollisionInfo.h"
 #include "Lumora_Game.h"
 #include "Lumora_Sound.h"
@@ -20,18 +23,7 @@ const std::int32_t FloorSegmentId = 0;
 const std::int32_t WallSegmentId = 1;
 const std::int32_t BoxSideSegmentId = 10;
 
-// A normal counts as pointing along `up` when |1 - n.up| is below this.
-const float NormalTolerance = 0.1f;
-// A block faster than this crushes a player it pins.
-const float CrushSpeed = 10.0f;
-// Updates without floor before the player falls.
-const std::int32_t FallAfterUpdates = 5;
-// Half-extents of the box around the player in which a box is near.
-const float NearBoxX = 65.0f;
-const float NearBoxY = 100.0f;
-// The speed a box side cuts a fast player down to, and what counts as fast.
-const float BoxSideSpeedLimit = 18.0f;
-const float BoxSideSpeed = 12.0f;
+using namespace Duskvale::PlayerTuning;
 
 // How far a contact normal, made unit length (a very short one stays as it
 // is), turns away from up: 0 along it, 2 against it.
@@ -46,11 +38,12 @@ bool IsBlockName(const Core::String& name)
     return name == "block" || name == "heavyblock" || name == "floatblock";
 }
 
-// The objects a player can stand on without anything else happening.
+// The objects a player can stand on without anything else happening: those
+// of every level, then those the levels' contact rules name.
 bool IsPlainSupportName(const Core::String& name)
 {
-    return name == "heavyblock_interact" || name == "spikes" || name == "falling_spikes1" ||
-           name == "manTrigger2_3" || name == "gate8_1" || name == "falling_spikes_cover";
+    return name == "heavyblock_interact" || name == "spikes" ||
+           Duskvale::IsLevelPlainSupport(std::string_view(name.data(), name.size()));
 }
 
 // Whether a segment with that user id of another object still in the game
@@ -93,10 +86,8 @@ PlayerBehavior::PlayerBehavior(const Lumora::SpriteAnimationList& animations)
 
 PlayerBehavior::PlayerBehavior(const PlayerBehavior& other) : PhysicsBody(other), DUSKVALE_PLAYER_FIELDS
 {
-    playerSM = LUMORA_NEW PlayerStateMachine(*other.playerSM);
-    playerSM->SetOwner(this);
-    gravitySM = LUMORA_NEW PlayerStateMachine(*other.gravitySM);
-    gravitySM->SetOwner(this);
+    playerSM.TakeCloneOf(other.playerSM, this);
+    gravitySM.TakeCloneOf(other.gravitySM, this);
 }
 
 #undef DUSKVALE_PLAYER_FIELDS
@@ -111,31 +102,31 @@ Core::Object* PlayerBehavior::Clone() const
 void PlayerBehavior::Save(Core::File* file)
 {
     Lumora::Sprite::Save(file);
-    playerSM->Save(file);
-    gravitySM->Save(file);
+    playerSM.Save(file);
+    gravitySM.Save(file);
 }
 
 void PlayerBehavior::Load(Core::File* file)
 {
     Lumora::Sprite::Load(file);
-    playerSM->Load(file);
-    gravitySM->Load(file);
+    playerSM.Load(file);
+    gravitySM.Load(file);
 }
 
 void PlayerBehavior::OnStart()
 {
-    speed = 8.0f;
+    speed = BaseSpeed;
     gravityForceIndex = 0;
     facing = 1;
     isDead = false;
     notOnObject = false;
-    maxSpeed = 30.0f;
-    baseSpeed = 8.0f;
+    maxSpeed = MaxSpeed;
+    baseSpeed = BaseSpeed;
     jumpHoldCount = 0;
-    acceleration = 0.35f;
+    acceleration = Acceleration;
     noFloorFrames = 0;
     carriedVelocity = Math::Vector2D(0.0f, 0.0f);
-    previousState = "IDLE";
+    previousState = PlayerMoveName(PlayerMove::Idle);
     inputLocked = false;
     boostPhase = 0;
     velocity = Math::Vector2D(0.0f, 0.0f);
@@ -184,7 +175,7 @@ void PlayerBehavior::Update(float dt)
     CheckWalls();
     SetVelocity(velocity);
     if (jumpLatch)
-        jumpLatch = !inputLocked && KeyHeld(KeySpace);
+        jumpLatch = !inputLocked && Duskvale::IsKeyHeld(Input::Key_Space);
 }
 
 void PlayerBehavior::ApplyGravity()
@@ -196,7 +187,7 @@ void PlayerBehavior::ApplyGravity()
 
 void PlayerBehavior::Die()
 {
-    playerSM->SetState("DIE");
+    playerSM->SetState(PlayerMoveName(PlayerMove::Die));
     Lumora::Sound* sound = FindObject<Lumora::Sound>("death");
     if (sound != nullptr && !sound->IsPlaying())
         sound->Play(true);
@@ -245,13 +236,13 @@ bool PlayerBehavior::IsStandingOnFloor() const
 
 void PlayerBehavior::ApplyJumpBoost()
 {
-    if (!KeyHeld(KeySpace) || jumpHoldCount >= 10)
+    if (!Duskvale::IsKeyHeld(Input::Key_Space) || jumpHoldCount >= JumpHoldUpdates)
         return;
     // Every third held update after the first three: updates 4, 7 and 10.
-    if (boostPhase > 2)
+    if (boostPhase >= JumpBoostPeriod)
     {
         boostPhase = 0;
-        velocity.y += 8.0f * static_cast<float>(GetGravitySign());
+        velocity.y += JumpBoost * static_cast<float>(GetGravitySign());
     }
     ++jumpHoldCount;
     ++boostPhase;
@@ -260,13 +251,13 @@ void PlayerBehavior::ApplyJumpBoost()
 void PlayerBehavior::AccelerateJog(std::int16_t direction)
 {
     velocity = Math::Vector2D(speed * direction, velocity.y) + carriedVelocity;
-    // No limit here: JOG hands over to RUN once the speed passes 25.
+    // No limit here: JOG hands over to RUN once the speed passes RunSpeed.
     speed += acceleration;
 }
 
 void PlayerBehavior::AccelerateRun(std::int16_t direction)
 {
-    speed += acceleration * 0.1f;
+    speed += acceleration * RunAccelerationShare;
     if (speed > maxSpeed)
         speed = maxSpeed;
     velocity = Math::Vector2D(speed * direction, velocity.y) + carriedVelocity;
@@ -275,13 +266,13 @@ void PlayerBehavior::AccelerateRun(std::int16_t direction)
 void PlayerBehavior::CheckFall()
 {
     const Lumora::CollisionInfo info = GetCollisionInfo();
-    if (playerSM->GetCurrentStateName() != "JUMP" && !info.IsCollidedWithLineSegment(FloorSegmentId) &&
+    if (!IsInMove(PlayerMove::Jump) && !info.IsCollidedWithLineSegment(FloorSegmentId) &&
         !info.IsCollidedWithSpriteLineSegment(FloorSegmentId) && !onGround)
     {
         ++noFloorFrames;
         // Requested again on every such update.
         if (noFloorFrames >= FallAfterUpdates)
-            playerSM->SetState("FALL");
+            playerSM->SetState(PlayerMoveName(PlayerMove::Fall));
     }
     else
         noFloorFrames = 0;
@@ -299,8 +290,7 @@ void PlayerBehavior::CheckWalls()
     {
         if (speed > BoxSideSpeedLimit)
             speed = BoxSideSpeed;
-        const Core::String state = playerSM->GetCurrentStateName();
-        airborne = state == "JUMP" || state == "FALL";
+        airborne = IsInMove(PlayerMove::Jump) || IsInMove(PlayerMove::Fall);
     }
     if ((airborne || wall) && !info.IsCollidedWithLineSegment(FloorSegmentId))
         velocity.x = 0.0f;
@@ -349,7 +339,7 @@ bool PlayerBehavior::HandleObjectContacts()
         if (!underfoot)
             continue;
 
-        if (name == "platform" && playerSM->GetCurrentStateName() != "JUMP")
+        if (name == "platform" && !IsInMove(PlayerMove::Jump))
         {
             Math::Vector2D platformVelocity(0.0f, 0.0f);
             other->GetVelocity(platformVelocity);
@@ -361,20 +351,4 @@ bool PlayerBehavior::HandleObjectContacts()
             return true;
     }
     return false;
-}
-
-// --- keys ----------------------------------------------------------------------------
-
-bool PlayerBehavior::KeyHeld(std::int32_t key)
-{
-    const Lumora::Game* game = Lumora::GetGame();
-    const Input::Keyboard* keyboard = game != nullptr ? game->GetKeyboard() : nullptr;
-    return keyboard != nullptr && keyboard->IsPressed(key);
-}
-
-bool PlayerBehavior::KeyPressed(std::int32_t key)
-{
-    const Lumora::Game* game = Lumora::GetGame();
-    const Input::Keyboard* keyboard = game != nullptr ? game->GetKeyboard() : nullptr;
-    return keyboard != nullptr && keyboard->IsTriggered(key);
 }

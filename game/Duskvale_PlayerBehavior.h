@@ -5,10 +5,8 @@
 // ("PlayerSM": FALL, JOG, DIE, JUMP, IDLE, RUN), and writes the resulting
 // velocity into its rigid body before the frame's physics step.
 //
-// Speeds are in the physics engine's units before its velocity scale: a
-// jump of 25 leaves the ground at 25 times the scale.
-//
-// The machines' builders and callbacks are in Duskvale_PlayerStateMachines.cpp.
+// Its tuning, with the units, is in Duskvale_PlayerTuning.h. The machines'
+// builders and callbacks are in Duskvale_PlayerStateMachines.cpp.
 
 #include <cstdint>
 
@@ -16,6 +14,7 @@
 #include "Core_SmartPointer.h"
 #include "Core_String.h"
 #include "Duskvale_PhysicsBody.h"
+#include "Input_KeyTable.h"
 #include "Lumora_SpriteAnimation.h"
 #include "Lumora_StateMachine.h"
 #include "Math_Vector2D.h"
@@ -23,6 +22,26 @@
 class PlayerBehavior;
 
 typedef Lumora::StateMachine<PlayerBehavior> PlayerStateMachine;
+
+// The movement machine's states and the gravity machine's, in their
+// builders' order: each is its state's index in its machine.
+enum class PlayerMove : std::int32_t
+{
+    Fall,
+    Jog,
+    Die,
+    Jump,
+    Idle,
+    Run
+};
+enum class PlayerGravity : std::int32_t
+{
+    Down,
+    Up
+};
+// The state names ("FALL", ..., "DOWN", "UP") the machines and scripts use.
+const char* PlayerMoveName(PlayerMove move);
+const char* PlayerGravityName(PlayerGravity gravity);
 
 // The movement machine "PlayerSM" and the gravity machine "PlayerGravitySM",
 // both owned by (calling back into) `owner`.
@@ -34,13 +53,6 @@ class PlayerBehavior : public PhysicsBody
     LUMORA_DECLARE_CLASS(PlayerBehavior)
 
 public:
-    // Engine key codes the player reads.
-    static const std::int32_t KeySpace = 27;
-    static const std::int32_t KeyLeft = 32;
-    static const std::int32_t KeyUp = 33;
-    static const std::int32_t KeyRight = 34;
-    static const std::int32_t KeyDown = 35;
-
     // Each builds both machines with this player as their owner; the fields
     // take their values in OnStart.
     PlayerBehavior();
@@ -76,18 +88,21 @@ public:
     // 1: upright; anything else: upside down.
     void SetGravitySign(std::int32_t sign);
 
+    // Whether the movement machine's current state is `move`.
+    bool IsInMove(PlayerMove move) const;
+
     // A static segment contact's normal points against gravity.
     bool IsStandingOnFloor() const;
-    // The held-jump boost: three boosts of 8 at most per jump.
+    // The held-jump boost: three boosts at most per jump.
     void ApplyJumpBoost();
     // Horizontal speed along `direction` (+1 or -1) plus the carried velocity.
     void AccelerateJog(std::int16_t direction);
     void AccelerateRun(std::int16_t direction);
-    // FALL after five updates without a floor (outside JUMP).
+    // FALL after some updates without a floor (outside JUMP).
     void CheckFall();
     // Walls (id 1) and box sides (id 10) stop or slow the player.
     void CheckWalls();
-    // nearBox: a "heavyblock_interact" within (65, 100).
+    // nearBox: a "heavyblock_interact" within the near-box extents.
     void CheckNearBox();
     // Standing on, riding or crushed by the moving objects touched; true
     // when something supports the player.
@@ -130,8 +145,8 @@ public:
     std::int32_t facing;             // the facing at the end of the previous update
     bool isDead;
     bool notOnObject;                // nothing to stand on in this update
-    Core::SmartPointer<PlayerStateMachine> playerSM;
-    Core::SmartPointer<PlayerStateMachine> gravitySM;
+    Lumora::OwnedStateMachine<PlayerBehavior> playerSM;
+    Lumora::OwnedStateMachine<PlayerBehavior> gravitySM;
     float maxSpeed;
     float baseSpeed;
     std::int32_t jumpHoldCount;      // boost updates counted with the key held
@@ -150,15 +165,11 @@ public:
     bool boxCaptionShown;
 
 private:
-    // Whether the key is held / went down in this update (the game's
-    // keyboard; false without one).
-    static bool KeyHeld(std::int32_t key);
-    static bool KeyPressed(std::int32_t key);
     // Air control of FALL and JUMP; facing from keys of JOG and RUN.
     void AirControl();
     void FacingFromKeys();
     // The flip into direction `direction` with sprite sign `sign`.
     void Flip(const Math::Vector2D& direction, std::int32_t sign);
     // The near-box caption, shown when `key` goes down next to a box.
-    void ShowNearBoxCaption(std::int32_t key);
+    void ShowNearBoxCaption(Input::KeyCode key);
 };

@@ -2,12 +2,15 @@
 // "PlayerSM" moves the player (FALL, JOG, DIE, JUMP, IDLE, RUN);
 // "PlayerGravitySM" owns the game's gravity direction (DOWN, UP).
 
+#include <cstddef>
 
 #include "Core_Memory.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_Keys.h"
 #include "Duskvale_MyGame.h"
 #include "Duskvale_PlayerBehavior.h"
+#include "Duskvale_PlayerTuning.h"
 #include "Lumora_Sprite.h"
 
 namespace
@@ -26,78 +29,83 @@ PlayerState* MakeState(const char* name, Lumora::StateAction<PlayerBehavior> onE
 }
 
 // A transition that fires in the first update its condition holds.
-void AddTransition(PlayerState* state, std::int32_t target, Lumora::StateCondition<PlayerBehavior> condition)
+template <typename Target>
+void AddTransition(PlayerState* state, Target target, Lumora::StateCondition<PlayerBehavior> condition)
 {
-    state->transitions.push_back({target, condition, 0.0f, 0.0f});
+    state->transitions.push_back({static_cast<std::int32_t>(target), condition, 0.0f, 0.0f});
 }
 
-// The jump's vertical speed, against gravity, and each boost's.
-const float JumpSpeed = 25.0f;
-// The slow drift of a dead player against gravity.
-const float DeathDrift = 3.0f;
-// Per update while dead: the white-out's gain, the player's fade, and the
-// white-out beyond which the player fades.
-const float WhiteOutStep = 0.01f;
-const float PlayerFadeStep = 0.02f;
-const float WhiteOutBeforeFade = 0.7f;
-const float FadedOut = 0.001f;
+const char* const MoveNames[] = {"FALL", "JOG", "DIE", "JUMP", "IDLE", "RUN"};
+const char* const GravityNames[] = {"DOWN", "UP"};
 
 const char* const NearBoxMessage = "Not when I'm this close to the box...";
-const float NearBoxMessageSeconds = 2.0f;
 } // namespace
+
+using namespace Duskvale::PlayerTuning;
+
+const char* PlayerMoveName(PlayerMove move)
+{
+    return MoveNames[static_cast<std::size_t>(move)];
+}
+
+const char* PlayerGravityName(PlayerGravity gravity)
+{
+    return GravityNames[static_cast<std::size_t>(gravity)];
+}
+
+bool PlayerBehavior::IsInMove(PlayerMove move) const
+{
+    return playerSM->GetCurrentIndex() == static_cast<std::int32_t>(move);
+}
 
 Core::SmartPointer<PlayerStateMachine> BuildPlayerSM(PlayerBehavior* owner)
 {
-    enum
-    {
-        Fall,
-        Jog,
-        Die,
-        Jump,
-        Idle,
-        Run
-    };
-    PlayerState* fall = MakeState("FALL", &PlayerBehavior::OnEnterFall, &PlayerBehavior::UpdateFall);
-    AddTransition(fall, Idle, &PlayerBehavior::IsOnGround);
-    PlayerState* jog = MakeState("JOG", &PlayerBehavior::OnEnterJog, &PlayerBehavior::UpdateJog);
-    AddTransition(jog, Idle, &PlayerBehavior::HasNoDirectionInput);
-    AddTransition(jog, Run, &PlayerBehavior::IsFastEnough);
-    AddTransition(jog, Jump, &PlayerBehavior::WantsJump);
-    PlayerState* die = MakeState("DIE", &PlayerBehavior::OnEnterDie, &PlayerBehavior::UpdateDie);
-    PlayerState* jump = MakeState("JUMP", &PlayerBehavior::OnEnterJump, &PlayerBehavior::UpdateJump);
-    AddTransition(jump, Fall, &PlayerBehavior::IsDescending);
-    PlayerState* idle = MakeState("IDLE", &PlayerBehavior::OnEnterIdle, &PlayerBehavior::UpdateIdle);
-    AddTransition(idle, Jog, &PlayerBehavior::HasDirectionInput);
-    AddTransition(idle, Jump, &PlayerBehavior::WantsJump);
-    PlayerState* run = MakeState("RUN", &PlayerBehavior::OnEnterRun, &PlayerBehavior::UpdateRun);
-    AddTransition(run, Idle, &PlayerBehavior::HasNoDirectionInput);
-    AddTransition(run, Jump, &PlayerBehavior::WantsJump);
-    AddTransition(run, Jog, &PlayerBehavior::HasTurned);
+    using Move = PlayerMove;
+    PlayerState* fall =
+        MakeState(PlayerMoveName(Move::Fall), &PlayerBehavior::OnEnterFall, &PlayerBehavior::UpdateFall);
+    AddTransition(fall, Move::Idle, &PlayerBehavior::IsOnGround);
+    PlayerState* jog = MakeState(PlayerMoveName(Move::Jog), &PlayerBehavior::OnEnterJog, &PlayerBehavior::UpdateJog);
+    AddTransition(jog, Move::Idle, &PlayerBehavior::HasNoDirectionInput);
+    AddTransition(jog, Move::Run, &PlayerBehavior::IsFastEnough);
+    AddTransition(jog, Move::Jump, &PlayerBehavior::WantsJump);
+    PlayerState* die = MakeState(PlayerMoveName(Move::Die), &PlayerBehavior::OnEnterDie, &PlayerBehavior::UpdateDie);
+    PlayerState* jump =
+        MakeState(PlayerMoveName(Move::Jump), &PlayerBehavior::OnEnterJump, &PlayerBehavior::UpdateJump);
+    AddTransition(jump, Move::Fall, &PlayerBehavior::IsDescending);
+    PlayerState* idle =
+        MakeState(PlayerMoveName(Move::Idle), &PlayerBehavior::OnEnterIdle, &PlayerBehavior::UpdateIdle);
+    AddTransition(idle, Move::Jog, &PlayerBehavior::HasDirectionInput);
+    AddTransition(idle, Move::Jump, &PlayerBehavior::WantsJump);
+    PlayerState* run = MakeState(PlayerMoveName(Move::Run), &PlayerBehavior::OnEnterRun, &PlayerBehavior::UpdateRun);
+    AddTransition(run, Move::Idle, &PlayerBehavior::HasNoDirectionInput);
+    AddTransition(run, Move::Jump, &PlayerBehavior::WantsJump);
+    AddTransition(run, Move::Jog, &PlayerBehavior::HasTurned);
 
+    // In the order of PlayerMove.
     PlayerStateMachine::StateList states;
     for (PlayerState* state : {fall, jog, die, jump, idle, run})
         states.push_back(state);
-    Core::SmartPointer<PlayerStateMachine> machine(LUMORA_NEW PlayerStateMachine(states, Idle, 0.0f, owner));
+    Core::SmartPointer<PlayerStateMachine> machine(
+        LUMORA_NEW PlayerStateMachine(states, static_cast<std::int32_t>(Move::Idle), 0.0f, owner));
     machine->name = "PlayerSM";
     return machine;
 }
 
 Core::SmartPointer<PlayerStateMachine> BuildPlayerGravitySM(PlayerBehavior* owner)
 {
-    enum
-    {
-        Down,
-        Up
-    };
-    PlayerState* down = MakeState("DOWN", &PlayerBehavior::OnEnterDown, &PlayerBehavior::UpdateDown);
-    AddTransition(down, Up, &PlayerBehavior::CanFlipUp);
-    PlayerState* up = MakeState("UP", &PlayerBehavior::OnEnterUp, &PlayerBehavior::UpdateUp);
-    AddTransition(up, Down, &PlayerBehavior::CanFlipDown);
+    using Gravity = PlayerGravity;
+    PlayerState* down =
+        MakeState(PlayerGravityName(Gravity::Down), &PlayerBehavior::OnEnterDown, &PlayerBehavior::UpdateDown);
+    AddTransition(down, Gravity::Up, &PlayerBehavior::CanFlipUp);
+    PlayerState* up = MakeState(PlayerGravityName(Gravity::Up), &PlayerBehavior::OnEnterUp, &PlayerBehavior::UpdateUp);
+    AddTransition(up, Gravity::Down, &PlayerBehavior::CanFlipDown);
 
+    // In the order of PlayerGravity.
     PlayerStateMachine::StateList states;
     states.push_back(down);
     states.push_back(up);
-    Core::SmartPointer<PlayerStateMachine> machine(LUMORA_NEW PlayerStateMachine(states, Down, 0.0f, owner));
+    Core::SmartPointer<PlayerStateMachine> machine(
+        LUMORA_NEW PlayerStateMachine(states, static_cast<std::int32_t>(Gravity::Down), 0.0f, owner));
     machine->name = "PlayerGravitySM";
     return machine;
 }
@@ -111,12 +119,12 @@ bool PlayerBehavior::IsOnGround(float)
 
 bool PlayerBehavior::IsFastEnough(float)
 {
-    return speed > 25.0f;
+    return speed > RunSpeed;
 }
 
 bool PlayerBehavior::WantsJump(float)
 {
-    return !jumpLatch && !inputLocked && KeyHeld(KeySpace);
+    return !jumpLatch && !inputLocked && Duskvale::IsKeyHeld(Input::Key_Space);
 }
 
 bool PlayerBehavior::IsDescending(float)
@@ -128,12 +136,12 @@ bool PlayerBehavior::IsDescending(float)
 
 bool PlayerBehavior::HasDirectionInput(float)
 {
-    return !inputLocked && (KeyHeld(KeyRight) || KeyHeld(KeyLeft));
+    return !inputLocked && (Duskvale::IsKeyHeld(Input::Key_Right) || Duskvale::IsKeyHeld(Input::Key_Left));
 }
 
 bool PlayerBehavior::HasNoDirectionInput(float)
 {
-    return inputLocked || (!KeyHeld(KeyRight) && !KeyHeld(KeyLeft));
+    return inputLocked || (!Duskvale::IsKeyHeld(Input::Key_Right) && !Duskvale::IsKeyHeld(Input::Key_Left));
 }
 
 bool PlayerBehavior::HasTurned(float)
@@ -147,12 +155,12 @@ void PlayerBehavior::AirControl()
 {
     if (!inputLocked)
     {
-        if (KeyHeld(KeyRight))
+        if (Duskvale::IsKeyHeld(Input::Key_Right))
         {
             SetFacing(1);
             velocity.x = speed;
         }
-        else if (KeyHeld(KeyLeft))
+        else if (Duskvale::IsKeyHeld(Input::Key_Left))
         {
             SetFacing(-1);
             velocity.x = -speed;
@@ -160,16 +168,16 @@ void PlayerBehavior::AirControl()
     }
     // Turning in the air loses half the speed above the base.
     if (GetFacing() != facing)
-        speed = baseSpeed + (speed - baseSpeed) * 0.5f;
+        speed = baseSpeed + (speed - baseSpeed) * AirTurnKeep;
 }
 
 void PlayerBehavior::FacingFromKeys()
 {
     if (inputLocked)
         return;
-    if (KeyHeld(KeyRight))
+    if (Duskvale::IsKeyHeld(Input::Key_Right))
         SetFacing(1);
-    else if (KeyHeld(KeyLeft))
+    else if (Duskvale::IsKeyHeld(Input::Key_Left))
         SetFacing(-1);
 }
 
@@ -188,7 +196,7 @@ void PlayerBehavior::UpdateFall(float)
 void PlayerBehavior::OnEnterJog(float)
 {
     SetCurrentAnimationName("MAN_JOG", false);
-    SetFacing(!inputLocked && KeyHeld(KeyRight) ? 1 : -1);
+    SetFacing(!inputLocked && Duskvale::IsKeyHeld(Input::Key_Right) ? 1 : -1);
     if (GetFacing() != facing)
         speed = baseSpeed;
 }
@@ -213,7 +221,7 @@ void PlayerBehavior::UpdateRun(float)
     if (GetFacing() != facing)
     {
         speed = baseSpeed;
-        playerSM->SetState("JOG");
+        playerSM->SetState(PlayerMoveName(PlayerMove::Jog));
     }
 }
 
@@ -239,9 +247,9 @@ void PlayerBehavior::OnEnterJump(float)
     SetCurrentAnimationName("MAN_JUMP", false);
     jumpLatch = true;
     Math::Vector2D carried = carriedVelocity;
-    if (previousState == "IDLE")
+    if (previousState == PlayerMoveName(PlayerMove::Idle))
         carried = Math::Vector2D(0.0f, 0.0f);
-    else if (previousState == "JOG" || previousState == "RUN")
+    else if (previousState == PlayerMoveName(PlayerMove::Jog) || previousState == PlayerMoveName(PlayerMove::Run))
     {
         // A platform's horizontal motion is taken over only the way the
         // player faces.
@@ -290,12 +298,12 @@ void PlayerBehavior::UpdateDie(float)
 
 bool PlayerBehavior::CanFlipUp(float)
 {
-    return !nearBox && !flipLocked && KeyHeld(KeyUp) && !flippedSinceLanding;
+    return !nearBox && !flipLocked && Duskvale::IsKeyHeld(Input::Key_Up) && !flippedSinceLanding;
 }
 
 bool PlayerBehavior::CanFlipDown(float)
 {
-    return !nearBox && !flipLocked && KeyHeld(KeyDown) && !flippedSinceLanding;
+    return !nearBox && !flipLocked && Duskvale::IsKeyHeld(Input::Key_Down) && !flippedSinceLanding;
 }
 
 void PlayerBehavior::Flip(const Math::Vector2D& direction, std::int32_t sign)
@@ -308,7 +316,7 @@ void PlayerBehavior::Flip(const Math::Vector2D& direction, std::int32_t sign)
         ReapplyGravityToAll(false);
     }
     SetGravitySign(sign);
-    playerSM->SetState("FALL");
+    playerSM->SetState(PlayerMoveName(PlayerMove::Fall));
     // One flip per landing: IDLE clears it.
     flippedSinceLanding = true;
 }
@@ -325,20 +333,20 @@ void PlayerBehavior::OnEnterUp(float)
 
 void PlayerBehavior::UpdateDown(float)
 {
-    ShowNearBoxCaption(KeyUp);
+    ShowNearBoxCaption(Input::Key_Up);
 }
 
 void PlayerBehavior::UpdateUp(float)
 {
-    ShowNearBoxCaption(KeyDown);
+    ShowNearBoxCaption(Input::Key_Down);
 }
 
-void PlayerBehavior::ShowNearBoxCaption(std::int32_t key)
+void PlayerBehavior::ShowNearBoxCaption(Input::KeyCode key)
 {
     GUICaption* caption = FindObject<GUICaption>("caption");
     if (caption == nullptr)
         return;
-    if (nearBox && KeyPressed(key))
+    if (nearBox && Duskvale::IsNewlyPressed(key))
     {
         boxCaptionShown = true;
         caption->SetFadeOut(false);

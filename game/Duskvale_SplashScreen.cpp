@@ -4,6 +4,7 @@
 #include "Duskvale_ClassFunctions.h"
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
+#include "Duskvale_Keys.h"
 #include "Duskvale_MyGame.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
@@ -11,14 +12,11 @@
 
 namespace
 {
-// Engine key codes and mouse buttons.
-const std::int32_t kKeyEnter = 9;
-const std::int32_t kKeyEscape = 22;
-const std::int32_t kKeySpace = 27;
-const std::int32_t kLeftButton = 0;
-const std::int32_t kRightButton = 2;
+// Mouse buttons.
+const std::int32_t LeftButton = 0;
+const std::int32_t RightButton = 2;
 
-const float kFadeStep = 0.02f;
+const float FadeStep = 0.02f;
 
 // What a skip does in each state; the others ignore it.
 struct SkipForm
@@ -26,7 +24,7 @@ struct SkipForm
     const char* from;
     const char* to;
 };
-const SkipForm kSkips[] = {
+const SkipForm Skips[] = {
     {"CORVANTIS_IN", "CORVANTIS_OUT"},
     {"LUMORA_IN", "LUMORA_OUT"},
     {"PELBROOK_IN", "PELBROOK_OUT"},
@@ -47,13 +45,13 @@ SplashScreen::~SplashScreen() = default;
 void SplashScreen::Save(Core::File* file)
 {
     Lumora::Level::Save(file);
-    movementSM->Save(file);
+    movementSM.Save(file);
 }
 
 void SplashScreen::Load(Core::File* file)
 {
     Lumora::Level::Load(file);
-    movementSM->Load(file);
+    movementSM.Load(file);
 }
 
 void SplashScreen::OnStart() {}
@@ -62,12 +60,11 @@ void SplashScreen::Update(float dt)
 {
     movementSM->Run(dt);
 
-    const Input::Keyboard* keyboard = Input::GetKeyboard();
+    const Input::Keyboard* keyboard = Duskvale::GetGameKeyboard();
     const Input::Mouse* mouse = Input::GetMouse();
-    const bool leave = (keyboard != nullptr && (keyboard->IsTriggered(kKeyEscape) ||
-                                                keyboard->IsTriggered(kKeySpace) ||
-                                                keyboard->IsTriggered(kKeyEnter))) ||
-                       (mouse != nullptr && mouse->IsTriggered(kLeftButton));
+    const bool leave = Duskvale::IsNewlyPressed(Input::Key_Escape) || Duskvale::IsNewlyPressed(Input::Key_Space) ||
+                       Duskvale::IsNewlyPressed(Input::Key_Enter) ||
+                       (mouse != nullptr && mouse->IsTriggered(LeftButton));
     if (leave)
     {
         if (MyGame* game = GetMyGame())
@@ -75,12 +72,12 @@ void SplashScreen::Update(float dt)
     }
 
     std::int32_t key = 0;
-    const bool skip = (keyboard != nullptr && keyboard->GetTriggered(key)) ||
-                      (mouse != nullptr && mouse->IsTriggered(kRightButton));
+    const bool skip =
+        (keyboard != nullptr && keyboard->GetTriggered(key)) || (mouse != nullptr && mouse->IsTriggered(RightButton));
     if (!skip)
         return;
     const Core::String current = movementSM->GetCurrentStateName();
-    for (const SkipForm& form : kSkips)
+    for (const SkipForm& form : Skips)
     {
         if (current == form.from)
         {
@@ -97,9 +94,9 @@ void SplashScreen::FadeSprite(const std::string& name, bool fadeIn)
         return;
     const float opacity = object->GetOpacity();
     if (!fadeIn)
-        object->SetOpacity(opacity - kFadeStep);
+        object->SetOpacity(opacity - FadeStep);
     else if (opacity < 1.0f)
-        object->SetOpacity(opacity + kFadeStep);
+        object->SetOpacity(opacity + FadeStep);
 }
 
 void SplashScreen::OnUpdateLumoraOut(float /*dt*/)

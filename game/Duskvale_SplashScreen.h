@@ -58,7 +58,7 @@ public:
     void OnEnterToTitle(float dt);
     bool Always(float dt);
 
-    Core::SmartPointer<Machine> movementSM; // "movementSM"
+    Lumora::OwnedStateMachine<SplashScreen> movementSM; // "movementSM"
 
 private:
     // The generated machine builder.

@@ -18,7 +18,7 @@ struct SplashStateForm
     float holdTime;     // seconds in the state before it moves on
 };
 
-const SplashStateForm kStates[] = {
+const SplashStateForm States[] = {
     {"LUMORA_OUT", nullptr, &SplashScreen::OnUpdateLumoraOut, 2, 1.0f},
     {"PELBROOK_OUT", nullptr, &SplashScreen::OnUpdatePelbrookOut, 5, 1.5f},
     {"PELBROOK_IN", nullptr, &SplashScreen::OnUpdatePelbrookIn, 1, 2.0f},
@@ -29,14 +29,14 @@ const SplashStateForm kStates[] = {
     {"CORVANTIS_OUT", nullptr, &SplashScreen::OnUpdateCorvantisOut, 3, 1.0f},
     {"TO_TITLE", &SplashScreen::OnEnterToTitle, nullptr, -1, 0.0f},
 };
-const std::int32_t kInitialState = 4; // "CORVANTIS_IN"
+const std::int32_t InitialState = 4; // "CORVANTIS_IN"
 } // namespace
 
 void SplashScreen::BuildMovementSM()
 {
     typedef Lumora::State<SplashScreen> SplashState;
     Machine::StateList states;
-    for (const SplashStateForm& form : kStates)
+    for (const SplashStateForm& form : States)
     {
         SplashState* state = LUMORA_NEW SplashState(0.0f);
         state->name = form.name;
@@ -46,6 +46,6 @@ void SplashScreen::BuildMovementSM()
             state->transitions.push_back({form.next, &SplashScreen::Always, form.holdTime, 0.0f});
         states.push_back(state);
     }
-    movementSM = LUMORA_NEW Machine(states, kInitialState, 0.0f, this);
+    movementSM = LUMORA_NEW Machine(states, InitialState, 0.0f, this);
     movementSM->name = "movementSM";
 }

@@ -9,8 +9,8 @@
 namespace
 {
 // The edges of the room, both strict.
-const float kRightEdge = 450.0f;
-const float kLeftEdge = -450.0f;
+const float RightEdge = 450.0f;
+const float LeftEdge = -450.0f;
 } // namespace
 
 DUSKVALE_CLASS_FUNCTIONS(TitleLevel)
@@ -42,10 +42,10 @@ void TitleLevel::Update(float dt)
         return;
     player->SetGravityFlipLocked(true);
     const float x = player->GetPositionX();
-    if (x > kRightEdge || x < kLeftEdge)
+    if (x > RightEdge || x < LeftEdge)
     {
         FadeMusicOut();
-        if (x < kLeftEdge)
+        if (x < LeftEdge)
             toLevel8 = true;
         levelEnded = true;
     }

@@ -57,39 +57,61 @@ inline constexpr AnimationRow CreditsSheetAnimations[] = {Animation("CREDITS_SCR
 
 // The play levels' HUD set, as level one builds it; other levels take these
 // rows and change what differs.
-inline constexpr TextRow HudDebug =
-    Text(TextClass::Text, "debug", "DEBUG", "Font0", ContentPoint{-13, 250}, 0, false, 1);
+inline constexpr TextRow HudDebug = Text(TextClass::Text, "debug", "DEBUG", "Font0", ContentPoint{-13, 250}).Hidden();
 inline constexpr TextRow HudCaption =
-    Text(TextClass::GUICaption, "caption", "> Caption", "Monologue", ContentPoint{-300, -225}, 1, true, 1);
+    Text(TextClass::GUICaption, "caption", "> Caption", "Monologue", ContentPoint{-300, -225}).ZOrder(1);
 inline constexpr TextRow HudMenuCaption =
     Text(TextClass::GUICaption, "menucaption", "Are you sure? \nPress <Enter> again to confirm.", "Monologue",
-         ContentPoint{-157, 4}, 3, false, 1)
+         ContentPoint{-157, 4})
+        .ZOrder(3)
+        .Hidden()
         .Color(1, 1, 0, 1);
-inline constexpr SpriteRow HudFlicker = Sprite("flicker", SpriteClass::Sprite, ListOf(BlackFlickerAnimations),
-                                               ContentPoint{0, 0}, 0, true, 0.2f, 3)
-                                            .Scale(26, 19)
-                                            .Collision(0, false);
+inline constexpr SpriteRow HudFlicker =
+    Sprite("flicker", SpriteClass::Sprite, ListOf(BlackFlickerAnimations), ContentPoint{0, 0}, ActorIndex{3})
+        .Opacity(0.2f)
+        .Scale(26, 19)
+        .Collision(0, false);
 inline constexpr SpriteRow HudPause =
-    Sprite("pause", SpriteClass::GUIPauseMenu, ListOf(OverlayAnimations), ContentPoint{0, 0}, 1, false, 1, 5);
+    Sprite("pause", SpriteClass::GUIPauseMenu, ListOf(OverlayAnimations), ContentPoint{0, 0}, ActorIndex{5})
+        .ZOrder(1)
+        .Hidden();
 inline constexpr SpriteRow HudResume =
-    Sprite("resume", SpriteClass::GUIElement, ListOf(ResumeAnimations), ContentPoint{0, 117}, 1, false, 1, 13);
+    Sprite("resume", SpriteClass::GUIElement, ListOf(ResumeAnimations), ContentPoint{0, 117}, ActorIndex{13})
+        .ZOrder(1)
+        .Hidden();
 inline constexpr SpriteRow HudQuit =
-    Sprite("quit", SpriteClass::GUIElement, ListOf(QuitAnimations), ContentPoint{0, 39}, 1, false, 1, 6)
+    Sprite("quit", SpriteClass::GUIElement, ListOf(QuitAnimations), ContentPoint{0, 39}, ActorIndex{6})
+        .ZOrder(1)
+        .Hidden()
         .Collision(0, false);
 inline constexpr SpriteRow HudRestart =
-    Sprite("restart", SpriteClass::GUIElement, ListOf(RestartAnimations), ContentPoint{0, -39}, 1, false, 1, 14);
+    Sprite("restart", SpriteClass::GUIElement, ListOf(RestartAnimations), ContentPoint{0, -39}, ActorIndex{14})
+        .ZOrder(1)
+        .Hidden();
 inline constexpr SpriteRow HudOptions =
-    Sprite("options", SpriteClass::GUIElement, ListOf(OptionsAnimations), ContentPoint{0, -116}, 1, false, 1, 15);
+    Sprite("options", SpriteClass::GUIElement, ListOf(OptionsAnimations), ContentPoint{0, -116}, ActorIndex{15})
+        .ZOrder(1)
+        .Hidden();
 inline constexpr SpriteRow HudOptionsBox =
-    Sprite("optionsbox", SpriteClass::GUIOptionsMenu, ListOf(OverlayAnimations), ContentPoint{0, 0}, 1, false, 1, 5);
+    Sprite("optionsbox", SpriteClass::GUIOptionsMenu, ListOf(OverlayAnimations), ContentPoint{0, 0}, ActorIndex{5})
+        .ZOrder(1)
+        .Hidden();
 inline constexpr SpriteRow HudFadeBox =
-    Sprite("fadebox", SpriteClass::Sprite, ListOf(BoxAnimations), ContentPoint{0, 0}, 2, true, 1, 10).Scale(26, 19);
+    Sprite("fadebox", SpriteClass::Sprite, ListOf(BoxAnimations), ContentPoint{0, 0}, ActorIndex{10})
+        .ZOrder(2)
+        .Scale(26, 19);
 inline constexpr SpriteRow HudResume2 =
-    Sprite("resume2", SpriteClass::GUIElement, ListOf(ResumeAnimations), ContentPoint{0, 80}, 3, false, 1, 13);
-inline constexpr SpriteRow HudFullScreen = Sprite("fullscreen", SpriteClass::GUIElement, ListOf(FullScreenAnimations),
-                                                  ContentPoint{0, 13}, 3, false, 1, 7);
+    Sprite("resume2", SpriteClass::GUIElement, ListOf(ResumeAnimations), ContentPoint{0, 80}, ActorIndex{13})
+        .ZOrder(3)
+        .Hidden();
+inline constexpr SpriteRow HudFullScreen =
+    Sprite("fullscreen", SpriteClass::GUIElement, ListOf(FullScreenAnimations), ContentPoint{0, 13}, ActorIndex{7})
+        .ZOrder(3)
+        .Hidden();
 inline constexpr SpriteRow HudMute =
-    Sprite("mute", SpriteClass::GUIElement, ListOf(MuteAnimations), ContentPoint{0, -83}, 3, false, 1, 8)
+    Sprite("mute", SpriteClass::GUIElement, ListOf(MuteAnimations), ContentPoint{0, -83}, ActorIndex{8})
+        .ZOrder(3)
+        .Hidden()
         .Collision(0, false);
 
 } // namespace Duskvale

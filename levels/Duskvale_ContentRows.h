@@ -171,6 +171,19 @@ struct SpriteRow
         row.zOrder = z;
         return row;
     }
+    // Made invisible (a trigger zone, a menu until it opens).
+    constexpr SpriteRow Hidden() const
+    {
+        SpriteRow row = *this;
+        row.visible = false;
+        return row;
+    }
+    constexpr SpriteRow Opacity(float value) const
+    {
+        SpriteRow row = *this;
+        row.opacity = value;
+        return row;
+    }
     constexpr SpriteRow StartAnimation(std::uint32_t index) const
     {
         SpriteRow row = *this;
@@ -213,14 +226,29 @@ struct SpriteRow
     }
 };
 
-// A sprite row with the usual values: scale (1, 1), no collision, no body,
-// start animation 0, rotation 0, thickness 4, playing and looping, no flips.
+// The index of a sprite's collision actor in the factory's table.
+struct ActorIndex
+{
+    std::int32_t index;
+};
+
+// A sprite row with the usual values: z-order 0, visible, opacity 1, scale
+// (1, 1), no collision, no body, start animation 0, rotation 0, thickness 4,
+// playing and looping, no flips.
+constexpr SpriteRow Sprite(const char* name, SpriteClass objectClass, AnimationList animations, ContentPoint position,
+                           ActorIndex actor)
+{
+    return SpriteRow{name,        objectClass, animations, position, 0.0f,  true, 1.0f,  ContentPoint{1.0f, 1.0f},
+                     actor.index, false,       0,          false,    false, 0.0f, false, 0,
+                     0.0f,        4.0f,        true,       true,     false, false};
+}
+// The same with its z-order, visibility and opacity given in place.
 constexpr SpriteRow Sprite(const char* name, SpriteClass objectClass, AnimationList animations, ContentPoint position,
                            float zOrder, bool visible, float opacity, std::int32_t actor)
 {
-    return SpriteRow{name,  objectClass, animations, position, zOrder, visible, opacity, ContentPoint{1.0f, 1.0f},
-                     actor, false,       0,          false,    false,  0.0f,    false,   0,
-                     0.0f,  4.0f,        true,       true,     false,  false};
+    SpriteRow row = Sprite(name, objectClass, animations, position, ActorIndex{actor}).ZOrder(zOrder).Opacity(opacity);
+    row.visible = visible;
+    return row;
 }
 
 struct TextRow
@@ -250,12 +278,32 @@ struct TextRow
         row.color = ContentColor{r, g, b, a};
         return row;
     }
+    constexpr TextRow ZOrder(float z) const
+    {
+        TextRow row = *this;
+        row.zOrder = z;
+        return row;
+    }
+    constexpr TextRow Hidden() const
+    {
+        TextRow row = *this;
+        row.visible = false;
+        return row;
+    }
+    constexpr TextRow Opacity(float value) const
+    {
+        TextRow row = *this;
+        row.opacity = value;
+        return row;
+    }
 };
 
+// A text row with the usual values: z-order 0, visible, opacity 1, the
+// font's own colour.
 constexpr TextRow Text(TextClass objectClass, const char* name, const char* text, const char* font,
-                       ContentPoint position, float zOrder, bool visible, float opacity)
+                       ContentPoint position)
 {
-    return TextRow{objectClass, name, text, font, position, zOrder, visible, opacity, false, ContentColor{1, 1, 1, 1}};
+    return TextRow{objectClass, name, text, font, position, 0.0f, true, 1.0f, false, ContentColor{1, 1, 1, 1}};
 }
 
 struct SoundRow

@@ -22,6 +22,29 @@ namespace Duskvale
 {
 
 // The level kinds in the game's order; the factory's index is the kind.
+//
+//  kind  name         level class    what the player sees
+//   0    splash       SplashScreen   the logos
+//   1    title        TitleLevel     the title screen and its menus
+//   2    level1       Level1         level one
+//   3    level2       Level2         level two
+//   4    level3       Level3         level three
+//   5    level4       Level4         level four
+//   6    level5       Level5         level five
+//   7    level6       Level6         level six
+//   8    level7       Level7         level seven
+//   9    levelfinal   LevelFinal     the final level
+//  10    cutscene     Cutscene       the closing pages
+//  11    credits      CreditsScreen  the credits
+//  12    level8       Level8         level eight (reached leftwards from the title, which it returns to)
+//
+// The files of kind k: its frame is row k of Duskvale_MyLevelFactory_Frames.cpp;
+// its content units are Duskvale_MyLevelFactory_<k>_0.cpp (HUD layer) and
+// Duskvale_MyLevelFactory_<k>_1.cpp (world layers 1 and 2); its static
+// collision files are "\Resources\Layers Collisions\level<k>_layer<m>.txt"
+// for m = 0, 1, 2; its contact rules are those of its level class in
+// game/Duskvale_ContactRules.cpp and the wiring of its zones is in
+// game/Duskvale_LevelWiring.cpp.
 constexpr std::uint32_t LevelKindCount = 13;
 extern const char* const LevelKindNames[LevelKindCount];
 // The six music files the levels share a jukebox for.
@@ -190,3 +213,62 @@ private:
     Duskvale::ContentCalls* m_ContentCalls;
     // --- end of the level builders ---------------------------------------------
 };
+
+// The two members of a content unit for layer `layer` of kind `kind`: the
+// content driver creates the unit's `rows` (a Duskvale::LayerRows) into
+// `slots`, runs `afterObjects` (a statement; {} for none) and loads the
+// layer's collision file, which the loader reads.
+#define DUSKVALE_LAYER_MEMBERS(kind, layer, rows, slots, afterObjects)                                                 \
+    void MyLevelFactory::BuildKind##kind##Layer##layer()                                                               \
+    {                                                                                                                  \
+        Duskvale::CreateLayerObjects(rows, slots, LayerContext(layer));                                                \
+        afterObjects;                                                                                                  \
+        LoadKind##kind##Layer##layer##Collision();                                                                     \
+    }                                                                                                                  \
+    void MyLevelFactory::LoadKind##kind##Layer##layer##Collision()                                                     \
+    {                                                                                                                  \
+        LoadLayerCollision(kind, layer);                                                                               \
+    }
+
+// The two members of a layer without objects: only its collision file.
+#define DUSKVALE_EMPTY_LAYER_MEMBERS(kind, layer)                                                                      \
+    void MyLevelFactory::BuildKind##kind##Layer##layer()                                                               \
+    {                                                                                                                  \
+        LoadKind##kind##Layer##layer##Collision();                                                                     \
+    }                                                                                                                  \
+    void MyLevelFactory::LoadKind##kind##Layer##layer##Collision()                                                     \
+    {                                                                                                                  \
+        LoadLayerCollision(kind, layer);                                                                               \
+    }
+
+// The tail every world unit (Duskvale_MyLevelFactory_<kind>_1.cpp) shares,
+// written after the unit's rows `Layer1Rows` and its name `Unit`: the rows'
+// slots, their table in the recipe form `form` (a Duskvale::RecipeForm),
+// layer 1's members, which create the rows, and layer 2's, which only load
+// its collision file.
+#define DUSKVALE_WORLD_UNIT(kind, form)                                                                                \
+    DUSKVALE_WORLD_UNIT_ROWS(kind, form)                                                                               \
+    DUSKVALE_LAYER_MEMBERS(kind, 1, Layer1, Layer1Slots, {})                                                           \
+    DUSKVALE_EMPTY_LAYER_MEMBERS(kind, 2)
+
+// The same for a unit whose "whitebox" row the level builder mounts on the
+// camera: layer 1's builder keeps its object in Duskvale::Kind<kind>Whitebox.
+#define DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(kind, form)                                                                  \
+    DUSKVALE_WORLD_UNIT_ROWS(kind, form)                                                                               \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+    constexpr std::size_t WhiteboxRow = Duskvale::SpriteRowIndex(Layer1Rows, "whitebox");                              \
+    static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");                       \
+    }                                                                                                                  \
+    DUSKVALE_LAYER_MEMBERS(kind, 1, Layer1, Layer1Slots,                                                               \
+                           Duskvale::Kind##kind##Whitebox = Layer1Slots[WhiteboxRow].Get())                            \
+    DUSKVALE_EMPTY_LAYER_MEMBERS(kind, 2)
+
+// The world unit's slots and table.
+#define DUSKVALE_WORLD_UNIT_ROWS(kind, form)                                                                           \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+    Duskvale::ContentSlot Layer1Slots[std::size(Layer1Rows)];                                                          \
+    constexpr Duskvale::LayerRows Layer1 = Duskvale::RowsOf(Layer1Rows, Duskvale::RecipeForm::form, Unit);             \
+    const Duskvale::ContentTable Layer1Table(kind, 1, Layer1);                                                         \
+    }

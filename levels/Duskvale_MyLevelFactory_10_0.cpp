@@ -12,22 +12,14 @@ using namespace Duskvale;
 
 constexpr const char* Unit = "Duskvale_MyLevelFactory_10_0";
 constexpr ContentRow Layer0Rows[] = {
-    Text(TextClass::Text, "debug", "DEBUG", "Font0", ContentPoint{-356, 270}, 0, false, 1),
-    Text(TextClass::GUICaption, "caption", "FILE", "Monologue", ContentPoint{-347, 201}, 0, false, 1),
-    Text(TextClass::Text, "skip", "Skip - [ESC]", "Formal", ContentPoint{298, 269}, 0, true, 0.5f),
+    Text(TextClass::Text, "debug", "DEBUG", "Font0", ContentPoint{-356, 270}).Hidden(),
+    Text(TextClass::GUICaption, "caption", "FILE", "Monologue", ContentPoint{-347, 201}).Hidden(),
+    Text(TextClass::Text, "skip", "Skip - [ESC]", "Formal", ContentPoint{298, 269}).Opacity(0.5f),
 };
 ContentSlot Layer0Slots[std::size(Layer0Rows)];
-const ContentTable Layer0Table(10, 0, RowsOf(Layer0Rows, RecipeForm::Plain, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, RecipeForm::Plain, Unit);
+const ContentTable Layer0Table(10, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind10Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, RecipeForm::Plain, Unit), Layer0Slots, LayerContext(0));
-    LoadKind10Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind10Layer0Collision()
-{
-    LoadLayerCollision(10, 0);
-}
+DUSKVALE_LAYER_MEMBERS(10, 0, Layer0, Layer0Slots, {})

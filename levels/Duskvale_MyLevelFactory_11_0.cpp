@@ -1,24 +1,5 @@
 // Credits screen, HUD layer: no objects.
 
-#include "Duskvale_ContentAnimations.h"
 #include "Duskvale_MyLevelFactory.h"
 
-#include <iterator>
-
-namespace
-{
-
-using namespace Duskvale;
-
-} // namespace
-
-void MyLevelFactory::BuildKind11Layer0()
-{
-    // No objects: only the layer's collision file.
-    LoadKind11Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind11Layer0Collision()
-{
-    LoadLayerCollision(11, 0);
-}
+DUSKVALE_EMPTY_LAYER_MEMBERS(11, 0)

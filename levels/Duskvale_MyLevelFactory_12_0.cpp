@@ -23,17 +23,9 @@ constexpr PlayHudDifferences LevelEightHud = [] {
 constexpr const char* Unit = "Duskvale_MyLevelFactory_12_0";
 constexpr PlayHudRows Layer0Rows = PlayLevelHud(LevelEightHud);
 ContentSlot Layer0Slots[PlayHudBaseCount];
-const ContentTable Layer0Table(12, 0, RowsOf(Layer0Rows, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, Unit);
+const ContentTable Layer0Table(12, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind12Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, Unit), Layer0Slots, LayerContext(0));
-    LoadKind12Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind12Layer0Collision()
-{
-    LoadLayerCollision(12, 0);
-}
+DUSKVALE_LAYER_MEMBERS(12, 0, Layer0, Layer0Slots, {})

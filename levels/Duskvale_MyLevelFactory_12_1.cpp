@@ -27,7 +27,7 @@ using namespace Duskvale;
 constexpr SpriteRow Picture(const char* name, SpriteClass objectClass, AnimationList animations, float x, float y,
                             std::int32_t actor)
 {
-    return Sprite(name, objectClass, animations, ContentPoint{x, y}, 0, true, 1, actor).Collision(0, false);
+    return Sprite(name, objectClass, animations, ContentPoint{x, y}, ActorIndex{actor}).Collision(0, false);
 }
 
 // A solid object with a rigid body that no gravity acts on until the level
@@ -35,7 +35,7 @@ constexpr SpriteRow Picture(const char* name, SpriteClass objectClass, Animation
 constexpr SpriteRow Solid(const char* name, SpriteClass objectClass, AnimationList animations, float x, float y,
                           std::int32_t actor, bool updateOnIdle)
 {
-    return Sprite(name, objectClass, animations, ContentPoint{x, y}, 0, true, 1, actor)
+    return Sprite(name, objectClass, animations, ContentPoint{x, y}, ActorIndex{actor})
         .Collision(1, updateOnIdle)
         .Body(1, false);
 }
@@ -67,7 +67,8 @@ constexpr AnimationRow WideTriggerAnimations[] = {Animation("SPIKE_TRIGGER", 1, 
 // A falling spike's cover: hidden, yet solid.
 constexpr SpriteRow Cover(const char* name, float x, float y)
 {
-    return Sprite(name, SpriteClass::Sprite, ListOf(CoverAnimations), ContentPoint{x, y}, 0, false, 1, 98)
+    return Sprite(name, SpriteClass::Sprite, ListOf(CoverAnimations), ContentPoint{x, y}, ActorIndex{98})
+        .Hidden()
         .Collision(1, false)
         .Body(1, false);
 }
@@ -104,14 +105,16 @@ constexpr ContentRow Layer1Rows[] = {
     Block("floatblock8_1", SpriteClass::FloatBlock, ListOf(SmallBlockAnimations), -407, 647, 67),
     Block("floatblock8_2", SpriteClass::FloatBlock, ListOf(BigBlockAnimations), -306, 627, 92),
     Block("heavyblock8_2", SpriteClass::HeavyBlock, ListOf(BigBlockAnimations), -306, 278, 92),
-    Sprite("zoneTrigger8_1", SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{-806, 126}, 0, false, 1, 49)
+    Sprite("zoneTrigger8_1", SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{-806, 126}, ActorIndex{49})
+        .Hidden()
         .Collision(0, false),
     Block("floatblock8_3", SpriteClass::FloatBlock, ListOf(BigBlockAnimations), -104, 408, 92),
     Block("heavyblock8_3", SpriteClass::HeavyBlock, ListOf(BigBlockAnimations), -104, 487, 92),
     // The first gate has a body; the player meets it as an immovable one.
     Solid("gate8_1", SpriteClass::Sprite, ListOf(FirstGateAnimations), 826, 218, 93, false),
     Picture("manTrigger8_1", SpriteClass::Sprite, ListOf(SwitchAnimations), 905, 373, 94),
-    Sprite("zoneTrigger8_2", SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{1095, 269}, 0, false, 1, 49)
+    Sprite("zoneTrigger8_2", SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{1095, 269}, ActorIndex{49})
+        .Hidden()
         .Collision(0, false),
     Picture("bg_1", SpriteClass::Sprite, ListOf(BackEastAnimations), 1475, 350, 95),
     Picture("manTrigger8_2", SpriteClass::Sprite, ListOf(SwitchAnimations), 1965, 298, 94),
@@ -151,45 +154,25 @@ constexpr ContentRow Layer1Rows[] = {
     WideTrigger("fallingspikeTrigger_1", 179, 451),
     WideTrigger("fallingspikeTrigger_2", 348, 451),
     WideTrigger("fallingspikeTrigger_3", 516, 451),
-    Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{810, 451}, 0,
-           false, 1, 20)
+    Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{810, 451},
+           ActorIndex{20})
+        .Hidden()
         .Scale(2.0238094f, 2.5595238f),
     Picture("door", SpriteClass::Sprite, ListOf(DoorAnimations), 1327, 561, 17).ZOrder(1),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-807, -388}, 2, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-807, -388}, ActorIndex{12})
+        .ZOrder(2)
         .Collision(1, true)
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 2, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, ActorIndex{29})
+        .ZOrder(2)
+        .Opacity(0)
         .Still()
         .Scale(26, 19),
 };
-constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
 static_assert(std::size(Layer1Rows) == 56, "five sounds and 51 objects");
-static_assert(WhiteboxRow == std::size(Layer1Rows) - 1, "the death overlay is created last");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(12, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
+static_assert(SpriteRowIndex(Layer1Rows, "whitebox") == std::size(Layer1Rows) - 1, "the death overlay is created last");
 
 } // namespace
 
-void MyLevelFactory::BuildKind12Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
-    Duskvale::Kind12Whitebox = Layer1Slots[WhiteboxRow].Get();
-    LoadKind12Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind12Layer1Collision()
-{
-    LoadLayerCollision(12, 1);
-}
-
-void MyLevelFactory::BuildKind12Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind12Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind12Layer2Collision()
-{
-    LoadLayerCollision(12, 2);
-}
+DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(12, RecenteredBody)

@@ -16,17 +16,9 @@ constexpr ContentRow Layer0Rows[] = {
     HudRestart, HudOptions, HudOptionsBox, HudFadeBox, HudResume2, HudFullScreen, HudMute,
 };
 ContentSlot Layer0Slots[std::size(Layer0Rows)];
-const ContentTable Layer0Table(2, 0, RowsOf(Layer0Rows, RecipeForm::Plain, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, RecipeForm::Plain, Unit);
+const ContentTable Layer0Table(2, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind2Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, RecipeForm::Plain, Unit), Layer0Slots, LayerContext(0));
-    LoadKind2Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind2Layer0Collision()
-{
-    LoadLayerCollision(2, 0);
-}
+DUSKVALE_LAYER_MEMBERS(2, 0, Layer0, Layer0Slots, {})

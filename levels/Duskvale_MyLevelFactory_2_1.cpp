@@ -12,74 +12,66 @@ using namespace Duskvale;
 
 constexpr const char* Unit = "Duskvale_MyLevelFactory_2_1";
 constexpr ContentRow Layer1Rows[] = {
-    SoundRow{"door_opening", "wood_door_open.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{0, 0}},
-    SoundRow{"failure2", "failure_chant.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{-3072, 0}},
-    Sprite("background1_1", SpriteClass::Sprite, ListOf(Level1BackAnimations), ContentPoint{-1, 0}, 0, true, 1, 16)
+    ListenerSound("door_opening", "wood_door_open.wav", 0, 0),
+    ListenerSound("failure2", "failure_chant.wav", -3072, 0),
+    Sprite("background1_1", SpriteClass::Sprite, ListOf(Level1BackAnimations), ContentPoint{-1, 0}, ActorIndex{16})
         .Collision(0, false),
-    Sprite("door", SpriteClass::Sprite, ListOf(DoorAnimations), ContentPoint{642, 155}, 0, true, 1, 17)
+    Sprite("door", SpriteClass::Sprite, ListOf(DoorAnimations), ContentPoint{642, 155}, ActorIndex{17})
         .Scale(1, -1)
         .Collision(0, false)
         .Body(0, false),
     Sprite("gui_trigger2", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-444, -71},
-           0, false, 1, 18),
-    Sprite("gui_trigger3", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{677, 9}, 0,
-           false, 1, 18)
+           ActorIndex{18})
+        .Hidden(),
+    Sprite("gui_trigger3", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{677, 9},
+           ActorIndex{18})
+        .Hidden()
         .Scale(2.631f, 2.512f),
-    Sprite("lady", SpriteClass::LadyBehavior, ListOf(LadyAnimations), ContentPoint{926, -120}, 0, true, 1, 19)
+    Sprite("lady", SpriteClass::LadyBehavior, ListOf(LadyAnimations), ContentPoint{926, -120}, ActorIndex{19})
         .Scale(-1, 1)
         .Collision(0, false),
-    Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{650, 168}, 0,
-           false, 1, 20)
+    Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{650, 168},
+           ActorIndex{20})
+        .Hidden()
         .Scale(3.929f, 0.929f),
-    Sprite("background1_0", SpriteClass::Sprite, ListOf(Level1FrontAnimations), ContentPoint{-2000, -111}, 0, true, 1,
-           21)
+    Sprite("background1_0", SpriteClass::Sprite, ListOf(Level1FrontAnimations), ContentPoint{-2000, -111},
+           ActorIndex{21})
         .Collision(0, false),
-    Sprite("bgm_trigger1", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), ContentPoint{582, -53}, 0, true, 1,
-           22)
+    Sprite("bgm_trigger1", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), ContentPoint{582, -53},
+           ActorIndex{22})
         .Scale(3.262f, 1.19f)
         .Collision(0, false),
     Sprite("gui_trigger4", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-2263, -58},
-           1, false, 1, 18)
+           ActorIndex{18})
+        .ZOrder(1)
+        .Hidden()
         .Scale(1.071f, 1.31f),
     Sprite("gui_trigger5", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-2062, -107},
-           1, false, 1, 18)
+           ActorIndex{18})
+        .ZOrder(1)
+        .Hidden()
         .Scale(0.542f, 0.679f),
     Sprite("gui_trigger6", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-1327, -43},
-           1, false, 1, 18)
+           ActorIndex{18})
+        .ZOrder(1)
+        .Hidden()
         .Scale(2.696f, 1.31f),
     Sprite("gui_trigger7", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-1081, -260},
-           1, false, 1, 18)
+           ActorIndex{18})
+        .ZOrder(1)
+        .Hidden()
         .Scale(4.292f, 0.762f),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-2963, -118}, 1, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-2963, -118}, ActorIndex{12})
+        .ZOrder(1)
         .Collision(1, true)
         .Body(1, true)
         .StartAnimation(PlayerIdleAnimation),
     Sprite("gui_trigger1", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-2908, -75},
-           1, false, 1, 18),
+           ActorIndex{18})
+        .ZOrder(1)
+        .Hidden(),
 };
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(2, 1, RowsOf(Layer1Rows, RecipeForm::Plain, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind2Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::Plain, Unit), Layer1Slots, LayerContext(1));
-    LoadKind2Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind2Layer1Collision()
-{
-    LoadLayerCollision(2, 1);
-}
-
-void MyLevelFactory::BuildKind2Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind2Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind2Layer2Collision()
-{
-    LoadLayerCollision(2, 2);
-}
+DUSKVALE_WORLD_UNIT(2, Plain)

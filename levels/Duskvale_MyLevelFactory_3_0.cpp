@@ -17,17 +17,9 @@ constexpr ContentRow Layer0Rows[] = {
     HudFadeBox,          HudResume2, HudFullScreen,  HudMute,
 };
 ContentSlot Layer0Slots[std::size(Layer0Rows)];
-const ContentTable Layer0Table(3, 0, RowsOf(Layer0Rows, RecipeForm::Plain, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, RecipeForm::Plain, Unit);
+const ContentTable Layer0Table(3, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind3Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, RecipeForm::Plain, Unit), Layer0Slots, LayerContext(0));
-    LoadKind3Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind3Layer0Collision()
-{
-    LoadLayerCollision(3, 0);
-}
+DUSKVALE_LAYER_MEMBERS(3, 0, Layer0, Layer0Slots, {})

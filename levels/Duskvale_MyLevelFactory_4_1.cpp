@@ -24,66 +24,49 @@ constexpr AnimationRow ShortSpikeAnimations[] = {Animation("SPIKE3_3", 1, 1, 1.0
 
 constexpr const char* Unit = "Duskvale_MyLevelFactory_4_1";
 constexpr ContentRow Layer1Rows[] = {
-    SoundRow{"door_opening", "wood_door_open10.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{708, 480}},
-    SoundRow{"death", "Music_HorrorStrings11.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{10, -251}},
-    Sprite("bg_0", SpriteClass::Sprite, ListOf(BackAnimations), ContentPoint{0, 0}, -1, true, 1, 24)
+    ListenerSound("door_opening", "wood_door_open10.wav", 708, 480),
+    ListenerSound("death", "Music_HorrorStrings11.wav", 10, -251),
+    Sprite("bg_0", SpriteClass::Sprite, ListOf(BackAnimations), ContentPoint{0, 0}, ActorIndex{24})
+        .ZOrder(-1)
         .Collision(0, false),
-    Sprite("spikes", SpriteClass::Sprite, ListOf(LongSpikeAnimations), ContentPoint{64, -381}, 0, true, 1, 25)
+    Sprite("spikes", SpriteClass::Sprite, ListOf(LongSpikeAnimations), ContentPoint{64, -381}, ActorIndex{25})
         .Collision(0, false),
-    Sprite("spikes", SpriteClass::Sprite, ListOf(MiddleSpikeAnimations), ContentPoint{189, 98}, 0, true, 1, 26)
+    Sprite("spikes", SpriteClass::Sprite, ListOf(MiddleSpikeAnimations), ContentPoint{189, 98}, ActorIndex{26})
         .Collision(0, false),
     Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{-739, 302},
-           0, false, 1, 20)
+           ActorIndex{20})
+        .Hidden()
         .Scale(1.607f, 1.274f),
-    Sprite("spikes", SpriteClass::Sprite, ListOf(ShortSpikeAnimations), ContentPoint{811, -321}, 0, true, 1, 27)
+    Sprite("spikes", SpriteClass::Sprite, ListOf(ShortSpikeAnimations), ContentPoint{811, -321}, ActorIndex{27})
         .Collision(0, false),
     Sprite("gui_trigger1", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-550, -49},
-           0, false, 1, 18)
+           ActorIndex{18})
+        .Hidden()
         .Scale(1.232f, 1.113f),
     Sprite("gui_trigger2", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{421, -114},
-           0, false, 1, 18)
+           ActorIndex{18})
+        .Hidden()
         .Scale(1.232f, 1.113f),
-    Sprite("checkpt_trigger1", SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{416, -118}, 0,
-           true, 1, 28)
+    Sprite("checkpt_trigger1", SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{416, -118},
+           ActorIndex{28})
         .Collision(0, false)
         .Scale(1, 3.86f),
-    Sprite("door", SpriteClass::Sprite, ListOf(DoorAnimations), ContentPoint{919, -122}, 1, true, 1, 17)
+    Sprite("door", SpriteClass::Sprite, ListOf(DoorAnimations), ContentPoint{919, -122}, ActorIndex{17})
+        .ZOrder(1)
         .Collision(0, false)
         .Flip(false, true),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-913, 275}, 2, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-913, 275}, ActorIndex{12})
+        .ZOrder(2)
         .Collision(1, true)
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 2, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, ActorIndex{29})
+        .ZOrder(2)
+        .Opacity(0)
         .Still()
         .Scale(26, 19),
 };
-constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
-static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(4, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind4Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
-    Duskvale::Kind4Whitebox = Layer1Slots[WhiteboxRow].Get();
-    LoadKind4Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind4Layer1Collision()
-{
-    LoadLayerCollision(4, 1);
-}
-
-void MyLevelFactory::BuildKind4Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind4Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind4Layer2Collision()
-{
-    LoadLayerCollision(4, 2);
-}
+DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(4, RecenteredBody)

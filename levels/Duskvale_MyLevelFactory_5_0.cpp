@@ -11,17 +11,9 @@ using namespace Duskvale;
 constexpr const char* Unit = "Duskvale_MyLevelFactory_5_0";
 constexpr PlayHudRows Layer0Rows = PlayLevelHud(PlayHudDifferences{false, 0, false});
 ContentSlot Layer0Slots[PlayHudBaseCount];
-const ContentTable Layer0Table(5, 0, RowsOf(Layer0Rows, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, Unit);
+const ContentTable Layer0Table(5, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind5Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, Unit), Layer0Slots, LayerContext(0));
-    LoadKind5Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind5Layer0Collision()
-{
-    LoadLayerCollision(5, 0);
-}
+DUSKVALE_LAYER_MEMBERS(5, 0, Layer0, Layer0Slots, {})

@@ -27,29 +27,32 @@ constexpr AnimationRow HighEndSpikeAnimations[] = {Animation("SPIKES4_4", 1, 1, 
 
 constexpr SpriteRow Spikes(const AnimationList& animations, float x, float y, std::int32_t actor)
 {
-    return Sprite("spikes", SpriteClass::Sprite, animations, ContentPoint{x, y}, 0, true, 1, actor).Collision(0, false);
+    return Sprite("spikes", SpriteClass::Sprite, animations, ContentPoint{x, y}, ActorIndex{actor}).Collision(0, false);
 }
 constexpr SpriteRow MovingPlatform(const char* name, float x, float y)
 {
-    return Sprite(name, SpriteClass::MovingPlatform, ListOf(MovingBlockAnimations), ContentPoint{x, y}, 0, true, 1, 32)
+    return Sprite(name, SpriteClass::MovingPlatform, ListOf(MovingBlockAnimations), ContentPoint{x, y}, ActorIndex{32})
         .Collision(1, true)
         .Body(1, false);
 }
 constexpr SpriteRow SoundZone(const char* name, float x, float y, float sx, float sy)
 {
-    return Sprite(name, SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), ContentPoint{x, y}, 0, false, 1, 37)
+    return Sprite(name, SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), ContentPoint{x, y}, ActorIndex{37})
+        .Hidden()
         .Collision(0, false)
         .Scale(sx, sy);
 }
 constexpr SpriteRow CameraZone(const char* name, float x, float y, float sx, float sy)
 {
-    return Sprite(name, SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{x, y}, 0, false, 1,
-                  20)
+    return Sprite(name, SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{x, y},
+                  ActorIndex{20})
+        .Hidden()
         .Scale(sx, sy);
 }
 constexpr SpriteRow CheckPoint(const char* name, float x, float y)
 {
-    return Sprite(name, SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{x, y}, 0, true, 1, 28)
+    return Sprite(name, SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{x, y},
+                  ActorIndex{28})
         .Collision(0, false)
         .Scale(2.48f, 3.86f);
 }
@@ -57,17 +60,20 @@ constexpr SpriteRow CheckPoint(const char* name, float x, float y)
 constexpr const char* Unit = "Duskvale_MyLevelFactory_5_1";
 constexpr ContentRow Layer1Rows[] = {
     // The files stand under the sounds folder by their bare names.
-    SoundRow{"door_opening", "wood_door_open11.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{800, 802}},
-    SoundRow{"death", "Music_HorrorStrings1.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{0, 0}},
-    SoundRow{"failure", "failure_short.wav", 0, 10, false, 0, false, 1, 1, ContentPoint{0, 0}},
-    Sprite("bg_0", SpriteClass::Sprite, ListOf(FrontAnimations), ContentPoint{0, 0}, -1, true, 1, 30).Collision(0, false),
+    ListenerSound("door_opening", "wood_door_open11.wav", 800, 802),
+    ListenerSound("death", "Music_HorrorStrings1.wav", 0, 0),
+    ListenerSound("failure", "failure_short.wav", 0, 0),
+    Sprite("bg_0", SpriteClass::Sprite, ListOf(FrontAnimations), ContentPoint{0, 0}, ActorIndex{30})
+        .ZOrder(-1)
+        .Collision(0, false),
     Spikes(ListOf(LowSpikeAnimations), -234, -395, 31),
     // A still platform: a body that nothing moves.
-    Sprite("platform", SpriteClass::Sprite, ListOf(MovingBlockAnimations), ContentPoint{-301, 879}, 0, true, 1, 32)
+    Sprite("platform", SpriteClass::Sprite, ListOf(MovingBlockAnimations), ContentPoint{-301, 879}, ActorIndex{32})
         .Collision(0, false)
         .Body(1, false),
     MovingPlatform("platform4_1", -543, -181),
-    Sprite("bg_1", SpriteClass::Sprite, ListOf(BackAnimations), ContentPoint{1999, 0}, 0, true, 1, 33).Collision(0, false),
+    Sprite("bg_1", SpriteClass::Sprite, ListOf(BackAnimations), ContentPoint{1999, 0}, ActorIndex{33})
+        .Collision(0, false),
     Spikes(ListOf(LowSpikeAnimations), 902, -395, 31),
     Spikes(ListOf(LowEndSpikeAnimations), 1977, -395, 34),
     MovingPlatform("platform4_2", 730, 279).Scale(1, -1),
@@ -84,43 +90,22 @@ constexpr ContentRow Layer1Rows[] = {
     CameraZone("cam_trigger3", -908, 349, 1.179f, 2),
     CheckPoint("checkpt_trigger1", 888, 217),
     CheckPoint("checkpt_trigger2", 150, -82),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 1, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, ActorIndex{29})
+        .ZOrder(1)
+        .Opacity(0)
         .Still()
         .Scale(26, 19),
-    Sprite("door", SpriteClass::Sprite, ListOf(DoorAnimations), ContentPoint{2907, 353}, 1, true, 1, 17)
+    Sprite("door", SpriteClass::Sprite, ListOf(DoorAnimations), ContentPoint{2907, 353}, ActorIndex{17})
+        .ZOrder(1)
         .Collision(0, false)
         .Flip(false, true),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-916, 454}, 2, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-916, 454}, ActorIndex{12})
+        .ZOrder(2)
         .Collision(1, true)
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
 };
-constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
-static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(5, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind5Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
-    Duskvale::Kind5Whitebox = Layer1Slots[WhiteboxRow].Get();
-    LoadKind5Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind5Layer1Collision()
-{
-    LoadLayerCollision(5, 1);
-}
-
-void MyLevelFactory::BuildKind5Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind5Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind5Layer2Collision()
-{
-    LoadLayerCollision(5, 2);
-}
+DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(5, RecenteredBody)

@@ -11,17 +11,9 @@ using namespace Duskvale;
 constexpr const char* Unit = "Duskvale_MyLevelFactory_6_0";
 constexpr PlayHudRows Layer0Rows = PlayLevelHud(PlayHudDifferences{true, 1, false});
 ContentSlot Layer0Slots[PlayHudBaseCount];
-const ContentTable Layer0Table(6, 0, RowsOf(Layer0Rows, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, Unit);
+const ContentTable Layer0Table(6, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind6Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, Unit), Layer0Slots, LayerContext(0));
-    LoadKind6Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer0Collision()
-{
-    LoadLayerCollision(6, 0);
-}
+DUSKVALE_LAYER_MEMBERS(6, 0, Layer0, Layer0Slots, {})

@@ -24,7 +24,7 @@ using namespace Duskvale;
 constexpr SpriteRow Picture(const char* name, SpriteClass objectClass, AnimationList animations, float x, float y,
                             float z, std::int32_t actor)
 {
-    return Sprite(name, objectClass, animations, ContentPoint{x, y}, z, true, 1, actor).Collision(0, false);
+    return Sprite(name, objectClass, animations, ContentPoint{x, y}, ActorIndex{actor}).ZOrder(z).Collision(0, false);
 }
 
 constexpr AnimationRow BackLeftAnimations[] = {Animation("LEVEL5_0", 1, 1, 1.0f)};
@@ -52,18 +52,20 @@ constexpr ContentRow Layer1Rows[] = {
     Picture("spikes", SpriteClass::Sprite, ListOf(FloorSpikeAnimations), 8, 424, 0, 43),
     Picture("spikes", SpriteClass::Sprite, ListOf(FloorSpikeAnimations), 1292, 424, 0, 43),
     Picture("spikes", SpriteClass::Sprite, ListOf(LongFloorSpikeAnimations), 2226, 424, 0, 44),
-    Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{-636, -24}, 0,
-           false, 1, 20)
+    Sprite("cam_trigger1", SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{-636, -24},
+           ActorIndex{20})
+        .Hidden()
         .Scale(1.137f, 0.982f),
     Picture("sound_trigger1", SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), -574, -238, 0, 37)
         .Scale(0.5f, 0.833f),
     Sprite("gui_trigger1", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-567, -283},
-           0, false, 1, 18)
+           ActorIndex{18})
+        .Hidden()
         .Scale(1.232f, 1.113f),
     Picture("sound_trigger2", SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), -599, 83, 0, 37)
         .Scale(0.369f, 0.393f),
     Sprite("checkpt_trigger1", SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{-234, 103},
-           0, true, 1, 28)
+           ActorIndex{28})
         .Scale(1.48f, 0.54f),
     Picture("bgm_trigger1", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), -118, 146, 0, 22),
     Picture("bgm_trigger2", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), 693, 81, 0, 22)
@@ -71,44 +73,22 @@ constexpr ContentRow Layer1Rows[] = {
     Picture("bgm_trigger3", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), 2063, -690, 0, 22)
         .Rotation(-0.071f)
         .Scale(2.024f, 1.589f),
-    Sprite("checkpt_trigger2", SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{1638, 33}, 0,
-           true, 1, 28)
+    Sprite("checkpt_trigger2", SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{1638, 33},
+           ActorIndex{28})
         .Scale(5.1f, 1.22f),
     Picture("door", SpriteClass::Sprite, ListOf(DoorAnimations), 2413, 134, 1, 17),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 2, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, ActorIndex{29})
+        .ZOrder(2)
+        .Opacity(0)
         .Still()
         .Scale(26, 19),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-895, -273}, 2, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-895, -273}, ActorIndex{12})
+        .ZOrder(2)
         .Collision(1, true)
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
 };
-constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
-static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(6, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind6Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
-    Duskvale::Kind6Whitebox = Layer1Slots[WhiteboxRow].Get();
-    LoadKind6Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer1Collision()
-{
-    LoadLayerCollision(6, 1);
-}
-
-void MyLevelFactory::BuildKind6Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind6Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind6Layer2Collision()
-{
-    LoadLayerCollision(6, 2);
-}
+DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(6, RecenteredBody)

@@ -11,17 +11,9 @@ using namespace Duskvale;
 constexpr const char* Unit = "Duskvale_MyLevelFactory_7_0";
 constexpr PlayHudRows Layer0Rows = PlayLevelHud(PlayHudDifferences{true, 1, true});
 ContentSlot Layer0Slots[PlayHudBaseCount];
-const ContentTable Layer0Table(7, 0, RowsOf(Layer0Rows, Unit));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, Unit);
+const ContentTable Layer0Table(7, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind7Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, Unit), Layer0Slots, LayerContext(0));
-    LoadKind7Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer0Collision()
-{
-    LoadLayerCollision(7, 0);
-}
+DUSKVALE_LAYER_MEMBERS(7, 0, Layer0, Layer0Slots, {})

@@ -25,14 +25,17 @@ using namespace Duskvale;
 // update on idle), the form of most of the layer's objects.
 constexpr SpriteRow Picture(const char* name, AnimationList animations, float x, float y, float z, std::int32_t actor)
 {
-    return Sprite(name, SpriteClass::Sprite, animations, ContentPoint{x, y}, z, true, 1, actor).Collision(0, false);
+    return Sprite(name, SpriteClass::Sprite, animations, ContentPoint{x, y}, ActorIndex{actor})
+        .ZOrder(z)
+        .Collision(0, false);
 }
 
 // A hidden camera zone without a collision object.
 constexpr SpriteRow CameraZone(const char* name, float x, float y, float scaleX, float scaleY)
 {
-    return Sprite(name, SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{x, y}, 0, false,
-                  1, 20)
+    return Sprite(name, SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{x, y},
+                  ActorIndex{20})
+        .Hidden()
         .Scale(scaleX, scaleY);
 }
 
@@ -58,11 +61,12 @@ constexpr ContentRow Layer1Rows[] = {
     ListenerSound("gate_closing", "gate_closing.wav", 0, 0),
     Picture("bg_0", ListOf(BackLowerAnimations), 0, 2, 0, 45),
     // The block's inert twin: a body that touches nothing.
-    Sprite("heavyblock_interact", SpriteClass::Sprite, ListOf(BlockAnimations), ContentPoint{155, 1269}, 0, true, 1, 46)
+    Sprite("heavyblock_interact", SpriteClass::Sprite, ListOf(BlockAnimations), ContentPoint{155, 1269}, ActorIndex{46})
         .Body(1, false),
     Picture("manTrigger6_1", ListOf(PlateAnimations), -509, -198, 0, 47),
     Picture("gate6_1", ListOf(FirstGateAnimations), -631, -64, 0, 48).Collision(1, false),
-    Sprite("zoneTrigger6_1", SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{-764, -368}, 0, false, 1, 49)
+    Sprite("zoneTrigger6_1", SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{-764, -368}, ActorIndex{49})
+        .Hidden()
         .Collision(0, false),
     Picture("spikes", ListOf(ShortSpikeAnimations), -315, 446, 0, 50),
     Picture("spikes", ListOf(ShortSpikeAnimations), -7, 446, 0, 50),
@@ -78,54 +82,34 @@ constexpr ContentRow Layer1Rows[] = {
     CameraZone("cam_trigger3", -772, -422, 1.244f, 0.881f),
     CameraZone("cam_trigger4", 157, -641, 5.369f, 0.881f),
     Sprite("gui_trigger1", SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{-212, -760},
-           0, false, 1, 18)
+           ActorIndex{18})
+        .Hidden()
         .Scale(0.482f, 1.827f),
     Sprite("checkpt_trigger1", SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{-509, -161},
-           0, true, 1, 28)
+           ActorIndex{28})
         .Collision(0, false)
         .Scale(1, 2.24f),
     Picture("bg_1", ListOf(BackUpperAnimations), 258, -1019, 0, 54),
     Picture("trigger6_1", ListOf(SwitchAnimations), 379, -1035, 1, 55),
     Picture("door", ListOf(DoorAnimations), 559, -864, 1, 17),
-    Sprite("heavyblock_interact6_1", SpriteClass::HeavyBlock, ListOf(BlockAnimations), ContentPoint{-48, -893}, 2, true,
-           1, 46)
+    Sprite("heavyblock_interact6_1", SpriteClass::HeavyBlock, ListOf(BlockAnimations), ContentPoint{-48, -893},
+           ActorIndex{46})
+        .ZOrder(2)
         .Collision(1, true)
         .Thickness(7)
         .Body(1, false),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, 3, true, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{0, 0}, ActorIndex{29})
+        .ZOrder(3)
+        .Opacity(0)
         .Still()
         .Scale(26, 19),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-793, 509}, 3, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-793, 509}, ActorIndex{12})
+        .ZOrder(3)
         .Collision(1, true)
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
 };
-constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
-static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(7, 1, RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind7Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::RecenteredBody, Unit), Layer1Slots, LayerContext(1));
-    Duskvale::Kind7Whitebox = Layer1Slots[WhiteboxRow].Get();
-    LoadKind7Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer1Collision()
-{
-    LoadLayerCollision(7, 1);
-}
-
-void MyLevelFactory::BuildKind7Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind7Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind7Layer2Collision()
-{
-    LoadLayerCollision(7, 2);
-}
+DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(7, RecenteredBody)

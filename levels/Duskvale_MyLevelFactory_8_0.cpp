@@ -12,17 +12,9 @@ using namespace Duskvale;
 constexpr const char* Unit = "Duskvale_MyLevelFactory_8_0";
 constexpr PlayHudRows Layer0Rows = PlayLevelHud(PlayHudDifferences{true, 1, false, "debug", ContentPoint{-336, 220}});
 ContentSlot Layer0Slots[PlayHudBaseCount];
-const ContentTable Layer0Table(8, 0, RowsOf(Layer0Rows, Unit, RecipeForm::HudFlagLast));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, Unit, RecipeForm::HudFlagLast);
+const ContentTable Layer0Table(8, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind8Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, Unit, RecipeForm::HudFlagLast), Layer0Slots, LayerContext(0));
-    LoadKind8Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind8Layer0Collision()
-{
-    LoadLayerCollision(8, 0);
-}
+DUSKVALE_LAYER_MEMBERS(8, 0, Layer0, Layer0Slots, {})

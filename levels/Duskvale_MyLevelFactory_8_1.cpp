@@ -60,13 +60,13 @@ constexpr AnimationRow Spike14Animations[] = {Animation("SPIKE9_14", 1, 1, 1.0f)
 // update on idle): the plates, the switch, the door and the spikes.
 constexpr SpriteRow Picture(const char* name, AnimationList animations, float x, float y, std::int32_t actor)
 {
-    return Sprite(name, SpriteClass::Sprite, animations, ContentPoint{x, y}, 0, true, 1, actor).Collision(0, false);
+    return Sprite(name, SpriteClass::Sprite, animations, ContentPoint{x, y}, ActorIndex{actor}).Collision(0, false);
 }
 
 // A room picture behind everything, touching nothing.
 constexpr SpriteRow Room(const char* name, AnimationList animations, float x, float y, float z, std::int32_t actor)
 {
-    return Sprite(name, SpriteClass::Sprite, animations, ContentPoint{x, y}, z, true, 1, actor);
+    return Sprite(name, SpriteClass::Sprite, animations, ContentPoint{x, y}, ActorIndex{actor}).ZOrder(z);
 }
 
 // A gate: shape against shape with the player and the blocks.
@@ -80,7 +80,7 @@ constexpr SpriteRow Gate(const char* name, AnimationList animations, float x, fl
 constexpr SpriteRow Solid(const char* name, SpriteClass objectClass, AnimationList animations, float x, float y,
                           std::int32_t actor)
 {
-    return Sprite(name, objectClass, animations, ContentPoint{x, y}, 0, true, 1, actor)
+    return Sprite(name, objectClass, animations, ContentPoint{x, y}, ActorIndex{actor})
         .Collision(1, true)
         .Body(1, false);
 }
@@ -98,7 +98,8 @@ constexpr SpriteRow HeavyBlockRow(const char* name, float x, float y)
 // A hidden zone that the level's rules test the player against.
 constexpr SpriteRow GateZone(const char* name, float x, float y)
 {
-    return Sprite(name, SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{x, y}, 0, false, 1, 49)
+    return Sprite(name, SpriteClass::Sprite, ListOf(ZoneAnimations), ContentPoint{x, y}, ActorIndex{49})
+        .Hidden()
         .Collision(0, false);
 }
 
@@ -109,36 +110,38 @@ constexpr SpriteRow Spikes(AnimationList animations, float x, float y, std::int3
 
 constexpr SpriteRow CaptionZone(const char* name, float x, float y, float scaleX, float scaleY)
 {
-    return Sprite(name, SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{x, y}, 0, false,
-                  1, 18)
+    return Sprite(name, SpriteClass::GUICaptionTrigger, ListOf(CaptionTriggerAnimations), ContentPoint{x, y},
+                  ActorIndex{18})
+        .Hidden()
         .Scale(scaleX, scaleY);
 }
 
 constexpr SpriteRow CameraZone(const char* name, float x, float y, float scaleX, float scaleY)
 {
-    return Sprite(name, SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{x, y}, 0, false,
-                  1, 20)
+    return Sprite(name, SpriteClass::GameCameraTrigger, ListOf(CameraTriggerAnimations), ContentPoint{x, y},
+                  ActorIndex{20})
+        .Hidden()
         .Scale(scaleX, scaleY);
 }
 
 constexpr SpriteRow SoundZone(const char* name, float x, float y, float scaleX, float scaleY)
 {
-    return Sprite(name, SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), ContentPoint{x, y}, 0, false, 1,
-                  37)
+    return Sprite(name, SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), ContentPoint{x, y}, ActorIndex{37})
+        .Hidden()
         .Collision(0, false)
         .Scale(scaleX, scaleY);
 }
 
 constexpr SpriteRow CheckPointZone(const char* name, float x, float y, float scaleX, float scaleY)
 {
-    return Sprite(name, SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{x, y}, 0, true, 1,
-                  28)
+    return Sprite(name, SpriteClass::CheckPointTrigger, ListOf(CheckPointAnimations), ContentPoint{x, y},
+                  ActorIndex{28})
         .Scale(scaleX, scaleY);
 }
 
 constexpr SpriteRow MusicZone(const char* name, float x, float y, float scaleX, float scaleY)
 {
-    return Sprite(name, SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), ContentPoint{x, y}, 0, true, 1, 22)
+    return Sprite(name, SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), ContentPoint{x, y}, ActorIndex{22})
         .Collision(0, false)
         .Scale(scaleX, scaleY);
 }
@@ -169,10 +172,11 @@ constexpr ContentRow Layer1Rows[] = {
     Room("bg_6", ListOf(Room5Animations), 2813, 1621, -1, 61),
     Room("bg_7", ListOf(Room6Animations), 1444, 1569, -1, 62),
     Room("bg_8", ListOf(Room7Animations), 294, 1423, -1, 63),
-    Sprite("Trigger2_4", SpriteClass::Sprite, ListOf(LowerPlateAnimations), ContentPoint{3766, 1239}, -0.1f, true, 1,
-           64)
+    Sprite("Trigger2_4", SpriteClass::Sprite, ListOf(LowerPlateAnimations), ContentPoint{3766, 1239}, ActorIndex{64})
+        .ZOrder(-0.1f)
         .Collision(0, true),
-    Sprite("Trigger2_7", SpriteClass::Sprite, ListOf(UpperPlateAnimations), ContentPoint{1, 1307}, -0.1f, true, 1, 65)
+    Sprite("Trigger2_7", SpriteClass::Sprite, ListOf(UpperPlateAnimations), ContentPoint{1, 1307}, ActorIndex{65})
+        .ZOrder(-0.1f)
         .Collision(0, false),
     Spikes(ListOf(Spikes2Animations), 2416, 35, 66),
     HeavyBlockRow("heavyblock2_5_1", 2373, 1397),
@@ -221,11 +225,10 @@ constexpr ContentRow Layer1Rows[] = {
     CaptionZone("gui_trigger2", 2612, 1781, 1, 1),
     // Bodies that touch nothing: only the player's near-box test meets the
     // first of the two.
-    Sprite("heavyblock_interact", SpriteClass::Sprite, ListOf(PushBlockAnimations), ContentPoint{3374, 629}, 0, true,
-           1, 46)
+    Sprite("heavyblock_interact", SpriteClass::Sprite, ListOf(PushBlockAnimations), ContentPoint{3374, 629},
+           ActorIndex{46})
         .Body(1, false),
-    Sprite("heavyblock", SpriteClass::HeavyBlock, ListOf(HeavyBlockAnimations), ContentPoint{3103, 620}, 0, true, 1,
-           67)
+    Sprite("heavyblock", SpriteClass::HeavyBlock, ListOf(HeavyBlockAnimations), ContentPoint{3103, 620}, ActorIndex{67})
         .Body(1, false),
     GateZone("zoneTrigger2_4", 4164, 368),
     GateZone("zoneTrigger2_5", 3637, 1795),
@@ -251,41 +254,20 @@ constexpr ContentRow Layer1Rows[] = {
     MusicZone("bgm_trigger2", 1734, -21, 1.667f, 2.179f),
     MusicZone("bgm_trigger3", 1831, 1467, 2.762f, 1),
     CameraZone("cam_trigger10", 293, 1560, 1.435f, 1.524f),
-    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{-1267, -2046}, 1, false, 0, 29)
+    Sprite("whitebox", SpriteClass::Sprite, ListOf(WhiteboxAnimations), ContentPoint{-1267, -2046}, ActorIndex{29})
+        .ZOrder(1)
+        .Hidden()
+        .Opacity(0)
         .Still()
         .Scale(26, 19),
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-1268, -2517}, 2, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-1268, -2517}, ActorIndex{12})
+        .ZOrder(2)
         .Collision(1, true)
         .Body(1, false)
         .StartAnimation(PlayerIdleAnimation),
 };
 static_assert(std::size(Layer1Rows) == 89, "level seven's world layer builds 89 objects");
-constexpr std::size_t WhiteboxRow = SpriteRowIndex(Layer1Rows, "whitebox");
-static_assert(WhiteboxRow < std::size(Layer1Rows), "the level builder mounts the whitebox");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(8, 1, RowsOf(Layer1Rows, RecipeForm::HudFlagLast, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind8Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::HudFlagLast, Unit), Layer1Slots, LayerContext(1));
-    Duskvale::Kind8Whitebox = Layer1Slots[WhiteboxRow].Get();
-    LoadKind8Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind8Layer1Collision()
-{
-    LoadLayerCollision(8, 1);
-}
-
-void MyLevelFactory::BuildKind8Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind8Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind8Layer2Collision()
-{
-    LoadLayerCollision(8, 2);
-}
+DUSKVALE_WORLD_UNIT_WITH_WHITEBOX(8, HudFlagLast)

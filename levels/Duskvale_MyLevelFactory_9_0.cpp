@@ -12,17 +12,9 @@ using namespace Duskvale;
 constexpr const char* Unit = "Duskvale_MyLevelFactory_9_0";
 constexpr PlayHudRows Layer0Rows = PlayLevelHud(PlayHudDifferences{true, 1, false, "DEBUG", ContentPoint{-13, 250}});
 ContentSlot Layer0Slots[PlayHudBaseCount];
-const ContentTable Layer0Table(9, 0, RowsOf(Layer0Rows, Unit, RecipeForm::HudFlagLast));
+constexpr LayerRows Layer0 = RowsOf(Layer0Rows, Unit, RecipeForm::HudFlagLast);
+const ContentTable Layer0Table(9, 0, Layer0);
 
 } // namespace
 
-void MyLevelFactory::BuildKind9Layer0()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer0Rows, Unit, RecipeForm::HudFlagLast), Layer0Slots, LayerContext(0));
-    LoadKind9Layer0Collision();
-}
-
-void MyLevelFactory::LoadKind9Layer0Collision()
-{
-    LoadLayerCollision(9, 0);
-}
+DUSKVALE_LAYER_MEMBERS(9, 0, Layer0, Layer0Slots, {})

@@ -21,50 +21,29 @@ constexpr ContentRow Layer1Rows[] = {
     ListenerSound("door_opening", "wood_door_open1110.wav", 0, 0),
     ListenerSound("success2", "success2.wav", 0, 0),
     ListenerSound("failure", "failure_short00.wav", -3065, -325),
-    Sprite("bg_0", SpriteClass::Sprite, ListOf(ChapelWestAnimations), ContentPoint{-2090, -42}, 0, true, 1, 86)
+    Sprite("bg_0", SpriteClass::Sprite, ListOf(ChapelWestAnimations), ContentPoint{-2090, -42}, ActorIndex{86})
         .Collision(0, false),
-    Sprite("bg_1", SpriteClass::Sprite, ListOf(ChapelEastAnimations), ContentPoint{-90, -42}, 0, true, 1, 87)
+    Sprite("bg_1", SpriteClass::Sprite, ListOf(ChapelEastAnimations), ContentPoint{-90, -42}, ActorIndex{87})
         .Collision(0, false),
-    Sprite("fade", SpriteClass::Sprite, ListOf(WhiteFadeAnimations), ContentPoint{-139, -45}, 0, true, 1, 88)
+    Sprite("fade", SpriteClass::Sprite, ListOf(WhiteFadeAnimations), ContentPoint{-139, -45}, ActorIndex{88})
         .Scale(1.74f, 1),
-    Sprite("bgm_trigger1", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), ContentPoint{-1737, -47}, 0, true,
-           1, 22)
+    Sprite("bgm_trigger1", SpriteClass::BGMTrigger, ListOf(MusicTriggerAnimations), ContentPoint{-1737, -47},
+           ActorIndex{22})
         .Collision(0, false)
         .Scale(14.423f, 1.333f),
-    Sprite("sound_trigger1", SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), ContentPoint{-2929, -43}, 0,
-           true, 1, 37)
+    Sprite("sound_trigger1", SpriteClass::SoundTrigger, ListOf(SoundTriggerAnimations), ContentPoint{-2929, -43},
+           ActorIndex{37})
         .Collision(0, false)
         .Scale(0.363f, 1.405f),
     // The only row with a force: the player's own gravity, 9.8 straight down.
-    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-2964, -116}, 2, true, 1, 12)
+    Sprite("man", SpriteClass::PlayerBehavior, ListOf(PlayerAnimations), ContentPoint{-2964, -116}, ActorIndex{12})
+        .ZOrder(2)
         .Collision(1, true)
         .Body(1, true)
         .StartAnimation(PlayerIdleAnimation),
 };
 static_assert(std::size(Layer1Rows) == 9, "the final level's world layer builds 9 objects");
-ContentSlot Layer1Slots[std::size(Layer1Rows)];
-const ContentTable Layer1Table(9, 1, RowsOf(Layer1Rows, RecipeForm::HudFlagLast, Unit));
 
 } // namespace
 
-void MyLevelFactory::BuildKind9Layer1()
-{
-    Duskvale::CreateLayerObjects(RowsOf(Layer1Rows, RecipeForm::HudFlagLast, Unit), Layer1Slots, LayerContext(1));
-    LoadKind9Layer1Collision();
-}
-
-void MyLevelFactory::LoadKind9Layer1Collision()
-{
-    LoadLayerCollision(9, 1);
-}
-
-void MyLevelFactory::BuildKind9Layer2()
-{
-    // No objects: only the layer's collision file.
-    LoadKind9Layer2Collision();
-}
-
-void MyLevelFactory::LoadKind9Layer2Collision()
-{
-    LoadLayerCollision(9, 2);
-}
+DUSKVALE_WORLD_UNIT(9, HudFlagLast)

@@ -78,7 +78,7 @@ constexpr PlayHudRows PlayLevelHud(const PlayHudDifferences& differences)
 
 // A HUD roster as a layer's rows, built by the later levels' recipe form
 // unless the level names another.
-inline LayerRows RowsOf(const PlayHudRows& hud, const char* unit, RecipeForm form = RecipeForm::RecenteredBody)
+constexpr LayerRows RowsOf(const PlayHudRows& hud, const char* unit, RecipeForm form = RecipeForm::RecenteredBody)
 {
     return LayerRows{hud.rows, hud.count, form, unit};
 }

@@ -1,5 +1,4 @@
-#ifndef PAL_WINDOWQUERIES_H
-#define PAL_WINDOWQUERIES_H
+#pragma once
 
 // What the window system says about a window right now, beside what the
 // window object keeps: its client size, whether it sits in the topmost band,
@@ -8,16 +7,14 @@
 
 namespace PAL
 {
-    class Window;
+class Window;
 
-    // False (and zeros) when the window has no native window.
-    bool GetWindowClientSize(const Window& window, int& width, int& height);
-    bool IsWindowTopMost(const Window& window);
-    bool IsWindowResizable(const Window& window);
+// False (and zeros) when the window has no native window.
+bool GetWindowClientSize(const Window& window, int& width, int& height);
+bool IsWindowTopMost(const Window& window);
+bool IsWindowResizable(const Window& window);
 
-    // Queues the window system's close request for the window; the next
-    // message pump hands it to the window.
-    bool PostWindowCloseRequest(const Window& window);
-}
-
-#endif
+// Queues the window system's close request for the window; the next
+// message pump hands it to the window.
+bool PostWindowCloseRequest(const Window& window);
+} // namespace PAL

@@ -1,5 +1,4 @@
-#ifndef ENGINE_RENDERINGWINDOW_H
-#define ENGINE_RENDERINGWINDOW_H
+#pragma once
 
 #include "PAL_Window.h"
 
@@ -7,12 +6,10 @@
 
 namespace Engine
 {
-    // The application's window: a platform window with that client size.
-    class RenderingWindow : public PAL::Window
-    {
-    public:
-        RenderingWindow(std::int32_t width, std::int32_t height);
-    };
-}
-
-#endif
+// The application's window: a platform window with that client size.
+class RenderingWindow : public PAL::Window
+{
+public:
+    RenderingWindow(std::int32_t width, std::int32_t height);
+};
+} // namespace Engine

@@ -1,5 +1,4 @@
-#ifndef RENDERER_ALPHATESTINGSTATE_H
-#define RENDERER_ALPHATESTINGSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,20 +6,18 @@
 
 namespace Renderer
 {
-    class AlphaTestingState : public State
-    {
-    public:
-        AlphaTestingState();
+class AlphaTestingState : public State
+{
+public:
+    AlphaTestingState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        std::int32_t function; // comparison code (7: always)
-        float reference; // reference alpha
-        bool enabled; // alpha test on
-    };
-}
-
-#endif
+    std::int32_t function; // comparison code (7: always)
+    float reference;       // reference alpha
+    bool enabled;          // alpha test on
+};
+} // namespace Renderer

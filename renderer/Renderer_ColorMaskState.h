@@ -1,5 +1,4 @@
-#ifndef RENDERER_COLORMASKSTATE_H
-#define RENDERER_COLORMASKSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,21 +6,19 @@
 
 namespace Renderer
 {
-    class ColorMaskState : public State
-    {
-    public:
-        ColorMaskState();
+class ColorMaskState : public State
+{
+public:
+    ColorMaskState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        bool red;
-        bool green;
-        bool blue;
-        bool alpha;
-    };
-}
-
-#endif
+    bool red;
+    bool green;
+    bool blue;
+    bool alpha;
+};
+} // namespace Renderer

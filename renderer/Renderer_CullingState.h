@@ -1,5 +1,4 @@
-#ifndef RENDERER_CULLINGSTATE_H
-#define RENDERER_CULLINGSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,19 +6,17 @@
 
 namespace Renderer
 {
-    class CullingState : public State
-    {
-    public:
-        CullingState();
+class CullingState : public State
+{
+public:
+    CullingState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        std::int32_t face; // 0: back faces, any other value: front faces
-        bool enabled; // culling on
-    };
-}
-
-#endif
+    std::int32_t face; // 0: back faces, any other value: front faces
+    bool enabled;      // culling on
+};
+} // namespace Renderer

@@ -1,5 +1,4 @@
-#ifndef RENDERER_DEPTHBUFFERSTATE_H
-#define RENDERER_DEPTHBUFFERSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,20 +6,18 @@
 
 namespace Renderer
 {
-    class DepthBufferState : public State
-    {
-    public:
-        DepthBufferState();
+class DepthBufferState : public State
+{
+public:
+    DepthBufferState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        std::int32_t function; // comparison code (1: less)
-        bool testEnabled; // depth test on
-        bool writeEnabled; // depth writes on
-    };
-}
-
-#endif
+    std::int32_t function; // comparison code (1: less)
+    bool testEnabled;      // depth test on
+    bool writeEnabled;     // depth writes on
+};
+} // namespace Renderer

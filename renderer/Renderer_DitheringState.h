@@ -1,5 +1,4 @@
-#ifndef RENDERER_DITHERINGSTATE_H
-#define RENDERER_DITHERINGSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,18 +6,16 @@
 
 namespace Renderer
 {
-    class DitheringState : public State
-    {
-    public:
-        DitheringState();
+class DitheringState : public State
+{
+public:
+    DitheringState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        bool enabled; // dithering on
-    };
-}
-
-#endif
+    bool enabled; // dithering on
+};
+} // namespace Renderer

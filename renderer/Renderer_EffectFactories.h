@@ -1,5 +1,4 @@
-#ifndef RENDERER_EFFECTFACTORIES_H
-#define RENDERER_EFFECTFACTORIES_H
+#pragma once
 // The engine's built-in effects, one factory per kind of drawable. Each call
 // builds a new effect with new states (nothing is shared between two
 // effects): one technique of one pass, the pass's states in a fixed order,
@@ -32,14 +31,12 @@
 
 namespace Renderer
 {
-    Core::SmartPointer<Effect> CreateDefaultEffect();
-    Core::SmartPointer<Effect> CreateTexturedEffect();
-    Core::SmartPointer<Effect> CreateTexturedScreenEffect();
-    Core::SmartPointer<Effect> CreateScreenObjectEffect();
-    Core::SmartPointer<Effect> CreateSpriteEffect();
-    Core::SmartPointer<ParticleEffect> CreateParticleEffect();
-    Core::SmartPointer<Effect> CreateLinesEffect();
-    Core::SmartPointer<Effect> CreatePointsEffect();
-}
-
-#endif
+Core::SmartPointer<Effect> CreateDefaultEffect();
+Core::SmartPointer<Effect> CreateTexturedEffect();
+Core::SmartPointer<Effect> CreateTexturedScreenEffect();
+Core::SmartPointer<Effect> CreateScreenObjectEffect();
+Core::SmartPointer<Effect> CreateSpriteEffect();
+Core::SmartPointer<ParticleEffect> CreateParticleEffect();
+Core::SmartPointer<Effect> CreateLinesEffect();
+Core::SmartPointer<Effect> CreatePointsEffect();
+} // namespace Renderer

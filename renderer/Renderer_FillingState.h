@@ -1,5 +1,4 @@
-#ifndef RENDERER_FILLINGSTATE_H
-#define RENDERER_FILLINGSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,18 +6,16 @@
 
 namespace Renderer
 {
-    class FillingState : public State
-    {
-    public:
-        FillingState();
+class FillingState : public State
+{
+public:
+    FillingState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        std::int32_t mode; // 0: points, 1: lines, any other value: filled; front and back faces
-    };
-}
-
-#endif
+    std::int32_t mode; // 0: points, 1: lines, any other value: filled; front and back faces
+};
+} // namespace Renderer

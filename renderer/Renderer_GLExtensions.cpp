@@ -1,5 +1,6 @@
 #include "Renderer_GLExtensions.h"
 #include "PAL_GLContext.h"
+#include "Renderer_GLStateCache.h"
 
 #include <cstring>
 
@@ -17,6 +18,10 @@ namespace
     }
 
     const std::size_t MaxTokenLength = 255;
+
+    const Core::StringVector* g_PublishedExtensions = nullptr;
+    Renderer::GLStateCache* g_PublishedStateCache = nullptr;
+    int g_MaxTextureSizeOverride = 0;
 }
 
 void Renderer::LoadExtensionEntryPoints()
@@ -69,4 +74,35 @@ bool Renderer::ListHasExtension(const Core::StringVector& list, const char* name
         if (entry == name)
             return true;
     return false;
+}
+
+void Renderer::PublishGLContext(const Core::StringVector* extensions, GLStateCache* cache)
+{
+    g_PublishedExtensions = extensions;
+    g_PublishedStateCache = cache;
+}
+
+bool Renderer::IsGLExtensionSupported(const char* name)
+{
+    return g_PublishedExtensions != nullptr && ListHasExtension(*g_PublishedExtensions, name);
+}
+
+void Renderer::ForgetGLTexture(unsigned int name)
+{
+    if (g_PublishedStateCache != nullptr)
+        g_PublishedStateCache->ForgetTexture(name);
+}
+
+int Renderer::GetMaxTextureSize()
+{
+    if (g_MaxTextureSizeOverride > 0)
+        return g_MaxTextureSizeOverride;
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+void Renderer::TestHooks::SetMaxTextureSizeOverride(int size)
+{
+    g_MaxTextureSizeOverride = size > 0 ? size : 0;
 }

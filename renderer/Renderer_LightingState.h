@@ -1,5 +1,4 @@
-#ifndef RENDERER_LIGHTINGSTATE_H
-#define RENDERER_LIGHTINGSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,20 +6,18 @@
 
 namespace Renderer
 {
-    class LightingState : public State
-    {
-    public:
-        LightingState();
+class LightingState : public State
+{
+public:
+    LightingState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        Math::Color ambient; // global ambient light
-        bool localViewer; // specular highlights seen from the eye, not from infinity
-        bool enabled; // lighting on
-    };
-}
-
-#endif
+    Math::Color ambient; // global ambient light
+    bool localViewer;    // specular highlights seen from the eye, not from infinity
+    bool enabled;        // lighting on
+};
+} // namespace Renderer

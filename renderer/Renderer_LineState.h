@@ -1,5 +1,4 @@
-#ifndef RENDERER_LINESTATE_H
-#define RENDERER_LINESTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,18 +6,16 @@
 
 namespace Renderer
 {
-    class LineState : public State
-    {
-    public:
-        LineState();
+class LineState : public State
+{
+public:
+    LineState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        float width; // line width in pixels
-    };
-}
-
-#endif
+    float width; // line width in pixels
+};
+} // namespace Renderer

@@ -1,5 +1,4 @@
-#ifndef RENDERER_NORMALIZENORMALSSTATE_H
-#define RENDERER_NORMALIZENORMALSSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,18 +6,16 @@
 
 namespace Renderer
 {
-    class NormalizeNormalsState : public State
-    {
-    public:
-        NormalizeNormalsState();
+class NormalizeNormalsState : public State
+{
+public:
+    NormalizeNormalsState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        bool enabled; // normals rescaled to unit length
-    };
-}
-
-#endif
+    bool enabled; // normals rescaled to unit length
+};
+} // namespace Renderer

@@ -41,7 +41,6 @@ namespace
 
     bool g_HasExtensionsOverride = false;
     Core::String g_ExtensionsOverride;
-    int g_MaxTextureSizeOverride = 0;
 
     GLenum CompareFunction(int code)
     {
@@ -145,6 +144,7 @@ Core::SmartPointer<Renderer::IRenderer> Renderer::CreateRenderer(const DisplayMo
 {
     OGLRenderer* renderer = LUMORA_NEW OGLRenderer(mode);
     g_Renderer = renderer;
+    PublishGLContext(&renderer->GetGLExtensions(), &renderer->GetGLStateCache());
     return Core::SmartPointer<IRenderer>(renderer);
 }
 
@@ -153,35 +153,10 @@ Core::SmartPointer<Renderer::IRenderer> Renderer::GetRenderer()
     return Core::SmartPointer<IRenderer>(g_Renderer);
 }
 
-bool Renderer::IsGLExtensionSupported(const char* name)
-{
-    return g_Renderer != nullptr && g_Renderer->HasGLExtension(name);
-}
-
-void Renderer::ForgetGLTexture(unsigned int name)
-{
-    if (g_Renderer != nullptr)
-        g_Renderer->GetGLStateCache().ForgetTexture(name);
-}
-
-int Renderer::GetMaxTextureSize()
-{
-    if (g_MaxTextureSizeOverride > 0)
-        return g_MaxTextureSizeOverride;
-    GLint size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    return size;
-}
-
 void Renderer::TestHooks::SetGLExtensionsOverride(const char* extensions)
 {
     g_HasExtensionsOverride = extensions != nullptr;
     g_ExtensionsOverride = extensions != nullptr ? extensions : "";
-}
-
-void Renderer::TestHooks::SetMaxTextureSizeOverride(int size)
-{
-    g_MaxTextureSizeOverride = size > 0 ? size : 0;
 }
 
 Renderer::OGLRenderer::OGLRenderer(const DisplayMode& mode)
@@ -327,7 +302,10 @@ Renderer::OGLRenderer::~OGLRenderer()
     // Whoever asks for the renderer once it is gone finds none, rather than
     // the memory it stood in.
     if (g_Renderer == this)
+    {
         g_Renderer = nullptr;
+        PublishGLContext(nullptr, nullptr);
+    }
     TextureRegistry::Destroy();
     // Textures still bound here hold names of the context about to go.
     for (Core::SmartPointer<ITexture>& texture : m_Textures)

@@ -1,5 +1,4 @@
-#ifndef RENDERER_PARTICLEEFFECT_H
-#define RENDERER_PARTICLEEFFECT_H
+#pragma once
 // An effect whose blend factors change per batch: the render queue writes the
 // batch's factors into sourceFactor and destinationFactor and calls
 // UpdateStates, which copies them into the blending state of the effect's
@@ -10,32 +9,30 @@
 
 namespace Renderer
 {
-    class ParticleEffect : public Effect
-    {
-    public:
-        // As an effect; no linked blending state; factors 6 and 7.
-        ParticleEffect();
-        // As an effect's copy, with both factors. The copy is linked to the
-        // blending state at the same place in its own cloned techniques, so
-        // its factor updates reach its own pass and never the source's.
-        ParticleEffect(const ParticleEffect& other);
-        ~ParticleEffect() override;
+class ParticleEffect : public Effect
+{
+public:
+    // As an effect; no linked blending state; factors 6 and 7.
+    ParticleEffect();
+    // As an effect's copy, with both factors. The copy is linked to the
+    // blending state at the same place in its own cloned techniques, so
+    // its factor updates reach its own pass and never the source's.
+    ParticleEffect(const ParticleEffect& other);
+    ~ParticleEffect() override;
 
-        Core::Object* Clone() const override;
+    Core::Object* Clone() const override;
 
-        // Writes both factors into the linked blending state; without a link
-        // the factors are kept and nothing else happens.
-        void UpdateStates() override;
+    // Writes both factors into the linked blending state; without a link
+    // the factors are kept and nothing else happens.
+    void UpdateStates() override;
 
-        void SetBlendingState(const Core::SmartPointer<AlphaBlendingState>& state);
-        Core::SmartPointer<AlphaBlendingState> GetBlendingState() const;
+    void SetBlendingState(const Core::SmartPointer<AlphaBlendingState>& state);
+    Core::SmartPointer<AlphaBlendingState> GetBlendingState() const;
 
-        std::int32_t sourceFactor;      // blend factor code, 6: source alpha
-        std::int32_t destinationFactor; // blend factor code, 7: one minus source alpha
+    std::int32_t sourceFactor;      // blend factor code, 6: source alpha
+    std::int32_t destinationFactor; // blend factor code, 7: one minus source alpha
 
-    private:
-        Core::SmartPointer<AlphaBlendingState> m_BlendingState;
-    };
-}
-
-#endif
+private:
+    Core::SmartPointer<AlphaBlendingState> m_BlendingState;
+};
+} // namespace Renderer

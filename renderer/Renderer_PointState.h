@@ -1,5 +1,4 @@
-#ifndef RENDERER_POINTSTATE_H
-#define RENDERER_POINTSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,18 +6,16 @@
 
 namespace Renderer
 {
-    class PointState : public State
-    {
-    public:
-        PointState();
+class PointState : public State
+{
+public:
+    PointState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        float size; // point size in pixels
-    };
-}
-
-#endif
+    float size; // point size in pixels
+};
+} // namespace Renderer

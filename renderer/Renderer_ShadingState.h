@@ -1,5 +1,4 @@
-#ifndef RENDERER_SHADINGSTATE_H
-#define RENDERER_SHADINGSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,18 +6,16 @@
 
 namespace Renderer
 {
-    class ShadingState : public State
-    {
-    public:
-        ShadingState();
+class ShadingState : public State
+{
+public:
+    ShadingState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        std::int32_t shading; // 1: smooth, any other value: flat
-    };
-}
-
-#endif
+    std::int32_t shading; // 1: smooth, any other value: flat
+};
+} // namespace Renderer

@@ -1,5 +1,4 @@
-#ifndef RENDERER_STATE_H
-#define RENDERER_STATE_H
+#pragma once
 
 // A render state holds the settings of one feature of the fixed-function
 // pipeline. States hand themselves to the renderer (Apply), read the
@@ -27,21 +26,19 @@
 
 namespace Renderer
 {
-    class IRenderer;
+class IRenderer;
 
-    // The engine's default colour, opaque white: what sprites, texts, lines,
-    // render entries and the current-colour state start with.
-    extern const Math::Color g_DefaultColor;
+// The engine's default colour, opaque white: what sprites, texts, lines,
+// render entries and the current-colour state start with.
+extern const Math::Color g_DefaultColor;
 
-    class State : public Core::Object
-    {
-    public:
-        // Calls the renderer's setter for this state's class with this state.
-        virtual void Apply(IRenderer& renderer);
-        // Calls the renderer's getter for this state's class into this state.
-        virtual void Fetch(IRenderer& renderer);
-        virtual void ResetToDefaults();
-    };
-}
-
-#endif
+class State : public Core::Object
+{
+public:
+    // Calls the renderer's setter for this state's class with this state.
+    virtual void Apply(IRenderer& renderer);
+    // Calls the renderer's getter for this state's class into this state.
+    virtual void Fetch(IRenderer& renderer);
+    virtual void ResetToDefaults();
+};
+} // namespace Renderer

@@ -2,7 +2,7 @@
 
 #include "Engine_FrameMemory.h"
 #include "Renderer_MipChain.h"
-#include "Renderer_OGLRenderer.h"
+#include "Renderer_GLExtensions.h"
 #include "Renderer_PowerOfTwo.h"
 #include "Renderer_Surface.h"
 #include "Renderer_TextureRegistry.h"

@@ -1,5 +1,4 @@
-#ifndef RENDERER_TRIANGLEOFFSETSTATE_H
-#define RENDERER_TRIANGLEOFFSETSTATE_H
+#pragma once
 
 #include "Renderer_State.h"
 
@@ -7,20 +6,18 @@
 
 namespace Renderer
 {
-    class TriangleOffsetState : public State
-    {
-    public:
-        TriangleOffsetState();
+class TriangleOffsetState : public State
+{
+public:
+    TriangleOffsetState();
 
-        Core::Object* Clone() const override;
-        void Apply(IRenderer& renderer) override;
-        void Fetch(IRenderer& renderer) override;
-        void ResetToDefaults() override;
+    Core::Object* Clone() const override;
+    void Apply(IRenderer& renderer) override;
+    void Fetch(IRenderer& renderer) override;
+    void ResetToDefaults() override;
 
-        float factor;
-        float units;
-        bool enabled; // offset of filled polygons on
-    };
-}
-
-#endif
+    float factor;
+    float units;
+    bool enabled; // offset of filled polygons on
+};
+} // namespace Renderer

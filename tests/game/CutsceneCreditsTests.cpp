@@ -68,11 +68,11 @@ TEST_F(CutsceneTest, PagesComeInOrderAndLastTheirTimes)
     };
     const Expected pages[] = {
         {"FILE", 300, nullptr},
-        {"PATIENT", 180, Duskvale::kCutscenePatientText},
+        {"PATIENT", 180, Duskvale::CutscenePatientText},
         {"VESK", 180, "VESK NO:\nK107"},
         {"VICTIM", 180, "DETAILS:\nVICTIM OF HIT AND RUN INCIDENT"},
         {"SYMPTOM", 180, "SYMPTOMS:\nSEVERE HEAD TRAUMA,\nCOMATOSE"},
-        {"NOK", 180, Duskvale::kCutsceneNextOfKinText},
+        {"NOK", 180, Duskvale::CutsceneNextOfKinText},
         {"STATUS", 300, "CURRENT STATUS OF PATIENT:\n........................................."},
     };
     float highestEnding = 0.0f;

@@ -35,8 +35,8 @@ std::vector<Vector2D> PathPoints(std::size_t index)
 
 void WriteAllPaths()
 {
-    for (std::size_t i = 0; i < MovingPlatform::kPathCount; ++i)
-        TriggerTest::WritePlatformPath(MovingPlatform::kPathNames[i], PathPoints(i));
+    for (std::size_t i = 0; i < MovingPlatform::PathCount; ++i)
+        TriggerTest::WritePlatformPath(MovingPlatform::PathNames[i], PathPoints(i));
 }
 
 class Platforms : public GameFixture
@@ -67,9 +67,9 @@ protected:
 TEST_F(Platforms, ConstructorsLoadShareOrLeaveOutThePaths)
 {
     MovingPlatform* platform = PlacePlatform(Vector2D(0.0f, 0.0f));
-    for (std::size_t i = 0; i < MovingPlatform::kPathCount; ++i)
+    for (std::size_t i = 0; i < MovingPlatform::PathCount; ++i)
     {
-        SCOPED_TRACE(MovingPlatform::kPathNames[i]);
+        SCOPED_TRACE(MovingPlatform::PathNames[i]);
         const PathFollower& follower = platform->followers[i];
         ASSERT_TRUE(follower.path);
         const std::vector<Vector2D> points = PathPoints(i);
@@ -89,7 +89,7 @@ TEST_F(Platforms, ConstructorsLoadShareOrLeaveOutThePaths)
     ASSERT_NE(nullptr, clone);
     EXPECT_EQ(std::string("MovingPlatform"), clone->GetClassName());
     EXPECT_TRUE(clone->GetPathName().empty());
-    for (std::size_t i = 0; i < MovingPlatform::kPathCount; ++i)
+    for (std::size_t i = 0; i < MovingPlatform::PathCount; ++i)
         EXPECT_EQ(platform->followers[i].path.Get(), clone->followers[i].path.Get()) << i;
 
     Core::SmartPointer<MovingPlatform> bare(LUMORA_NEW MovingPlatform);
@@ -213,7 +213,7 @@ TEST_F(Platforms, SaveAndLoadKeepEveryFollower)
     ASSERT_NE(nullptr, read);
     Core::SmartPointer<MovingPlatform> loaded(read);
     EXPECT_TRUE(loaded->GetPathName().empty()) << "the chosen path's name is not saved";
-    for (std::size_t i = 0; i < MovingPlatform::kPathCount; ++i)
+    for (std::size_t i = 0; i < MovingPlatform::PathCount; ++i)
     {
         SCOPED_TRACE(i);
         const PathFollower& a = platform->followers[i];
@@ -240,7 +240,7 @@ public:
     {
         PhysicsBody::Save(file);
         Core::SmartPointer<Lumora::GameObject> stranger(LUMORA_NEW Lumora::GameObject);
-        for (std::size_t i = 0; i < kPathCount; ++i)
+        for (std::size_t i = 0; i < PathCount; ++i)
         {
             file->WriteObject(i == 0 ? static_cast<Core::Object*>(stranger.Get()) : followers[i].path.Get());
             file->WriteValue<std::int32_t>(followers[i].reverseWhenStopped);

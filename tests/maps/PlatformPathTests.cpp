@@ -84,7 +84,7 @@ Core::SmartPointer<Lumora::PolylinePath> PathOf(const std::vector<ContentGen::Po
 TEST(PlatformPaths, EveryPathReadsBackWithPointsAndLength)
 {
     const std::vector<ContentGen::PlatformPath>& authored = ContentGen::GetPlatformPaths();
-    for (const char* name : MovingPlatform::kPathNames)
+    for (const char* name : MovingPlatform::PathNames)
     {
         SCOPED_TRACE(name);
         const auto source = std::find_if(authored.begin(), authored.end(),
@@ -100,7 +100,7 @@ TEST(PlatformPaths, EveryPathReadsBackWithPointsAndLength)
 
 TEST(PlatformPaths, APlatformStaysOnItsFirstLapForTenMinutes)
 {
-    for (const char* name : MovingPlatform::kPathNames)
+    for (const char* name : MovingPlatform::PathNames)
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(0, FirstFrameOutsideTheFirstLap(ReadPath(name)));

@@ -150,7 +150,7 @@ namespace MapView
                     const PathFollower& follower = platform->followers[index];
                     MapPlatform swept;
                     swept.name = item.name;
-                    swept.path = MovingPlatform::kPathNames[index];
+                    swept.path = MovingPlatform::PathNames[index];
                     swept.actor = ActorOf(*moving, *object);
                     if (follower.path)
                         swept.centres =
