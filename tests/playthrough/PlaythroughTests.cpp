@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameDrawing.h"
 #include "PlayScript.h"
 #include "Playthrough.h"
 #include "Lumora_Game.h"
@@ -87,6 +88,58 @@ TEST(Playthrough, TitleThroughLevelsOneAndTwoToTheThird)
     EXPECT_TRUE(cameraMoved);
     EXPECT_TRUE(upInLevelTwo);
     EXPECT_TRUE(downAfterUp);
+}
+
+// Every field of two trace rows, compared exactly: the same game on the same
+// clock and keys makes the same numbers.
+bool SameRow(const TraceRow& a, const TraceRow& b)
+{
+    return a.frame == b.frame && a.level == b.level && a.name == b.name && a.x == b.x && a.y == b.y &&
+           a.vx == b.vx && a.vy == b.vy && a.playerState == b.playerState && a.gravityState == b.gravityState &&
+           a.gravityX == b.gravityX && a.gravityY == b.gravityY && a.cameraX == b.cameraX &&
+           a.cameraY == b.cameraY && a.fade == b.fade && a.note == b.note;
+}
+
+// The harness draws only the frames that a shot reads; the game must play
+// the same as when every frame is drawn, as the program draws them.
+TEST(Playthrough, TheTraceIsTheSameWhetherEveryFrameIsDrawnOrOnlyThoseShotsRead)
+{
+    std::vector<TraceRow> traces[2];
+    long held[2] = {0, 0};
+    long passed[2] = {0, 0};
+    for (int everyFrame = 0; everyFrame < 2; ++everyFrame)
+    {
+        const long heldBefore = DrawCallsHeld();
+        const long passedBefore = DrawCallsPassed();
+        {
+            Playthrough run;
+            run.SetDrawEveryFrame(everyFrame == 1);
+            // The splash, the title, and level one played through to level two.
+            PlayMainPathTo(run, 3);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            run.Shoot("level-two");
+            traces[everyFrame] = run.GetTrace();
+        }
+        held[everyFrame] = DrawCallsHeld() - heldBefore;
+        passed[everyFrame] = DrawCallsPassed() - passedBefore;
+    }
+    EXPECT_GT(held[0], 0) << "the frames no shot reads are not drawn";
+    EXPECT_GT(passed[0], 0) << "the shot's frame is drawn";
+    EXPECT_EQ(0, held[1]) << "every frame is drawn";
+    EXPECT_GT(passed[1], passed[0]);
+    ASSERT_EQ(traces[0].size(), traces[1].size());
+    EXPECT_GT(traces[0].size(), 600u);
+    for (std::size_t i = 0; i < traces[0].size(); ++i)
+    {
+        if (!SameRow(traces[0][i], traces[1][i]))
+        {
+            ADD_FAILURE() << "the runs part at frame " << traces[0][i].frame << " (" << traces[0][i].name
+                          << "): the man at " << traces[0][i].x << ", " << traces[0][i].y << " undrawn, "
+                          << traces[1][i].x << ", " << traces[1][i].y << " drawn";
+            break;
+        }
+    }
+    EXPECT_TRUE(IsFrameDrawing()) << "the gate is open again after the runs";
 }
 
 TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)
