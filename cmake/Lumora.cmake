@@ -7,7 +7,10 @@ set(LUMORA_WARNINGS -Wall -Wextra)
 # run a batch, so that the headers they share are read and their templates
 # made once a batch. The sources named after the target (file names or
 # patterns in the current folder) hold file-local names that another source
-# of the target holds too: each compiles on its own.
+# of the target holds too: each compiles on its own. For test programs only:
+# a program links every object of its own, but only the objects of a library
+# it refers to, and the registry tests check what a library keeps linked
+# object by object, so the libraries compile each source on its own.
 function(lumora_batch_sources target)
   if(NOT LUMORA_UNITY_BATCH GREATER 0)
     return()
@@ -22,13 +25,12 @@ function(lumora_batch_sources target)
   endforeach()
 endfunction()
 
-# lumora_library(<name> [DEPS <targets...>] [ALONE <sources...>])
+# lumora_library(<name> [DEPS <targets...>])
 # One static library per folder, built from every .cpp in it. The folder is
 # the include root of its headers; dependencies are linked PUBLIC so headers
-# of lower libraries are visible to the ones above. ALONE names the sources
-# that compile each on its own (lumora_batch_sources).
+# of lower libraries are visible to the ones above.
 function(lumora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT sources)
     # A folder with headers only (or none yet) still gives its include root.
@@ -40,7 +42,6 @@ function(lumora_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  lumora_batch_sources(${name} ${ARG_ALONE})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${LUMORA_WARNINGS}>)
   if(LUMORA_POOL_PASSTHROUGH)
