@@ -79,6 +79,10 @@ Playthrough::Playthrough()
 {
     Math::InitializeScratch();
     m_PreviousClock = Core::GetClockSource();
+    // Every run starts at the same time: the game's time steps are the
+    // differences of the clock's readings, so that a second run in the same
+    // program plays to the same numbers as the first.
+    g_Now = 0.0;
     Core::SetClockSource(&FixedClock);
     PAL::SetInputSource(&m_Keys);
     CreateGame(m_Application, "");
