@@ -17,18 +17,7 @@ phase() {
 bash scripts/setup.sh
 phase setup
 
-jobs=$(nproc)
-# Where ccache is installed, the builds reuse its objects (a clean clone of an
-# unchanged tree then compiles almost nothing).
-launcher=()
-if command -v ccache > /dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-export SDL_VIDEODRIVER=x11
-export ALSOFT_DRIVERS=null
-export SDL_NO_SIGNAL_HANDLERS=1
-export LUMORA_MESSAGEBOX=stderr
-export LIBGL_ALWAYS_SOFTWARE=1
+source scripts/test-env.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
@@ -43,8 +32,6 @@ fi
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build-asan -j "$jobs"
 phase "sanitizer build"
-
-xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
 
 # The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
 # LÖVE is only ever run as a program of its own, so nothing links it.

@@ -11,16 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 
-jobs=$(nproc)
-launcher=()
-if command -v ccache > /dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-export SDL_VIDEODRIVER=x11
-export ALSOFT_DRIVERS=null
-export SDL_NO_SIGNAL_HANDLERS=1
-export LUMORA_MESSAGEBOX=stderr
-export LIBGL_ALWAYS_SOFTWARE=1
+source scripts/test-env.sh
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_TSAN=ON -DLUMORA_BUILD_BENCH=OFF \
@@ -34,7 +25,7 @@ run() {
   shift
   echo "== $folder"
   (cd "build-tsan/tests/$folder" &&
-   xvfb-run -a -s "-screen 0 1024x768x24" "./${folder}_tests" "$@") || status=1
+   "${xvfb[@]}" "./${folder}_tests" "$@") || status=1
 }
 run network
 run audio
