@@ -172,6 +172,8 @@ public:
         recorder.figures = &figures;
         recorder.wanted = &wanted;
         run.GetGame()->GetPhaseClock().SetListener(&Recorder::Take, &recorder);
+        // The game's frame time: every frame drawn, as the program draws them.
+        run.SetDrawEveryFrame(true);
         run.Frame();
     }
     ~Session()

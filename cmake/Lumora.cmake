@@ -2,6 +2,29 @@
 
 set(LUMORA_WARNINGS -Wall -Wextra)
 
+# lumora_batch_sources(<target> [<alone>...])
+# Compiles the target's sources LUMORA_UNITY_BATCH at a time, one compiler
+# run a batch, so that the headers they share are read and their templates
+# made once a batch. The sources named after the target (file names or
+# patterns in the current folder) hold file-local names that another source
+# of the target holds too: each compiles on its own. For test programs only:
+# a program links every object of its own, but only the objects of a library
+# it refers to, and the registry tests check what a library keeps linked
+# object by object, so the libraries compile each source on its own.
+function(lumora_batch_sources target)
+  if(NOT LUMORA_UNITY_BATCH GREATER 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMORA_UNITY_BATCH})
+  foreach(pattern IN LISTS ARGN)
+    file(GLOB alone ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    if(NOT alone)
+      message(FATAL_ERROR "${target}: no source matches ${pattern}")
+    endif()
+    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 # lumora_library(<name> [DEPS <targets...>])
 # One static library per folder, built from every .cpp in it. The folder is
 # the include root of its headers; dependencies are linked PUBLIC so headers
@@ -48,20 +71,32 @@ function(lumora_content target)
   add_dependencies(${target} ${target}_resources)
 endfunction()
 
-# lumora_tests(<folder> [DEPS <targets...>] [TEST_INCLUDE <file>] [RESOURCE_LOCK <name>] [CONTENT])
+# lumora_tests(<folder> [DEPS <targets...>] [TEST_INCLUDE <file>] [RESOURCE_LOCK <name>] [CONTENT]
+#              [TIMEOUT <seconds>] [SHARDS <count>] [APART <gtest filter>] [ALONE <sources...>])
 # One test executable per folder, built from tests/<folder>/*.cpp and the
 # shared test main, registered with CTest test by test. TEST_INCLUDE names a
 # file of per-test properties; RESOURCE_LOCK is what the whole executable
 # holds when it runs as one test (the sanitizer build). CONTENT puts the
-# generated resources beside the test program (lumora_content).
+# generated resources beside the test program (lumora_content). ALONE names
+# the sources that compile each on its own (lumora_batch_sources). TIMEOUT is
+# each case's ceiling in the normal build (120 s unless given): a ceiling for
+# a hang, with room for a machine several times slower than the usual one.
+# In the sanitizer build SHARDS splits the program's cases into that many
+# tests that run side by side (Google Test's sharding); APART names the cases
+# that share a file or folder beside the program: they run in one more test
+# of their own, one after another, and the shards run the rest.
 function(lumora_tests folder)
-  cmake_parse_arguments(ARG "CONTENT" "TEST_INCLUDE;RESOURCE_LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CONTENT" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART" "DEPS;ALONE" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(exe ${folder}_tests)
   add_executable(${exe} ${sources})
+  lumora_batch_sources(${exe} ${ARG_ALONE})
   target_compile_options(${exe} PRIVATE ${LUMORA_WARNINGS})
   target_link_libraries(${exe} PRIVATE lumora_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_CONTENT)
@@ -69,17 +104,36 @@ function(lumora_tests folder)
   endif()
   if(LUMORA_SANITIZE)
     # Under the sanitizers every process start (a window, an OpenGL context)
-    # costs seconds: the whole executable runs as one test.
-    add_test(NAME ${exe} COMMAND ${exe})
-    set_tests_properties(${exe} PROPERTIES TIMEOUT 1500 LABELS ${folder})
+    # costs seconds: the whole executable runs as one test, or as a few
+    # shards of it.
+    set(entries)
+    if(ARG_SHARDS GREATER 1)
+      set(rest)
+      if(ARG_APART)
+        add_test(NAME ${exe}_apart COMMAND ${exe} --gtest_filter=${ARG_APART})
+        list(APPEND entries ${exe}_apart)
+        set(rest --gtest_filter=-${ARG_APART})
+      endif()
+      math(EXPR last "${ARG_SHARDS} - 1")
+      foreach(shard RANGE ${last})
+        add_test(NAME ${exe}_shard${shard} COMMAND ${exe} ${rest})
+        set_property(TEST ${exe}_shard${shard} APPEND PROPERTY ENVIRONMENT
+                     GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
+        list(APPEND entries ${exe}_shard${shard})
+      endforeach()
+    else()
+      add_test(NAME ${exe} COMMAND ${exe})
+      list(APPEND entries ${exe})
+    endif()
+    set_tests_properties(${entries} PROPERTIES TIMEOUT 1500 LABELS ${folder})
     if(ARG_RESOURCE_LOCK)
-      set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+      set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
   else()
     gtest_discover_tests(${exe}
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 120 LABELS ${folder})
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${folder})
     if(ARG_TEST_INCLUDE)
       # Per-test properties, read by CTest after discovery.
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ARG_TEST_INCLUDE})

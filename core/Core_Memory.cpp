@@ -253,7 +253,10 @@ PAL::Mutex* DetachAllocationMutex()
 
 // ---------------------------------------------------------------------------
 // The replaced global allocation family: heap blocks under the allocation
-// mutex, in every form (plain, sized, nothrow, aligned).
+// mutex, in every form (plain, sized, nothrow, aligned). A build with
+// LUMORA_NO_GLOBAL_ALLOCATOR (the thread-sanitizer build, whose runtime
+// brings its own) keeps the system's family; the engine's file-and-line
+// forms below still allocate under the mutex, from the same heap.
 
 namespace
 {
@@ -278,6 +281,7 @@ void HeapFree(void* block) noexcept
 }
 } // namespace
 
+#ifndef LUMORA_NO_GLOBAL_ALLOCATOR
 void* operator new(std::size_t size)
 {
     return HeapAllocate(size);
@@ -403,6 +407,8 @@ void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noe
 {
     HeapFree(block);
 }
+
+#endif // LUMORA_NO_GLOBAL_ALLOCATOR
 
 void* operator new(std::size_t size, const char* file, int line)
 {

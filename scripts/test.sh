@@ -3,27 +3,25 @@
 # display with real OpenGL (Mesa) and OpenAL (null output), then the unit tests
 # once more in the sanitizer build, which is a clang build (when clang is
 # installed) that also runs every fuzz harness over its corpus and
-# reproducers and a fixed-seed fuzzing pass (CTest label "fuzz").
+# reproducers and a fixed-seed fuzzing pass (CTest label "fuzz"). The
+# benchmarks are built by scripts/bench.sh, not here. Each phase prints its
+# time ("== phase <name>: <seconds> s").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+phase_start=$SECONDS
+phase() {
+  echo "== phase $1: $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
 bash scripts/setup.sh
+phase setup
 
-jobs=$(nproc)
-# Where ccache is installed, the builds reuse its objects (a clean clone of an
-# unchanged tree then compiles almost nothing).
-launcher=()
-if command -v ccache > /dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-export SDL_VIDEODRIVER=x11
-export ALSOFT_DRIVERS=null
-export SDL_NO_SIGNAL_HANDLERS=1
-export LUMORA_MESSAGEBOX=stderr
-export LIBGL_ALWAYS_SOFTWARE=1
+source scripts/test-env.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON "${launcher[@]}" > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
+phase "normal build"
 
 # A sanitizer build configured earlier with another compiler than the one the
 # configuration would pick now starts over.
@@ -33,8 +31,7 @@ if command -v clang++ > /dev/null && [ -f build-asan/CMakeCache.txt ] &&
 fi
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build-asan -j "$jobs"
-
-xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
+phase "sanitizer build"
 
 # The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
 # LÖVE is only ever run as a program of its own, so nothing links it.
@@ -51,7 +48,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${xvfb[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
+phase "sanitizer tests"
 
 echo "== normal build =="
 "${xvfb[@]}" ctest --test-dir build -j "$jobs" --output-on-failure || status=1
+phase "normal tests"
 exit $status

@@ -9,6 +9,7 @@
 #include "PAL_InputState.h"
 #include "PAL_MessagePump.h"
 #include "Renderer_IRenderer.h"
+#include "TestClock.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ namespace Capture
 
 namespace
 {
-double g_Now = 0.0;
+// Read by the sound engine's refill thread too.
+TestSupport::SharedMilliseconds g_Now{0.0};
 double FixedClock() { return g_Now; }
 
 } // namespace

@@ -9,12 +9,12 @@
 namespace GameTest
 {
 
-double ManualClock::now = 1000.0;
+TestSupport::SharedMilliseconds ManualClock::now{1000.0};
 
 ManualClock::ManualClock() : m_Previous(Core::GetClockSource())
 {
     now = 1000.0;
-    Core::SetClockSource([] { return ManualClock::now; });
+    Core::SetClockSource([] { return double(ManualClock::now); });
 }
 
 ManualClock::~ManualClock()

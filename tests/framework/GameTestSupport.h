@@ -13,6 +13,7 @@
 #include "Lumora_Game.h"
 #include "Lumora_Level.h"
 #include "Math_Vector2D.h"
+#include "TestClock.h"
 
 namespace Collision2D
 {
@@ -24,7 +25,8 @@ namespace GameTest
 
 using FrameworkTest::Trace;
 
-// The core clock reads `now` (milliseconds) while the object lives.
+// The core clock reads `now` (milliseconds) while the object lives; the
+// sound engine's refill thread reads it too.
 class ManualClock
 {
 public:
@@ -33,7 +35,7 @@ public:
     ManualClock(const ManualClock&) = delete;
     ManualClock& operator=(const ManualClock&) = delete;
 
-    static double now;
+    static TestSupport::SharedMilliseconds now;
 
 private:
     Core::ClockSource m_Previous;

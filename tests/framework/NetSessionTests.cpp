@@ -231,11 +231,18 @@ TEST_F(NetSessions, AJoinThatGetsNoAnswerGivesUpAndLeavesNothingOpen)
     ASSERT_GE(silent, 0);
     Client client(ClientLog);
     ASSERT_TRUE(client.Open(port));
-    client.net.GetSession()->SetReceiveTimeOut(200);
+    // A short time-out for the silent listener only: the real join below
+    // waits as long as a game's join does, which a loaded machine needs.
+    Network::Lum_Session* session = client.net.GetSession();
+    const std::uint32_t usualTimeOut = session->GetReceiveTimeOut();
+    ASSERT_LT(200u, usualTimeOut);
+    session->SetReceiveTimeOut(200);
 
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.net.JoinGame("waiting", NetTest::Loopback(silentPort), ""));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "the wait has an end";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(usualTimeOut))
+        << "the wait ends at the short time-out";
+    session->SetReceiveTimeOut(usualTimeOut);
     close(silent);
     EXPECT_EQ(nullptr, client.net.GetLocalPlayer());
     EXPECT_EQ(0u, client.net.GetAllPlayers()->GetSize());

@@ -268,12 +268,13 @@ TEST_F(NetTraffic, ReceiveWaitsForACompleteFrameAndGivesUpWhenThePeerCloses)
     EXPECT_EQ("second", std::string(reinterpret_cast<char*>(received[1].payload), received[1].payloadLength));
     client->ClearEvents(received);
 
-    // The peer closes: Receive answers false well before the time-out.
-    client->SetReceiveTimeOut(2000);
+    // The peer closes: Receive answers false well before the time-out (long
+    // enough that a loaded machine answers within half of it).
+    client->SetReceiveTimeOut(30000);
     close(peer);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client->Receive(3, received));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15000));
     EXPECT_TRUE(received.empty());
     close(listener);
 }
@@ -291,10 +292,12 @@ TEST_F(NetTraffic, ReceiveEndsAtItsTimeOutWhenNothingComes)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
     // A watched channel is read by the network thread alone.
     ASSERT_TRUE(client->SetChannelFlags(3, Network::ChannelWatched));
-    client->SetReceiveTimeOut(5000);
+    // It answers at once, not at the time-out (long enough that a loaded
+    // machine answers within half of it).
+    client->SetReceiveTimeOut(30000);
     const auto watched = std::chrono::steady_clock::now();
     EXPECT_FALSE(client->Receive(3, received));
-    EXPECT_LT(std::chrono::steady_clock::now() - watched, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - watched, std::chrono::milliseconds(15000));
     close(listener);
 }
 

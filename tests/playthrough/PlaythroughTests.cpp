@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameDrawing.h"
 #include "PlayScript.h"
 #include "Playthrough.h"
 #include "Lumora_Game.h"
@@ -9,12 +10,18 @@
 #include "ScreenShot.h"
 
 #include <dirent.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +94,119 @@ TEST(Playthrough, TitleThroughLevelsOneAndTwoToTheThird)
     EXPECT_TRUE(cameraMoved);
     EXPECT_TRUE(upInLevelTwo);
     EXPECT_TRUE(downAfterUp);
+}
+
+// Every field of a trace row, floats with the digits that tell any two apart.
+std::string Describe(const TraceRow& row)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << "frame " << row.frame << " level " << row.level << " " << row.name << ", man " << row.x << ", " << row.y
+        << " moving " << row.vx << ", " << row.vy << " " << row.playerState << "/" << row.gravityState
+        << ", gravity " << row.gravityX << ", " << row.gravityY << ", camera " << row.cameraX << ", " << row.cameraY
+        << ", fade " << row.fade << ", note \"" << row.note << "\"";
+    return out.str();
+}
+
+// One run of the comparison below, in a program of its own, so that each
+// run starts from the program's first state (the game-wide values and the
+// engine's statics outlive a game): the splash, the title and level one
+// played to level two, then a shot. Its trace goes, a row a line, to the file
+// LUMORA_TRACE_RUN names, then a line of the draws held and passed; with
+// LUMORA_TRACE_EVERY_FRAME set every frame is drawn.
+TEST(PlaythroughTraceRun, DISABLED_PlaysToLevelTwoAndWritesItsTrace)
+{
+    const char* path = std::getenv("LUMORA_TRACE_RUN");
+    ASSERT_NE(nullptr, path) << "run by Playthrough.TheTraceIsTheSameWhetherEveryFrameIsDrawnOrOnlyThoseShotsRead";
+    const long heldBefore = DrawCallsHeld();
+    const long passedBefore = DrawCallsPassed();
+    std::vector<TraceRow> trace;
+    {
+        Playthrough run;
+        run.SetDrawEveryFrame(std::getenv("LUMORA_TRACE_EVERY_FRAME") != nullptr);
+        PlayMainPathTo(run, 3);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        run.Shoot("level-two");
+        trace = run.GetTrace();
+    }
+    std::ofstream out(path);
+    for (const TraceRow& row : trace)
+        out << Describe(row) << "\n";
+    out << "held " << DrawCallsHeld() - heldBefore << " passed " << DrawCallsPassed() - passedBefore << "\n";
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// Runs the run above as a program of its own; its trace's lines, the last
+// (the draw counts) apart.
+std::vector<std::string> TraceRunLines(const std::string& path, bool everyFrame, std::string& counts)
+{
+    std::vector<std::string> lines;
+    std::vector<std::string> environment;
+    // The run is one whole program: none of this program's sharding.
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "GTEST_", 6) != 0)
+            environment.emplace_back(*entry);
+    environment.push_back("LUMORA_TRACE_RUN=" + path);
+    if (everyFrame)
+        environment.push_back("LUMORA_TRACE_EVERY_FRAME=1");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=PlaythroughTraceRun.*";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {&program[0], &filter[0], &disabled[0], nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0)
+    {
+        ADD_FAILURE() << "cannot start the run";
+        return lines;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run " << (everyFrame ? "drawing every frame" : "drawing shots only") << " failed";
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    if (!lines.empty())
+    {
+        counts = lines.back();
+        lines.pop_back();
+    }
+    return lines;
+}
+
+// The harness draws only the frames that a shot reads; the game must play
+// the same as when every frame is drawn, as the program draws them.
+TEST(Playthrough, TheTraceIsTheSameWhetherEveryFrameIsDrawnOrOnlyThoseShotsRead)
+{
+    char folder[] = "/tmp/playthrough-trace-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    std::string counts[2];
+    const std::vector<std::string> shotsOnly = TraceRunLines(std::string(folder) + "/shots-only.txt", false, counts[0]);
+    const std::vector<std::string> everyFrame = TraceRunLines(std::string(folder) + "/every-frame.txt", true, counts[1]);
+    long held[2] = {0, 0};
+    long passed[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(2, std::sscanf(counts[i].c_str(), "held %ld passed %ld", &held[i], &passed[i])) << counts[i];
+    EXPECT_GT(held[0], 0) << "the frames no shot reads are not drawn";
+    EXPECT_GT(passed[0], 0) << "the shot's frame is drawn";
+    EXPECT_EQ(0, held[1]) << "every frame is drawn";
+    EXPECT_GT(passed[1], passed[0]);
+    EXPECT_GT(shotsOnly.size(), 600u);
+    ASSERT_EQ(shotsOnly.size(), everyFrame.size());
+    for (std::size_t i = 0; i < shotsOnly.size(); ++i)
+    {
+        if (shotsOnly[i] != everyFrame[i])
+        {
+            ADD_FAILURE() << "the runs part:\n  shots only  " << shotsOnly[i] << "\n  every frame " << everyFrame[i];
+            break;
+        }
+    }
+    std::remove((std::string(folder) + "/shots-only.txt").c_str());
+    std::remove((std::string(folder) + "/every-frame.txt").c_str());
+    rmdir(folder);
 }
 
 TEST(PlayScript, ParsesEveryStepAndNamesTheLineOfAFault)

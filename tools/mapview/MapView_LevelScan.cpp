@@ -20,6 +20,7 @@
 #include "Physics_PhysicsEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -29,10 +30,11 @@ namespace MapView
     namespace
     {
         // The clock stands still between frames and moves one frame a step.
-        double g_Now = 0.0;
+        // The sound engine's refill thread reads it too; only the scan moves it.
+        std::atomic<double> g_Now{0.0};
         double FixedClock()
         {
-            return g_Now;
+            return g_Now.load(std::memory_order_relaxed);
         }
 
         // Frames run before the map is read: a level starts play a tenth of
@@ -235,7 +237,7 @@ namespace MapView
         if (kind >= Duskvale::LevelKindCount)
             throw std::runtime_error("no level kind " + std::to_string(kind));
         const Core::ClockSource previousClock = Core::GetClockSource();
-        g_Now = 0.0;
+        g_Now.store(0.0, std::memory_order_relaxed);
         Core::SetClockSource(&FixedClock);
         Math::InitializeScratch();
         LevelMap map;
@@ -249,7 +251,7 @@ namespace MapView
             int frame = 0;
             for (; frame < ScanFrames && PAL::PumpMessages(); ++frame)
             {
-                g_Now += FrameSeconds * 1000.0;
+                g_Now.store(g_Now.load(std::memory_order_relaxed) + FrameSeconds * 1000.0, std::memory_order_relaxed);
                 application->BeginFrame();
                 application->Tick();
                 application->EndFrame();

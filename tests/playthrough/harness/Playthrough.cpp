@@ -6,6 +6,7 @@
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Duskvale_SplashScreen.h"
+#include "FrameDrawing.h"
 #include "Lumora_Engines.h"
 #include "Lumora_Game.h"
 #include "Lumora_GameObject.h"
@@ -18,6 +19,7 @@
 #include "Physics_PhysicsEngine.h"
 #include "Renderer_IRenderer.h"
 #include "Sound_Engine.h"
+#include "TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,8 @@ namespace PlaythroughTest
 {
 namespace
 {
-double g_Now = 0.0;
+// Read by the sound engine's refill thread too.
+TestSupport::SharedMilliseconds g_Now{0.0};
 double FixedClock()
 {
     return g_Now;
@@ -76,6 +79,10 @@ Playthrough::Playthrough()
 {
     Math::InitializeScratch();
     m_PreviousClock = Core::GetClockSource();
+    // Every run starts at the same time: the game's time steps are the
+    // differences of the clock's readings, so that a second run in the same
+    // program plays to the same numbers as the first.
+    g_Now = 0.0;
     Core::SetClockSource(&FixedClock);
     PAL::SetInputSource(&m_Keys);
     CreateGame(m_Application, "");
@@ -90,6 +97,7 @@ Playthrough::~Playthrough()
     m_Application = nullptr;
     PAL::SetInputSource(nullptr);
     Core::SetClockSource(m_PreviousClock);
+    SetFrameDrawing(true);
     Math::ShutdownScratch();
 }
 
@@ -100,6 +108,7 @@ bool Playthrough::Frame()
     // No limiter: its wait reads the same fixed clock.
     m_Game->LockFrameRate(false);
     g_Now += 1000.0 / 60.0;
+    SetFrameDrawing(m_DrawEveryFrame || ShotMayRead());
     m_Application->BeginFrame();
     m_Application->Tick();
     ++m_Frame;
@@ -144,11 +153,25 @@ bool Playthrough::Frame()
         Keep(ScreenTest::ReadBackBuffer(*m_Game->GetRenderer(), visit.name, m_Frame));
     }
     m_Application->EndFrame();
+    SetFrameDrawing(true);
     if (m_Hook)
         m_Hook();
     if (m_Watch)
         m_Watch();
     return true;
+}
+
+bool Playthrough::ShotMayRead() const
+{
+    if (!m_PendingShot.empty())
+        return true;
+    // A visit's own shot comes on its first frame this far in with the fade
+    // clear, which only the frame itself tells; a level entered in this frame
+    // begins a visit that is not shot in it.
+    if (!m_VisitShots || m_Visits.empty())
+        return false;
+    const Visit& visit = m_Visits.back();
+    return !visit.scripted && visit.shots == 0 && m_Frame + 1 - visit.firstFrame >= VisitShotDelay;
 }
 
 void Playthrough::Keep(ScreenTest::Shot shot)

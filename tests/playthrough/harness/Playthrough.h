@@ -4,7 +4,9 @@
 // per-frame trace that a failed run writes out as CSV beside a screenshot.
 // Shots of the screen are taken inside a frame, after it is drawn and before
 // it is presented; with visit shots on, every visit of a level takes one by
-// itself once its fade has cleared.
+// itself once its fade has cleared. Only the frames that a shot reads are
+// drawn (FrameDrawing.h): the game runs the same either way, and most of a
+// frame's cost under the software renderer is its drawing.
 
 #include "Core_Clock.h"
 #include "Engine_Run.h"
@@ -90,6 +92,9 @@ public:
     // Called after every frame too, after the hook, and left alone by the
     // scripts: a test watches the game with it while a script plays.
     void SetFrameWatch(std::function<void()> watch) { m_Watch = std::move(watch); }
+    // Every frame drawn and shown, as the program does, not only those that
+    // a shot reads (a measure of the game's frame time wants them all).
+    void SetDrawEveryFrame(bool on) { m_DrawEveryFrame = on; }
     // Marks the next trace rows with what the script is doing.
     void Note(const std::string& note) { m_Note = note; }
 
@@ -142,6 +147,8 @@ public:
 
 private:
     void Keep(ScreenTest::Shot shot);
+    // Whether the coming frame may be read by a shot.
+    bool ShotMayRead() const;
     void CountInto(Visit& visit) const;
 
     Core::SmartPointer<Engine::Application> m_Application;
@@ -157,6 +164,7 @@ private:
     std::string m_ShotFolder;
     std::string m_PendingShot; // taken in the next frame
     bool m_VisitShots = false;
+    bool m_DrawEveryFrame = false;
     std::vector<ScreenTest::Shot> m_Shots;
     std::vector<Visit> m_Visits;
 };

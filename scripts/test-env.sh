@@ -1,0 +1,16 @@
+# Sourced by the scripts that build and run the tests and benchmarks
+# (test.sh, tsan.sh, bench.sh): the build's job count, the compiler launcher
+# for CMake (where ccache is installed the builds reuse its objects, so a
+# clean clone of an unchanged tree compiles almost nothing), the environment
+# the tests run in, and the virtual X display they run under.
+jobs=$(nproc)
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+export SDL_VIDEODRIVER=x11
+export ALSOFT_DRIVERS=null
+export SDL_NO_SIGNAL_HANDLERS=1
+export LUMORA_MESSAGEBOX=stderr
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
