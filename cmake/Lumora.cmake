@@ -59,6 +59,14 @@ endfunction()
 function(lumora_content target)
   set(folder ${CMAKE_CURRENT_BINARY_DIR})
   set(stamp ${folder}/Resources.stamp)
+  # Programs of one folder share one copy: a second rule for the same stamp
+  # would let two builds empty and fill the folder at once.
+  get_property(copier DIRECTORY PROPERTY LUMORA_CONTENT_COPIER)
+  if(copier)
+    add_dependencies(${target} ${copier})
+    return()
+  endif()
+  set_property(DIRECTORY PROPERTY LUMORA_CONTENT_COPIER ${target}_resources)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}/Resources
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${LUMORA_CONTENT_DIR}/Resources ${folder}/Resources
