@@ -37,10 +37,8 @@ GUIMainMenu::GUIMainMenu(const Lumora::SpriteAnimationList& animations)
 
 GUIMainMenu::GUIMainMenu(const GUIMainMenu& other)
     : GUIElement(other), selection(other.selection), inputDelay(other.inputDelay), confirmQuit(other.confirmQuit),
-      menuSM(LUMORA_NEW MachineType(*other.menuSM))
-{
-    menuSM->SetOwner(this);
-}
+      menuSM(other.menuSM, this)
+{}
 
 GUIMainMenu::~GUIMainMenu() = default;
 
@@ -52,13 +50,13 @@ Core::Object* GUIMainMenu::Clone() const
 void GUIMainMenu::Save(Core::File* file)
 {
     GUIElement::Save(file);
-    menuSM->Save(file);
+    menuSM.Save(file);
 }
 
 void GUIMainMenu::Load(Core::File* file)
 {
     GUIElement::Load(file);
-    menuSM->Load(file);
+    menuSM.Load(file);
 }
 
 void GUIMainMenu::BuildMenuSM()

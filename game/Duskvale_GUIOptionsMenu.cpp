@@ -23,17 +23,14 @@ GUIOptionsMenu::GUIOptionsMenu() : selection(0)
     BuildOptionsSM();
 }
 
-GUIOptionsMenu::GUIOptionsMenu(const Lumora::SpriteAnimationList& animations)
-    : GUIElement(animations), selection(0)
+GUIOptionsMenu::GUIOptionsMenu(const Lumora::SpriteAnimationList& animations) : GUIElement(animations), selection(0)
 {
     BuildOptionsSM();
 }
 
 GUIOptionsMenu::GUIOptionsMenu(const GUIOptionsMenu& other)
-    : GUIElement(other), selection(other.selection), optionsSM(LUMORA_NEW MachineType(*other.optionsSM))
-{
-    optionsSM->SetOwner(this);
-}
+    : GUIElement(other), selection(other.selection), optionsSM(other.optionsSM, this)
+{}
 
 GUIOptionsMenu::~GUIOptionsMenu() = default;
 
@@ -45,13 +42,13 @@ Core::Object* GUIOptionsMenu::Clone() const
 void GUIOptionsMenu::Save(Core::File* file)
 {
     GUIElement::Save(file);
-    optionsSM->Save(file);
+    optionsSM.Save(file);
 }
 
 void GUIOptionsMenu::Load(Core::File* file)
 {
     GUIElement::Load(file);
-    optionsSM->Load(file);
+    optionsSM.Load(file);
 }
 
 void GUIOptionsMenu::BuildOptionsSM()

@@ -44,10 +44,8 @@ GUIPauseMenu::GUIPauseMenu(const Lumora::SpriteAnimationList& animations)
 
 GUIPauseMenu::GUIPauseMenu(const GUIPauseMenu& other)
     : GUIElement(other), selection(other.selection), inputDelay(other.inputDelay), confirmQuit(other.confirmQuit),
-      pauseMenuSM(LUMORA_NEW MachineType(*other.pauseMenuSM))
-{
-    pauseMenuSM->SetOwner(this);
-}
+      pauseMenuSM(other.pauseMenuSM, this)
+{}
 
 GUIPauseMenu::~GUIPauseMenu() = default;
 
@@ -59,13 +57,13 @@ Core::Object* GUIPauseMenu::Clone() const
 void GUIPauseMenu::Save(Core::File* file)
 {
     GUIElement::Save(file);
-    pauseMenuSM->Save(file);
+    pauseMenuSM.Save(file);
 }
 
 void GUIPauseMenu::Load(Core::File* file)
 {
     GUIElement::Load(file);
-    pauseMenuSM->Load(file);
+    pauseMenuSM.Load(file);
 }
 
 void GUIPauseMenu::BuildPauseMenuSM()
