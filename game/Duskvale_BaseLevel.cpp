@@ -2,9 +2,9 @@
 
 #include "Core_Memory.h"
 #include "Duskvale_ClassFunctions.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
-#include "Duskvale_GUIText.h"
 #include "Duskvale_MyGame.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Jukebox.h"
@@ -16,8 +16,8 @@
 namespace
 {
 // The objects the checks test the player's contacts against.
-const char* const kFallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
-                                      "falling_spikes4", "falling_spikes5", "falling_spikes6"};
+const char* const FallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
+                                     "falling_spikes4", "falling_spikes5", "falling_spikes6"};
 
 PlayerBehavior* FindPlayer()
 {
@@ -90,7 +90,7 @@ void BaseLevel::CheckPlayerDeath()
         return;
     const Lumora::CollisionInfo info = man->GetCollisionInfo();
     bool hit = info.IsCollidedWithSprite("spikes", false);
-    for (const char* name : kFallingSpikes)
+    for (const char* name : FallingSpikes)
     {
         if (hit)
             break;
