@@ -113,7 +113,7 @@ void BaseLevel::CheckLevelExit()
     if (man == nullptr || !man->GetCollisionInfo().IsCollidedWithSprite("door", false))
         return;
     const PlayerBehavior* leaving = FindPlayer();
-    if (leaving != nullptr && leaving->playerSM->GetCurrentStateName() == "DIE")
+    if (leaving != nullptr && leaving->IsInMove(PlayerMove::Die))
         return;
     if (Lumora::Sound* sound = FindObject<Lumora::Sound>("door_opening"))
         sound->Play(true);
@@ -176,7 +176,8 @@ void BaseLevel::StartLevel()
         player->SetOldPosition(Checkpoint.playerPosition);
         player->SetPosition(Checkpoint.playerPosition);
         player->SetFacing(Checkpoint.facing);
-        player->gravitySM->SetState(Checkpoint.gravity == -1 ? "UP" : "DOWN");
+        player->gravitySM->SetState(
+            PlayerGravityName(Checkpoint.gravity == -1 ? PlayerGravity::Up : PlayerGravity::Down));
         camera->SetPosition(Checkpoint.cameraPosition);
     }
     SetupCaptionTriggers();
