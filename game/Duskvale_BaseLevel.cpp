@@ -2,9 +2,9 @@
 
 #include "Core_Memory.h"
 #include "Duskvale_ClassFunctions.h"
+#include "Duskvale_GUIText.h"
 #include "Duskvale_GameCamera.h"
 #include "Duskvale_GameState.h"
-#include "Duskvale_GUIText.h"
 #include "Duskvale_MyGame.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "Lumora_Jukebox.h"
@@ -16,8 +16,8 @@
 namespace
 {
 // The objects the checks test the player's contacts against.
-const char* const kFallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
-                                      "falling_spikes4", "falling_spikes5", "falling_spikes6"};
+const char* const FallingSpikes[] = {"falling_spikes1", "falling_spikes2", "falling_spikes3",
+                                     "falling_spikes4", "falling_spikes5", "falling_spikes6"};
 
 PlayerBehavior* FindPlayer()
 {
@@ -90,7 +90,7 @@ void BaseLevel::CheckPlayerDeath()
         return;
     const Lumora::CollisionInfo info = man->GetCollisionInfo();
     bool hit = info.IsCollidedWithSprite("spikes", false);
-    for (const char* name : kFallingSpikes)
+    for (const char* name : FallingSpikes)
     {
         if (hit)
             break;
@@ -113,7 +113,7 @@ void BaseLevel::CheckLevelExit()
     if (man == nullptr || !man->GetCollisionInfo().IsCollidedWithSprite("door", false))
         return;
     const PlayerBehavior* leaving = FindPlayer();
-    if (leaving != nullptr && leaving->playerSM->GetCurrentStateName() == "DIE")
+    if (leaving != nullptr && leaving->IsInMove(PlayerMove::Die))
         return;
     if (Lumora::Sound* sound = FindObject<Lumora::Sound>("door_opening"))
         sound->Play(true);
@@ -176,7 +176,8 @@ void BaseLevel::StartLevel()
         player->SetOldPosition(Checkpoint.playerPosition);
         player->SetPosition(Checkpoint.playerPosition);
         player->SetFacing(Checkpoint.facing);
-        player->gravitySM->SetState(Checkpoint.gravity == -1 ? "UP" : "DOWN");
+        player->gravitySM->SetState(
+            PlayerGravityName(Checkpoint.gravity == -1 ? PlayerGravity::Up : PlayerGravity::Down));
         camera->SetPosition(Checkpoint.cameraPosition);
     }
     SetupCaptionTriggers();

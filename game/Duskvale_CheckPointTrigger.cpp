@@ -8,21 +8,16 @@ DUSKVALE_CLASS_FUNCTIONS(CheckPointTrigger)
 namespace
 {
 // How far behind the player, against his facing, the camera is put back.
-constexpr float kCameraLead = 350.0f;
+constexpr float CameraLead = 350.0f;
 } // namespace
 
-CheckPointTrigger::CheckPointTrigger() : facing(1), gravity(1)
-{
-}
+CheckPointTrigger::CheckPointTrigger() : facing(1), gravity(1) {}
 
 CheckPointTrigger::CheckPointTrigger(const Lumora::SpriteAnimationList& animations)
     : ITrigger(animations), facing(1), gravity(1)
-{
-}
+{}
 
-CheckPointTrigger::CheckPointTrigger(const CheckPointTrigger& other) : ITrigger(other), facing(1), gravity(1)
-{
-}
+CheckPointTrigger::CheckPointTrigger(const CheckPointTrigger& other) : ITrigger(other), facing(1), gravity(1) {}
 
 Core::Object* CheckPointTrigger::Clone() const
 {
@@ -49,6 +44,6 @@ void CheckPointTrigger::OnEnter()
     Checkpoint.facing = facing;
     Checkpoint.gravity = gravity;
     Checkpoint.playerPosition = position;
-    Checkpoint.cameraPosition = Math::Vector2D(position.x - float(facing) * kCameraLead, position.y);
+    Checkpoint.cameraPosition = Math::Vector2D(position.x - float(facing) * CameraLead, position.y);
     fired = true;
 }

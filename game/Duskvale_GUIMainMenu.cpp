@@ -12,16 +12,16 @@ DUSKVALE_CLASS_FUNCTIONS(GUIMainMenu)
 
 namespace
 {
-const Duskvale::MenuItem kItems[] = {
+const Duskvale::MenuItem Items[] = {
     {"fullscreen", "FULLSCREEN"}, {"mute", "MUTE"}, {"credits", "CREDITS"}, {"quit", "QUIT"}};
-constexpr std::size_t kItemCount = sizeof(kItems) / sizeof(kItems[0]);
-constexpr std::int16_t kFullScreen = 0;
-constexpr std::int16_t kMute = 1;
-constexpr std::int16_t kCredits = 2;
-constexpr std::int16_t kQuit = 3;
+constexpr std::size_t ItemCount = sizeof(Items) / sizeof(Items[0]);
+constexpr std::int16_t FullScreen = 0;
+constexpr std::int16_t Mute = 1;
+constexpr std::int16_t Credits = 2;
+constexpr std::int16_t Quit = 3;
 // Frames the menu waits after its start, so that the Escape that may still be
 // held from the screen before cannot open it.
-constexpr std::uint32_t kInputDelay = 60;
+constexpr std::uint32_t InputDelay = 60;
 } // namespace
 
 GUIMainMenu::GUIMainMenu() : selection(0), inputDelay(0), confirmQuit(false)
@@ -37,10 +37,8 @@ GUIMainMenu::GUIMainMenu(const Lumora::SpriteAnimationList& animations)
 
 GUIMainMenu::GUIMainMenu(const GUIMainMenu& other)
     : GUIElement(other), selection(other.selection), inputDelay(other.inputDelay), confirmQuit(other.confirmQuit),
-      menuSM(LUMORA_NEW MachineType(*other.menuSM))
-{
-    menuSM->SetOwner(this);
-}
+      menuSM(other.menuSM, this)
+{}
 
 GUIMainMenu::~GUIMainMenu() = default;
 
@@ -52,13 +50,13 @@ Core::Object* GUIMainMenu::Clone() const
 void GUIMainMenu::Save(Core::File* file)
 {
     GUIElement::Save(file);
-    menuSM->Save(file);
+    menuSM.Save(file);
 }
 
 void GUIMainMenu::Load(Core::File* file)
 {
     GUIElement::Load(file);
-    menuSM->Load(file);
+    menuSM.Load(file);
 }
 
 void GUIMainMenu::BuildMenuSM()
@@ -99,17 +97,17 @@ void GUIMainMenu::Hide()
 
 void GUIMainMenu::ShowItems(bool show)
 {
-    Duskvale::ShowMenuItems(kItems, kItemCount, show);
+    Duskvale::ShowMenuItems(Items, ItemCount, show);
 }
 
 void GUIMainMenu::UpdateSelection()
 {
-    Duskvale::UpdateQuittingMenuSelection(selection, kItems, kItemCount, kQuit, confirmQuit);
+    Duskvale::UpdateQuittingMenuSelection(selection, Items, ItemCount, Quit, confirmQuit);
 }
 
 void GUIMainMenu::Update(float dt)
 {
-    if (inputDelay < kInputDelay)
+    if (inputDelay < InputDelay)
     {
         ++inputDelay;
         return;
@@ -129,14 +127,14 @@ void GUIMainMenu::Act()
 {
     switch (selection)
     {
-    case kFullScreen:
+    case FullScreen:
         Duskvale::ToggleFullScreen();
         break;
-    case kMute:
+    case Mute:
         SoundMuted = !SoundMuted;
         Duskvale::SetMasterVolume(SoundMuted ? 0.0f : 1.0f);
         break;
-    case kCredits:
+    case Credits:
         // A level of another class has no fade to the credits to start.
         if (BaseLevel* level = Duskvale::GetCurrentBaseLevel())
         {
@@ -149,7 +147,7 @@ void GUIMainMenu::Act()
         if (Lumora::Sprite* fadeBox = FindObject<Lumora::Sprite>("fadebox"))
             fadeBox->SetVisible(true);
         break;
-    case kQuit:
+    case Quit:
         if (confirmQuit)
         {
             if (Engine::Application* application = Engine::GetApplication())

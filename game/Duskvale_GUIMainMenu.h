@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "Core_ClassRegistry.h"
-#include "Core_SmartPointer.h"
 #include "Duskvale_GUIElement.h"
 #include "Lumora_StateMachine.h"
 
@@ -58,5 +57,5 @@ private:
     std::int16_t selection;   // 0 "fullscreen", 1 "mute", 2 "credits", 3 "quit"
     std::uint32_t inputDelay; // frames since the start, up to 60
     bool confirmQuit;         // the quit question shows
-    Core::SmartPointer<MachineType> menuSM;
+    Lumora::OwnedStateMachine<GUIMainMenu> menuSM;
 };

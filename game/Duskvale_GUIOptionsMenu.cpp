@@ -11,11 +11,11 @@ DUSKVALE_CLASS_FUNCTIONS(GUIOptionsMenu)
 namespace
 {
 // "resume2" wears the pause menu's "RESUME" pictures.
-const Duskvale::MenuItem kItems[] = {{"resume2", "RESUME"}, {"fullscreen", "FULLSCREEN"}, {"mute", "MUTE"}};
-constexpr std::size_t kItemCount = sizeof(kItems) / sizeof(kItems[0]);
-constexpr std::int16_t kResume = 0;
-constexpr std::int16_t kFullScreen = 1;
-constexpr std::int16_t kMute = 2;
+const Duskvale::MenuItem Items[] = {{"resume2", "RESUME"}, {"fullscreen", "FULLSCREEN"}, {"mute", "MUTE"}};
+constexpr std::size_t ItemCount = sizeof(Items) / sizeof(Items[0]);
+constexpr std::int16_t Resume = 0;
+constexpr std::int16_t FullScreen = 1;
+constexpr std::int16_t Mute = 2;
 } // namespace
 
 GUIOptionsMenu::GUIOptionsMenu() : selection(0)
@@ -23,17 +23,14 @@ GUIOptionsMenu::GUIOptionsMenu() : selection(0)
     BuildOptionsSM();
 }
 
-GUIOptionsMenu::GUIOptionsMenu(const Lumora::SpriteAnimationList& animations)
-    : GUIElement(animations), selection(0)
+GUIOptionsMenu::GUIOptionsMenu(const Lumora::SpriteAnimationList& animations) : GUIElement(animations), selection(0)
 {
     BuildOptionsSM();
 }
 
 GUIOptionsMenu::GUIOptionsMenu(const GUIOptionsMenu& other)
-    : GUIElement(other), selection(other.selection), optionsSM(LUMORA_NEW MachineType(*other.optionsSM))
-{
-    optionsSM->SetOwner(this);
-}
+    : GUIElement(other), selection(other.selection), optionsSM(other.optionsSM, this)
+{}
 
 GUIOptionsMenu::~GUIOptionsMenu() = default;
 
@@ -45,13 +42,13 @@ Core::Object* GUIOptionsMenu::Clone() const
 void GUIOptionsMenu::Save(Core::File* file)
 {
     GUIElement::Save(file);
-    optionsSM->Save(file);
+    optionsSM.Save(file);
 }
 
 void GUIOptionsMenu::Load(Core::File* file)
 {
     GUIElement::Load(file);
-    optionsSM->Load(file);
+    optionsSM.Load(file);
 }
 
 void GUIOptionsMenu::BuildOptionsSM()
@@ -96,7 +93,7 @@ void GUIOptionsMenu::Hide()
 
 void GUIOptionsMenu::ShowItems(bool show)
 {
-    Duskvale::ShowMenuItems(kItems, kItemCount, show);
+    Duskvale::ShowMenuItems(Items, ItemCount, show);
     Lumora::Sprite* fadeBox = FindObject<Lumora::Sprite>("fadebox");
     if (fadeBox == nullptr)
         return;
@@ -127,20 +124,20 @@ void GUIOptionsMenu::Update(float dt)
     const float opacity = GetOpacity();
     if (opacity >= 0.9f && opacity < 1.0f)
         SetOpacity(std::min(1.0f, opacity + 0.05f));
-    Duskvale::UpdateMenuSelection(selection, kItems, kItemCount);
+    Duskvale::UpdateMenuSelection(selection, Items, ItemCount);
 }
 
 void GUIOptionsMenu::Act()
 {
     switch (selection)
     {
-    case kResume:
+    case Resume:
         optionsSM->SetState("OFF");
         break;
-    case kFullScreen:
+    case FullScreen:
         Duskvale::ToggleFullScreen();
         break;
-    case kMute:
+    case Mute:
         // Unmuted from here the game plays at 0.2, not at full volume.
         SoundMuted = !SoundMuted;
         Duskvale::SetMasterVolume(SoundMuted ? 0.0f : 0.2f);

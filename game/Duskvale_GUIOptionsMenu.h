@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "Core_ClassRegistry.h"
-#include "Core_SmartPointer.h"
 #include "Duskvale_GUIElement.h"
 #include "Lumora_StateMachine.h"
 
@@ -52,5 +51,5 @@ private:
     bool IsCloseRequested(float dt);
 
     std::int16_t selection; // 0 "resume2", 1 "fullscreen", 2 "mute"
-    Core::SmartPointer<MachineType> optionsSM;
+    Lumora::OwnedStateMachine<GUIOptionsMenu> optionsSM;
 };

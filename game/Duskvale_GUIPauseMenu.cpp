@@ -11,17 +11,17 @@ DUSKVALE_CLASS_FUNCTIONS(GUIPauseMenu)
 
 namespace
 {
-const Duskvale::MenuItem kItems[] = {
+const Duskvale::MenuItem Items[] = {
     {"resume", "RESUME"}, {"quit", "QUIT"}, {"restart", "RESTART"}, {"options", "OPTIONS"}};
-constexpr std::size_t kItemCount = sizeof(kItems) / sizeof(kItems[0]);
-constexpr std::int16_t kResume = 0;
-constexpr std::int16_t kQuit = 1;
-constexpr std::int16_t kRestart = 2;
-constexpr std::int16_t kOptions = 3;
-constexpr std::uint32_t kInputDelay = 60;
+constexpr std::size_t ItemCount = sizeof(Items) / sizeof(Items[0]);
+constexpr std::int16_t Resume = 0;
+constexpr std::int16_t Quit = 1;
+constexpr std::int16_t Restart = 2;
+constexpr std::int16_t Options = 3;
+constexpr std::uint32_t InputDelay = 60;
 // The volume steps per frame and where the dip while paused stops.
-constexpr float kVolumeStep = 0.01f;
-constexpr float kPausedVolume = 0.1f;
+constexpr float VolumeStep = 0.01f;
+constexpr float PausedVolume = 0.1f;
 
 // Leaving the level at full volume, unless the player muted the game.
 void RestoreFullVolume()
@@ -44,10 +44,8 @@ GUIPauseMenu::GUIPauseMenu(const Lumora::SpriteAnimationList& animations)
 
 GUIPauseMenu::GUIPauseMenu(const GUIPauseMenu& other)
     : GUIElement(other), selection(other.selection), inputDelay(other.inputDelay), confirmQuit(other.confirmQuit),
-      pauseMenuSM(LUMORA_NEW MachineType(*other.pauseMenuSM))
-{
-    pauseMenuSM->SetOwner(this);
-}
+      pauseMenuSM(other.pauseMenuSM, this)
+{}
 
 GUIPauseMenu::~GUIPauseMenu() = default;
 
@@ -59,13 +57,13 @@ Core::Object* GUIPauseMenu::Clone() const
 void GUIPauseMenu::Save(Core::File* file)
 {
     GUIElement::Save(file);
-    pauseMenuSM->Save(file);
+    pauseMenuSM.Save(file);
 }
 
 void GUIPauseMenu::Load(Core::File* file)
 {
     GUIElement::Load(file);
-    pauseMenuSM->Load(file);
+    pauseMenuSM.Load(file);
 }
 
 void GUIPauseMenu::BuildPauseMenuSM()
@@ -106,24 +104,24 @@ void GUIPauseMenu::Hide()
 
 void GUIPauseMenu::ShowItems(bool show)
 {
-    Duskvale::ShowMenuItems(kItems, kItemCount, show);
+    Duskvale::ShowMenuItems(Items, ItemCount, show);
 }
 
 void GUIPauseMenu::UpdateSelection()
 {
-    Duskvale::UpdateQuittingMenuSelection(selection, kItems, kItemCount, kQuit, confirmQuit);
+    Duskvale::UpdateQuittingMenuSelection(selection, Items, ItemCount, Quit, confirmQuit);
 }
 
 void GUIPauseMenu::Update(float dt)
 {
-    if (inputDelay < kInputDelay)
+    if (inputDelay < InputDelay)
     {
         ++inputDelay;
         return;
     }
     // While the menu is closed the volume climbs back to full by itself.
     if (!SoundMuted && pauseMenuSM->GetCurrentStateName() == "OFF")
-        Duskvale::SetMasterVolume(std::min(Duskvale::GetMasterVolume() + kVolumeStep, 1.0f));
+        Duskvale::SetMasterVolume(std::min(Duskvale::GetMasterVolume() + VolumeStep, 1.0f));
     // The options box open on top takes the keys.
     const GUIOptionsMenu* optionsBox = FindObject<GUIOptionsMenu>("optionsbox");
     if (optionsBox != nullptr && optionsBox->GetOptionsSM()->GetCurrentStateName() == "ON")
@@ -145,10 +143,10 @@ void GUIPauseMenu::Act()
 {
     switch (selection)
     {
-    case kResume:
+    case Resume:
         pauseMenuSM->SetState("OFF");
         break;
-    case kQuit:
+    case Quit:
         if (confirmQuit)
         {
             GamePaused = false;
@@ -164,7 +162,7 @@ void GUIPauseMenu::Act()
             Duskvale::AskMenuQuestion("Exit current game? \nPress <Enter> again to confirm.");
         }
         break;
-    case kRestart:
+    case Restart:
         GamePaused = false;
         // From the level's beginning, not from the last checkpoint.
         Checkpoint.valid = false;
@@ -172,7 +170,7 @@ void GUIPauseMenu::Act()
         if (Lumora::Game* game = Lumora::GetGame())
             game->RestartLevel();
         break;
-    case kOptions:
+    case Options:
         if (GUIOptionsMenu* optionsBox = FindObject<GUIOptionsMenu>("optionsbox"))
         {
             optionsBox->SetVisible(true);
@@ -206,7 +204,7 @@ void GUIPauseMenu::UpdateOn(float /*dt*/)
     shownFrames = std::min(shownFrames + 1, 20);
     // The music dips slowly while the game is paused.
     if (!SoundMuted)
-        Duskvale::SetMasterVolume(std::max(Duskvale::GetMasterVolume() - kVolumeStep, kPausedVolume));
+        Duskvale::SetMasterVolume(std::max(Duskvale::GetMasterVolume() - VolumeStep, PausedVolume));
 }
 
 bool GUIPauseMenu::IsOpenRequested(float /*dt*/)

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "Core_ClassRegistry.h"
-#include "Core_SmartPointer.h"
 #include "Duskvale_GUIElement.h"
 #include "Lumora_StateMachine.h"
 
@@ -61,5 +60,5 @@ private:
     std::int16_t selection;   // 0 "resume", 1 "quit", 2 "restart", 3 "options"
     std::uint32_t inputDelay; // frames since the start, up to 60
     bool confirmQuit;         // the quit question shows
-    Core::SmartPointer<MachineType> pauseMenuSM;
+    Lumora::OwnedStateMachine<GUIPauseMenu> pauseMenuSM;
 };

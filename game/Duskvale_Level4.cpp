@@ -52,7 +52,7 @@ void Level4::StartLevel()
     // Upside down from the start; a checkpoint record, restored by the base
     // start of play, overrides it.
     if (PlayerBehavior* man = FindObject<PlayerBehavior>("man"))
-        man->gravitySM->SetState("UP");
+        man->gravitySM->SetState(PlayerGravityName(PlayerGravity::Up));
     BaseLevel::StartLevel();
     Duskvale::GivePlatformsTheirPaths(Wiring().platforms);
 }

@@ -42,7 +42,7 @@ void LevelFinal::Update(float dt)
     if (player->GetPositionX() > TakeOverX)
     {
         player->SetFrozen(true);
-        player->playerSM->SetState("RUN");
+        player->playerSM->SetState(PlayerMoveName(PlayerMove::Run));
         player->SetFacing(1);
         player->SetOpacity(player->GetOpacity() - PlayerFadeStep);
         player->speed = ForcedSpeed;

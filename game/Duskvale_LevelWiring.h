@@ -19,19 +19,19 @@ namespace Duskvale
 {
 
 // A blank cell of a table: the zone keeps its own default.
-const float kKeepTime = -1.0f;
-const std::int32_t kKeepDelay = -1;
-const std::int32_t kKeepGravity = 0;
-const std::int32_t kKeepFacing = 0;
+const float KeepTime = -1.0f;
+const std::int32_t KeepDelay = -1;
+const std::int32_t KeepGravity = 0;
+const std::int32_t KeepFacing = 0;
 
 // A GUICaptionTrigger bound to the caption "caption".
 struct CaptionWiring
 {
     const char* zone;
     bool once;
-    float duration;          // seconds the caption stays
+    float duration; // seconds the caption stays
     const char* text;
-    std::int32_t delayFrames; // kKeepDelay: typed at once
+    std::int32_t delayFrames; // KeepDelay: typed at once
 };
 
 // A GameCameraTrigger bound to the camera "camera0".
@@ -63,14 +63,14 @@ struct SoundWiring
     SoundZoneKind kind;
     const char* sound;
     bool once;
-    float fadeInTime;  // kKeepTime: the zone's default
-    float fadeOutTime; // kKeepTime: the zone's default
-    float holdTime;    // kKeepTime: the zone's default
+    float fadeInTime;  // KeepTime: the zone's default
+    float fadeOutTime; // KeepTime: the zone's default
+    float holdTime;    // KeepTime: the zone's default
     LoopSetting loop;
 };
 
 // A CheckPointTrigger; `gravity` and `facing` are written over the zone's
-// own when not kKeepGravity and kKeepFacing (gravity -1 restarts the player
+// own when not KeepGravity and KeepFacing (gravity -1 restarts the player
 // on the ceiling, facing -1 facing left with the camera to his right).
 struct CheckpointWiring
 {

@@ -167,8 +167,8 @@ TEST_P(LevelWiringTest, EveryZoneCarriesItsTablesValuesAfterTheStartOfPlay)
         CheckPointTrigger* zone = FindObject<CheckPointTrigger>(row.zone);
         ASSERT_NE(nullptr, zone);
         EXPECT_EQ(man, zone->GetTarget());
-        EXPECT_EQ(row.facing == Duskvale::kKeepFacing ? 1 : row.facing, zone->facing);
-        EXPECT_EQ(row.gravity == Duskvale::kKeepGravity ? 1 : row.gravity, zone->gravity);
+        EXPECT_EQ(row.facing == Duskvale::KeepFacing ? 1 : row.facing, zone->facing);
+        EXPECT_EQ(row.gravity == Duskvale::KeepGravity ? 1 : row.gravity, zone->gravity);
     }
     for (const Duskvale::PlatformWiring& row : Table().platforms)
     {
