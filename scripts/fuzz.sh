@@ -37,6 +37,8 @@ fi
 status=0
 for h in $harnesses; do
   fuzzer="build-asan/fuzz/fuzz_$h"
+  # The harnesses over the real game build beside its resources.
+  [ -x "$fuzzer" ] || fuzzer="build-asan/fuzz/game/fuzz_$h"
   work="build-asan/fuzz/campaign/$h"
   rm -rf "$work/new"
   mkdir -p "$work/new" "$work/findings" "fuzz/corpus/$h"

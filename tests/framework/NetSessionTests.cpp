@@ -469,10 +469,7 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
         mouse->Update();
         Frame(client.net);
     };
-    std::int32_t clientX = 0;
-    std::int32_t clientY = 0;
     clientFrame();
-    mouse->GetPositionXY(clientX, clientY);
     ASSERT_TRUE(keyboard->IsPressed(Input::Key_A));
 
     // Between the host's pump and its next UpdateInputs the key is down;
@@ -506,6 +503,13 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
     }
     EXPECT_TRUE(seen.pressed);
     EXPECT_TRUE(seen.clearedAfter);
+    // The client's pointer as it stands once the host has seen the key: the
+    // first update may not have taken the cursor yet, depending on what ran
+    // before in this process.
+    std::int32_t clientX = 0;
+    std::int32_t clientY = 0;
+    mouse->GetPositionXY(clientX, clientY);
+    EXPECT_NE(0, clientX);
     EXPECT_EQ(clientX, seen.x);
     EXPECT_EQ(clientY, seen.y);
 }
