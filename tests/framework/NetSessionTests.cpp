@@ -473,7 +473,10 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
     ASSERT_TRUE(keyboard->IsPressed(Input::Key_A));
 
     // Between the host's pump and its next UpdateInputs the key is down;
-    // UpdateInputs clears it until the next keyboard message.
+    // UpdateInputs clears it until the next keyboard message. Each frame sends
+    // the keyboard, then the pointer, so the host may see the key with the
+    // pointer of an earlier frame (the first update may not have taken the
+    // cursor yet): wait until the host holds the key with the client's pointer.
     struct Seen
     {
         bool pressed = false;
@@ -482,10 +485,14 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
         std::int32_t y = -1;
     };
     Seen seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!seen.pressed && std::chrono::steady_clock::now() < deadline)
+    std::int32_t clientX = 0;
+    std::int32_t clientY = 0;
+    const auto agrees = [&]() { return seen.pressed && seen.x == clientX && seen.y == clientY; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!agrees() && std::chrono::steady_clock::now() < deadline)
     {
         clientFrame();
+        mouse->GetPositionXY(clientX, clientY);
         seen = host.thread->Get<Seen>([&]() {
             Seen now;
             LumPlayer* player = host.net.QueryPlayer(id);
@@ -503,12 +510,6 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
     }
     EXPECT_TRUE(seen.pressed);
     EXPECT_TRUE(seen.clearedAfter);
-    // The client's pointer as it stands once the host has seen the key: the
-    // first update may not have taken the cursor yet, depending on what ran
-    // before in this process.
-    std::int32_t clientX = 0;
-    std::int32_t clientY = 0;
-    mouse->GetPositionXY(clientX, clientY);
     EXPECT_NE(0, clientX);
     EXPECT_EQ(clientX, seen.x);
     EXPECT_EQ(clientY, seen.y);
