@@ -79,24 +79,33 @@ function(lumora_content target)
   add_dependencies(${target} ${target}_resources)
 endfunction()
 
-# lumora_tests(<folder> [DEPS <targets...>] [TEST_INCLUDE <file>] [RESOURCE_LOCK <name>] [CONTENT]
-#              [TIMEOUT <seconds>] [SHARDS <count>] [APART <gtest filter>] [ALONE <sources...>])
+# lumora_tests(<folder> [DEPS <targets...>] [RESOURCE_LOCK <name>] [CONTENT] [TIMEOUT <seconds>]
+#              [SHARDS <count>] [APART <gtest filter>] [SERIAL <gtest filter>] [ALONE <sources...>]
+#              [EACH_CASE] [TEST_INCLUDE <file>])
 # One test executable per folder, built from tests/<folder>/*.cpp and the
-# shared test main, registered with CTest test by test. TEST_INCLUDE names a
-# file of per-test properties; RESOURCE_LOCK is what the whole executable
-# holds when it runs as one test (the sanitizer build). CONTENT puts the
-# generated resources beside the test program (lumora_content). ALONE names
-# the sources that compile each on its own (lumora_batch_sources). TIMEOUT is
-# each case's ceiling in the normal build (120 s unless given): a ceiling for
-# a hang, with room for a machine several times slower than the usual one.
-# In the sanitizer build SHARDS splits the program's cases into that many
-# tests that run side by side (Google Test's sharding); APART names the cases
-# that share a file or folder beside the program: they run in one more test
-# of their own, one after another, and the shards run the rest.
+# shared test main. A process start (a window, an OpenGL context, the
+# libraries loaded) costs more than most cases, so CTest runs the program as
+# one test, or, with SHARDS n, as n tests that split its cases (Google Test's
+# sharding) and run side by side. APART names the cases that share a file or
+# folder beside the program: they run in one more test of their own, one
+# after another, and the shards run the rest. SERIAL names cases that measure
+# time: they run in a test of their own that runs alone. RESOURCE_LOCK is what
+# each of the program's tests holds. CONTENT puts the generated resources
+# beside the test program (lumora_content). ALONE names the sources that
+# compile each on its own (lumora_batch_sources).
+# EACH_CASE registers every case as a test of its own (Google Test
+# discovery), for programs of a few long cases (the playthroughs): TIMEOUT is
+# then each case's ceiling (120 s unless given) and TEST_INCLUDE names a file
+# of per-case properties. Every ceiling is for a hang, with room for a
+# machine several times slower than the usual one.
 function(lumora_tests folder)
-  cmake_parse_arguments(ARG "CONTENT" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "CONTENT;EACH_CASE" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART;SERIAL"
+                        "DEPS;ALONE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(ARG_TEST_INCLUDE AND NOT ARG_EACH_CASE)
+    message(FATAL_ERROR "lumora_tests(${folder}): TEST_INCLUDE sets per-case properties: it needs EACH_CASE")
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -110,42 +119,52 @@ function(lumora_tests folder)
   if(ARG_CONTENT)
     lumora_content(${exe})
   endif()
-  if(LUMORA_SANITIZE)
-    # Under the sanitizers every process start (a window, an OpenGL context)
-    # costs seconds: the whole executable runs as one test, or as a few
-    # shards of it.
-    set(entries)
-    if(ARG_SHARDS GREATER 1)
-      set(rest)
-      if(ARG_APART)
-        add_test(NAME ${exe}_apart COMMAND ${exe} --gtest_filter=${ARG_APART})
-        list(APPEND entries ${exe}_apart)
-        set(rest --gtest_filter=-${ARG_APART})
-      endif()
-      math(EXPR last "${ARG_SHARDS} - 1")
-      foreach(shard RANGE ${last})
-        add_test(NAME ${exe}_shard${shard} COMMAND ${exe} ${rest})
-        set_property(TEST ${exe}_shard${shard} APPEND PROPERTY ENVIRONMENT
-                     GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
-        list(APPEND entries ${exe}_shard${shard})
-      endforeach()
-    else()
-      add_test(NAME ${exe} COMMAND ${exe})
-      list(APPEND entries ${exe})
-    endif()
-    set_tests_properties(${entries} PROPERTIES TIMEOUT 1500 LABELS ${folder})
-    if(ARG_RESOURCE_LOCK)
-      set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
-    endif()
-  else()
+  if(ARG_EACH_CASE)
     gtest_discover_tests(${exe}
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${folder})
     if(ARG_TEST_INCLUDE)
-      # Per-test properties, read by CTest after discovery.
+      # Per-case properties, read by CTest after discovery.
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ARG_TEST_INCLUDE})
     endif()
+    return()
+  endif()
+
+  # The cases that the shards (or the one whole run) leave out.
+  set(entries)
+  set(excluded)
+  if(ARG_APART)
+    add_test(NAME ${exe}_apart COMMAND ${exe} --gtest_filter=${ARG_APART})
+    list(APPEND entries ${exe}_apart)
+    list(APPEND excluded ${ARG_APART})
+  endif()
+  if(ARG_SERIAL)
+    add_test(NAME ${exe}_serial COMMAND ${exe} --gtest_filter=${ARG_SERIAL})
+    set_tests_properties(${exe}_serial PROPERTIES RUN_SERIAL TRUE)
+    list(APPEND entries ${exe}_serial)
+    list(APPEND excluded ${ARG_SERIAL})
+  endif()
+  set(rest)
+  if(excluded)
+    list(JOIN excluded ":" excluded)
+    set(rest --gtest_filter=-${excluded})
+  endif()
+  if(ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${exe}_shard${shard} COMMAND ${exe} ${rest})
+      set_property(TEST ${exe}_shard${shard} APPEND PROPERTY ENVIRONMENT
+                   GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
+      list(APPEND entries ${exe}_shard${shard})
+    endforeach()
+  else()
+    add_test(NAME ${exe} COMMAND ${exe} ${rest})
+    list(APPEND entries ${exe})
+  endif()
+  set_tests_properties(${entries} PROPERTIES TIMEOUT 1500 LABELS ${folder})
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
 endfunction()
 

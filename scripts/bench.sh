@@ -10,6 +10,6 @@ bash scripts/setup.sh
 
 source scripts/test-env.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON "${launcher[@]}" > /dev/null
+cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=ON "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build -L bench -j "$jobs" --output-on-failure

@@ -2,8 +2,9 @@
 # Installs the Debian packages the project needs, only when one is missing.
 #
 #   bash scripts/setup.sh game   what the game needs to build and run (scripts/run.sh)
+#   bash scripts/setup.sh test   the game's and the tests' (scripts/test.sh, tsan.sh, fuzz.sh)
 #   bash scripts/setup.sh        everything: the game's, the tests' and the benchmarks'
-#                                (scripts/test.sh); `setup.sh test` is the same
+#                                (scripts/bench.sh); `setup.sh bench` is the same
 set -euo pipefail
 
 # The game: the compiler, CMake and Ninja, the engine's libraries, and Cairo,
@@ -12,20 +13,22 @@ set -euo pipefail
 game_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
                libopenal-dev libvorbis-dev libogg-dev liblua5.1-0-dev libstb-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core)
-# The tests and benchmarks: GoogleTest, Google Benchmark, the virtual display,
-# clang for the sanitizer and fuzzing build, and the side-by-side benchmark's
-# peers with valgrind.
-test_packages=(lua5.1 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-               libbox2d-dev libchipmunk-dev valgrind)
+# The tests: GoogleTest, the virtual display, clang for the sanitizer and
+# fuzzing build, and LLVM's linker, which links the test programs quicker.
+test_packages=(lua5.1 libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev lld)
+# The benchmarks: Google Benchmark, the side-by-side benchmark's peers and
+# valgrind.
+bench_packages=(libbenchmark-dev libbox2d-dev libchipmunk-dev valgrind)
 # Bench only: LÖVE 11.4, which draw_peer_bench runs as a program of its own.
-# Nothing builds or links against it, and the test command passes without it
+# Nothing builds or links against it, and scripts/bench.sh passes without it
 # (the bench's harness check is then skipped), so a failed install only warns.
 bench_peers=(love)
 
-case "${1:-test}" in
+case "${1:-bench}" in
   game) packages=("${game_packages[@]}"); peers=() ;;
-  test) packages=("${game_packages[@]}" "${test_packages[@]}"); peers=("${bench_peers[@]}") ;;
-  *) echo "usage: bash scripts/setup.sh [game|test]" >&2; exit 2 ;;
+  test) packages=("${game_packages[@]}" "${test_packages[@]}"); peers=() ;;
+  bench) packages=("${game_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"); peers=("${bench_peers[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh [game|test|bench]" >&2; exit 2 ;;
 esac
 
 # The packages of the list that are not installed, from one query for all.

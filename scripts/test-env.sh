@@ -14,3 +14,11 @@ export SDL_NO_SIGNAL_HANDLERS=1
 export LUMORA_MESSAGEBOX=stderr
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
+# generator <build folder>: the CMake generator options for a folder not yet
+# configured, Ninja where it is installed (it schedules the whole build as one
+# graph); a folder configured before keeps its generator.
+generator() {
+  if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja > /dev/null; then
+    echo "-G Ninja"
+  fi
+}

@@ -14,12 +14,12 @@ phase() {
   echo "== phase $1: $((SECONDS - phase_start)) s"
   phase_start=$SECONDS
 }
-bash scripts/setup.sh
+bash scripts/setup.sh test
 phase setup
 
 source scripts/test-env.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
+cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
 phase "normal build"
 
@@ -29,7 +29,7 @@ if command -v clang++ > /dev/null && [ -f build-asan/CMakeCache.txt ] &&
    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build-asan/CMakeCache.txt; then
   rm -rf build-asan
 fi
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
+cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build-asan -j "$jobs"
 phase "sanitizer build"
 

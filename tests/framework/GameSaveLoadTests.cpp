@@ -1,6 +1,6 @@
 // Saving and loading the whole game, replays recorded and played back, and
 // the listings of the saves folder. The saves folder is the one beside the
-// test program; the tests that use it hold one lock (SavesFolderLock.cmake).
+// test program; the tests that use it run apart (this folder's APART filter).
 
 #include <gtest/gtest.h>
 

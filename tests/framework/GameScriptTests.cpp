@@ -4,7 +4,7 @@
 // volume's range, collision assets, managed objects, the listings of the
 // saves folder and the network entries' refusals and sessions.
 //
-// The tests that read the saves folder hold its lock (SavesFolderLock.cmake).
+// The tests that read the saves folder run apart (this folder's APART filter).
 
 #include <gtest/gtest.h>
 

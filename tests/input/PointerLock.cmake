@@ -1,5 +1,0 @@
-# Read by CTest after the discovered tests: the tests that warp the pointer.
-set_tests_properties(
-  MouseOverSDLTest.WarpedCursorReadsInClientPixelsFromTheBottomLeft
-  MouseOverSDLTest.SetPositionMovesTheRealCursor
-  PROPERTIES RESOURCE_LOCK x11_pointer)
