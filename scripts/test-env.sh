@@ -22,3 +22,6 @@ generator() {
     echo "-G Ninja"
   fi
 }
+# ccache keeps the objects compiled with precompiled headers only when told
+# that their defines and time stamps may be left out of its checks.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
