@@ -2,6 +2,15 @@
 
 set(LUMORA_WARNINGS -Wall -Wextra)
 
+# The standard headers that the libraries' sources read again and again,
+# compiled once a library (precompiled headers) in clang builds, where a
+# source reads only the declarations it uses from them; GCC reads the whole
+# file for every source, which costs more than it saves here.
+set(LUMORA_LIBRARY_PCH_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <iterator> <limits> <list> <map> <memory> <mutex> <new> <set> <string>
+    <type_traits> <unordered_map> <unordered_set> <utility> <vector>)
+
 # lumora_batch_sources(<target> [<alone>...])
 # Compiles the target's sources LUMORA_UNITY_BATCH at a time, one compiler
 # run a batch, so that the headers they share are read and their templates
@@ -44,6 +53,12 @@ function(lumora_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${LUMORA_WARNINGS}>)
+  # (C++ headers: a library with C sources goes without.)
+  set(c_sources ${sources})
+  list(FILTER c_sources INCLUDE REGEX "\\.c$")
+  if(LUMORA_LIBRARY_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT c_sources)
+    target_precompile_headers(${name} PRIVATE ${LUMORA_LIBRARY_PCH_HEADERS})
+  endif()
   if(LUMORA_POOL_PASSTHROUGH)
     target_compile_definitions(${name} PUBLIC LUMORA_POOL_PASSTHROUGH=1)
   endif()
