@@ -96,7 +96,7 @@ endfunction()
 
 # lumora_tests(<folder> [DEPS <targets...>] [RESOURCE_LOCK <name>] [CONTENT] [TIMEOUT <seconds>]
 #              [SHARDS <count>] [APART <gtest filter>] [SERIAL <gtest filter>] [ALONE <sources...>]
-#              [EACH_CASE] [TEST_INCLUDE <file>])
+#              [EACH_CASE] [TEST_INCLUDE <file>] [LONG])
 # One test executable per folder, built from tests/<folder>/*.cpp and the
 # shared test main. A process start (a window, an OpenGL context, the
 # libraries loaded) costs more than most cases, so CTest runs the program as
@@ -108,13 +108,16 @@ endfunction()
 # each of the program's tests holds. CONTENT puts the generated resources
 # beside the test program (lumora_content). ALONE names the sources that
 # compile each on its own (lumora_batch_sources).
+# LONG marks a program that runs for minutes: CTest starts its tests first,
+# so that on many cores they do not end the run alone (before CTest has
+# timed a run of its own).
 # EACH_CASE registers every case as a test of its own (Google Test
 # discovery), for programs of a few long cases (the playthroughs): TIMEOUT is
 # then each case's ceiling (120 s unless given) and TEST_INCLUDE names a file
 # of per-case properties. Every ceiling is for a hang, with room for a
 # machine several times slower than the usual one.
 function(lumora_tests folder)
-  cmake_parse_arguments(ARG "CONTENT;EACH_CASE" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART;SERIAL"
+  cmake_parse_arguments(ARG "CONTENT;EACH_CASE;LONG" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART;SERIAL"
                         "DEPS;ALONE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -137,11 +140,15 @@ function(lumora_tests folder)
   if(ARG_CONTENT)
     lumora_content(${exe})
   endif()
+  set(cost)
+  if(ARG_LONG)
+    set(cost COST 1000)
+  endif()
   if(ARG_EACH_CASE)
     gtest_discover_tests(${exe}
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${folder})
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${folder} ${cost})
     if(ARG_TEST_INCLUDE)
       # Per-case properties, read by CTest after discovery.
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ARG_TEST_INCLUDE})
@@ -181,6 +188,9 @@ function(lumora_tests folder)
     list(APPEND entries ${exe})
   endif()
   set_tests_properties(${entries} PROPERTIES TIMEOUT 1500 LABELS ${folder})
+  if(cost)
+    set_tests_properties(${entries} PROPERTIES ${cost})
+  endif()
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
