@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build under a virtual X
-# display with real OpenGL (Mesa) and OpenAL (null output), then the unit tests
+# display with real OpenGL (Mesa) and OpenAL (null output), and the unit tests
 # once more in the sanitizer build, which is a clang build (when clang is
 # installed) that also runs every fuzz harness over its corpus and
 # reproducers and a fixed-seed fuzzing pass (CTest label "fuzz"). The
-# benchmarks are built by scripts/bench.sh, not here. Each phase prints its
-# time ("== phase <name>: <seconds> s").
+# benchmarks are built by scripts/bench.sh, not here.
+#
+# The two configurations are built one after the other (each build keeps
+# the cores busy alone), then tested side by side, each under a virtual
+# display of its own: the sanitizer tests spend much of their time in the
+# kernel, mapping fresh memory, which leaves room for the normal tests. The
+# test lines are prefixed with their configuration ("normal |",
+# "sanitizer |"). Each phase prints its time ("== phase <name>: <seconds> s").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-phase_start=$SECONDS
-phase() {
-  echo "== phase $1: $((SECONDS - phase_start)) s"
-  phase_start=$SECONDS
-}
+started=$SECONDS
 bash scripts/setup.sh test
-phase setup
+echo "== phase setup: $((SECONDS - started)) s"
 
 source scripts/test-env.sh
+# The allocator asks for transparent huge pages for its heap: the compilers
+# then take a fraction of the page faults, which the kernel of a virtual
+# machine serves slowly and no quicker with more cores.
+export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+
+clock=$SECONDS
+# phase <name>: prints the phase's time and restarts the clock.
+phase() {
+  echo "== phase $1: $((SECONDS - clock)) s"
+  clock=$SECONDS
+}
 
 cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
@@ -33,24 +46,47 @@ cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DLUMO
 cmake --build build-asan -j "$jobs"
 phase "sanitizer build"
 
+normal_tests() {
+  "${xvfb[@]}" -n 99 ctest --test-dir build -j "$jobs" --output-on-failure
+}
+
+# The sanitizer runtime keeps the pages that freed memory leaves behind
+# instead of handing them back to the system every few seconds: each page
+# handed back costs a page fault when it is used again, and page faults are
+# most of the sanitizer tests' time.
+sanitizer_tests() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "${xvfb[@]}" -n 199 ctest --test-dir build-asan -j "$jobs" --output-on-failure
+}
+
+# side <prefix> <function>: runs the function with each line it prints
+# prefixed, and prints its time.
+side() {
+  local started=$SECONDS status=0
+  set -o pipefail
+  "$2" 2>&1 | sed -u "s/^/$1 | /" || status=1
+  echo "$1 | == phase $3: $((SECONDS - started)) s"
+  return $status
+}
+
+status=0
+side sanitizer sanitizer_tests "sanitizer tests" &
+sanitizer_side=$!
+side "normal   " normal_tests "normal tests" &
+normal_side=$!
+wait "$sanitizer_side" || status=1
+wait "$normal_side" || status=1
+phase "tests"
+
 # The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
 # LÖVE is only ever run as a program of its own, so nothing links it.
-status=0
 for binary in $(find build build-asan -type f -perm -u+x ! -name 'peer_bench' ! -name '*.sh' 2>/dev/null); do
   if ldd "$binary" 2>/dev/null | grep -Eq 'libbox2d|libchipmunk|liblove'; then
     echo "$binary depends on a benchmark peer library" >&2
     status=1
   fi
 done
-
-echo "== sanitizer build =="
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "${xvfb[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
-phase "sanitizer tests"
-
-echo "== normal build =="
-"${xvfb[@]}" ctest --test-dir build -j "$jobs" --output-on-failure || status=1
-phase "normal tests"
+echo "== phase all: $((SECONDS - started)) s"
 exit $status
