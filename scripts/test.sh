@@ -16,21 +16,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 started=$SECONDS
-bash scripts/setup.sh test
-echo "== phase setup: $((SECONDS - started)) s"
-
-source scripts/test-env.sh
-# The allocator asks for transparent huge pages for its heap: the compilers
-# then take a fraction of the page faults, which the kernel of a virtual
-# machine serves slowly and no quicker with more cores.
-export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
-
 clock=$SECONDS
 # phase <name>: prints the phase's time and restarts the clock.
 phase() {
   echo "== phase $1: $((SECONDS - clock)) s"
   clock=$SECONDS
 }
+bash scripts/setup.sh test
+phase setup
+
+source scripts/test-env.sh
+# The allocator asks for transparent huge pages for its heap: the compilers
+# then take a fraction of the page faults, which the kernel of a virtual
+# machine serves slowly and no quicker with more cores.
+export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 
 cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
 cmake --build build -j "$jobs"
@@ -61,14 +60,13 @@ sanitizer_tests() {
     "${xvfb[@]}" -n 199 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 }
 
-# side <prefix> <function>: runs the function with each line it prints
-# prefixed, and prints its time.
+# side <prefix> <function> <phase>: runs the function with each line it prints
+# prefixed, then prints its phase's time (side runs in the background, on a
+# clock of its own).
 side() {
-  local started=$SECONDS status=0
+  clock=$SECONDS
   set -o pipefail
-  "$2" 2>&1 | sed -u "s/^/$1 | /" || status=1
-  echo "$1 | == phase $3: $((SECONDS - started)) s"
-  return $status
+  (status=0; "$2" || status=1; phase "$3"; exit $status) 2>&1 | sed -u "s/^/$1 | /"
 }
 
 status=0
