@@ -21,6 +21,12 @@ bool EnsureVideo()
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    // The OpenGL library stays loaded while the video subsystem is up. SDL
+    // otherwise unloads it with the last OpenGL window and loads it again
+    // with the next one, each time probing the driver with a context of its
+    // own: a full context creation per window. A failure here is reported
+    // when a window asks for the library.
+    SDL_GL_LoadLibrary(nullptr);
     // The pump never translates keys into characters.
     SDL_StopTextInput();
     return true;
