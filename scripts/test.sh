@@ -6,12 +6,11 @@
 # reproducers and a fixed-seed fuzzing pass (CTest label "fuzz"). The
 # benchmarks are built by scripts/bench.sh, not here.
 #
-# The two configurations are built one after the other (each build keeps
-# the cores busy alone), then tested side by side, each under a virtual
-# display of its own: the sanitizer tests spend much of their time in the
-# kernel, mapping fresh memory, which leaves room for the normal tests. The
-# test lines are prefixed with their configuration ("normal |",
-# "sanitizer |"). Each phase prints its time ("== phase <name>: <seconds> s").
+# The two configurations are built, then tested, one after the other: each
+# build and each test run keeps every core busy alone (run side by side, the
+# two test runs took longer than one after the other), each test run under a
+# virtual display of its own. Each phase prints its time
+# ("== phase <name>: <seconds> s").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -60,23 +59,11 @@ sanitizer_tests() {
     "${xvfb[@]}" -n 199 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 }
 
-# side <prefix> <function> <phase>: runs the function with each line it prints
-# prefixed, then prints its phase's time (side runs in the background, on a
-# clock of its own).
-side() {
-  clock=$SECONDS
-  set -o pipefail
-  (status=0; "$2" || status=1; phase "$3"; exit $status) 2>&1 | sed -u "s/^/$1 | /"
-}
-
 status=0
-side sanitizer sanitizer_tests "sanitizer tests" &
-sanitizer_side=$!
-side "normal   " normal_tests "normal tests" &
-normal_side=$!
-wait "$sanitizer_side" || status=1
-wait "$normal_side" || status=1
-phase "tests"
+normal_tests || status=1
+phase "normal tests"
+sanitizer_tests || status=1
+phase "sanitizer tests"
 
 # The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
 # LÖVE is only ever run as a program of its own, so nothing links it.
