@@ -96,7 +96,7 @@ endfunction()
 
 # lumora_tests(<folder> [DEPS <targets...>] [RESOURCE_LOCK <name>] [CONTENT] [TIMEOUT <seconds>]
 #              [SHARDS <count>] [APART <gtest filter>] [SERIAL <gtest filter>] [ALONE <sources...>]
-#              [EACH_CASE] [TEST_INCLUDE <file>] [LONG])
+#              [EACH_CASE] [TEST_INCLUDE <file>] [LONG] [COST <n>])
 # One test executable per folder, built from tests/<folder>/*.cpp and the
 # shared test main. A process start (a window, an OpenGL context, the
 # libraries loaded) costs more than most cases, so CTest runs the program as
@@ -108,16 +108,18 @@ endfunction()
 # each of the program's tests holds. CONTENT puts the generated resources
 # beside the test program (lumora_content). ALONE names the sources that
 # compile each on its own (lumora_batch_sources).
-# LONG marks a program that runs for minutes: CTest starts its tests first,
-# so that on many cores they do not end the run alone (before CTest has
-# timed a run of its own).
+# LONG marks a program that runs for a minute or more (under the sanitizers,
+# on a busy machine): CTest starts its tests first, so that on many cores
+# they do not end the run alone (before CTest has timed a run of its own).
+# LONG is a CTest cost of 1000; COST gives another (CTest starts the tests of
+# the highest cost first), for the longest programs.
 # EACH_CASE registers every case as a test of its own (Google Test
 # discovery), for programs of a few long cases (the playthroughs): TIMEOUT is
 # then each case's ceiling (120 s unless given) and TEST_INCLUDE names a file
 # of per-case properties. Every ceiling is for a hang, with room for a
 # machine several times slower than the usual one.
 function(lumora_tests folder)
-  cmake_parse_arguments(ARG "CONTENT;EACH_CASE;LONG" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART;SERIAL"
+  cmake_parse_arguments(ARG "CONTENT;EACH_CASE;LONG" "TEST_INCLUDE;RESOURCE_LOCK;TIMEOUT;SHARDS;APART;SERIAL;COST"
                         "DEPS;ALONE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -141,7 +143,9 @@ function(lumora_tests folder)
     lumora_content(${exe})
   endif()
   set(cost)
-  if(ARG_LONG)
+  if(ARG_COST)
+    set(cost COST ${ARG_COST})
+  elseif(ARG_LONG)
     set(cost COST 1000)
   endif()
   if(ARG_EACH_CASE)

@@ -67,11 +67,14 @@ phase "sanitizer tests"
 
 # The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
 # LÖVE is only ever run as a program of its own, so nothing links it.
-for binary in $(find build build-asan -type f -perm -u+x ! -name 'peer_bench' ! -name '*.sh' 2>/dev/null); do
-  if ldd "$binary" 2>/dev/null | grep -Eq 'libbox2d|libchipmunk|liblove'; then
-    echo "$binary depends on a benchmark peer library" >&2
-    status=1
-  fi
+# Every project library is static, so a program that links a peer names it
+# among its own needed libraries; one readelf run reads them all.
+linked=$({ find build build-asan -type f -perm -u+x ! -name 'peer_bench' ! -name '*.sh' \
+           -exec readelf -d {} + 2>/dev/null || true; } |
+  awk '/^File: / { file = $2 } /\(NEEDED\)/ && /libbox2d|libchipmunk|liblove/ { print file }' | sort -u)
+for binary in $linked; do
+  echo "$binary depends on a benchmark peer library" >&2
+  status=1
 done
 echo "== phase all: $((SECONDS - started)) s"
 exit $status
