@@ -8,9 +8,8 @@
 #
 # The two configurations are built, then tested, one after the other: each
 # build and each test run keeps every core busy alone (run side by side, the
-# two test runs took longer than one after the other), each test run under a
-# virtual display of its own. Each phase prints its time
-# ("== phase <name>: <seconds> s").
+# two test runs took longer than one after the other). Each phase prints its
+# time ("== phase <name>: <seconds> s").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -44,25 +43,18 @@ cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DLUMO
 cmake --build build-asan -j "$jobs"
 phase "sanitizer build"
 
-normal_tests() {
-  "${xvfb[@]}" -n 99 ctest --test-dir build -j "$jobs" --output-on-failure
-}
+status=0
+"${xvfb[@]}" ctest --test-dir build -j "$jobs" --output-on-failure || status=1
+phase "normal tests"
 
 # The sanitizer runtime keeps the pages that freed memory leaves behind
 # instead of handing them back to the system every few seconds: each page
 # handed back costs a page fault when it is used again, and page faults are
 # most of the sanitizer tests' time.
-sanitizer_tests() {
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
-  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "${xvfb[@]}" -n 199 ctest --test-dir build-asan -j "$jobs" --output-on-failure
-}
-
-status=0
-normal_tests || status=1
-phase "normal tests"
-sanitizer_tests || status=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
+LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "${xvfb[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
 phase "sanitizer tests"
 
 # The benchmark peers (Box2D, Chipmunk) belong to the bench program alone;
