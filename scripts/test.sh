@@ -56,8 +56,8 @@ phase "normal tests"
 # C libraries write, and reads a block that happens to start 16 bytes into a
 # page as a bogus range, which the leak checker's thread tracer then crashes
 # on at exit (the OpenGL driver, loaded at run time, gives every thread such
-# blocks). The blocks are heap blocks, so the leak checker still reaches
-# what they point to.
+# blocks). On this C library it learns no other block's bounds, so the leak
+# check scanned none of them before either.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1:intercept_tls_get_addr=0 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
