@@ -10,6 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh test
+source scripts/test-env.sh
 
 which=${1:-all}
 seconds=${2:-300}
@@ -26,11 +27,6 @@ targets=()
 for h in $harnesses; do targets+=("fuzz_$h"); done
 cmake --build build-asan -j "$cores" --target "${targets[@]}" > /dev/null
 
-export LUMORA_MESSAGEBOX=stderr SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null SDL_NO_SIGNAL_HANDLERS=1 LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0
-# As in the test command (scripts/test.sh): without this, the leak check at a
-# drawing harness's exit can crash on the driver's thread-local blocks.
-export ASAN_OPTIONS=intercept_tls_get_addr=0
 # Some harnesses draw (the GUI state makes textures): without a display they
 # run under a virtual one, as the tests do.
 display=()

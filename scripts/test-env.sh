@@ -1,8 +1,9 @@
-# Sourced by the scripts that build and run the tests and benchmarks
-# (test.sh, tsan.sh, bench.sh): the build's job count, the compiler launcher
-# for CMake (where ccache is installed the builds reuse its objects, so a
-# clean clone of an unchanged tree compiles almost nothing), the environment
-# the tests run in, and the virtual X display they run under.
+# Sourced by the scripts that build and run the tests, the benchmarks and the
+# fuzzing campaigns (test.sh, tsan.sh, bench.sh, fuzz.sh): the build's job
+# count, the compiler launcher for CMake (where ccache is installed the builds
+# reuse its objects, so a clean clone of an unchanged tree compiles almost
+# nothing), the environment the tests run in, and the virtual X display they
+# run under.
 jobs=$(nproc)
 launcher=()
 if command -v ccache > /dev/null; then
@@ -14,6 +15,17 @@ export SDL_NO_SIGNAL_HANDLERS=1
 export LUMORA_MESSAGEBOX=stderr
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
+# What every sanitizer program runs with (the test command adds its own
+# options): the leak checker's suppressions for the system's libraries, and
+# the runtime leaves __tls_get_addr alone. Its record of a thread's dynamic
+# thread-local blocks guesses each block's bounds from a header that only old
+# C libraries write, and reads a block that happens to start 16 bytes into a
+# page as a bogus range, which the leak checker's thread tracer then crashes
+# on at exit (the OpenGL driver, loaded at run time, gives every thread such
+# blocks). On this C library it learns no other block's bounds, so the leak
+# check scanned none of them before either.
+export ASAN_OPTIONS=intercept_tls_get_addr=0
+export LSAN_OPTIONS=suppressions="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp":print_suppressions=0
 # generator <build folder>: the CMake generator options for a folder not yet
 # configured, Ninja where it is installed (it schedules the whole build as one
 # graph); a folder configured before keeps its generator.

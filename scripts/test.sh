@@ -51,15 +51,7 @@ phase "normal tests"
 # instead of handing them back to the system every few seconds: each page
 # handed back costs a page fault when it is used again, and page faults are
 # most of the sanitizer tests' time.
-# The runtime leaves __tls_get_addr alone: its record of a thread's dynamic
-# thread-local blocks guesses each block's bounds from a header that only old
-# C libraries write, and reads a block that happens to start 16 bytes into a
-# page as a bogus range, which the leak checker's thread tracer then crashes
-# on at exit (the OpenGL driver, loaded at run time, gives every thread such
-# blocks). On this C library it learns no other block's bounds, so the leak
-# check scanned none of them before either.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1:intercept_tls_get_addr=0 \
-LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1:$ASAN_OPTIONS \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${xvfb[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
 phase "sanitizer tests"
