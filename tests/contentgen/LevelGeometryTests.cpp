@@ -550,7 +550,9 @@ TEST(LevelGeometryTests, RestartsRestOnASurfaceAndMeetNoSpikeFirstEitherWay)
                 EXPECT_LE(surface, 39);
             }
             if (gravity == restart.gravity && gravity == -1)
+            {
                 EXPECT_GE(surface, 35) << "the restart is inside the ceiling";
+            }
         }
     }
 }
