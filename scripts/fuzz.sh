@@ -31,7 +31,7 @@ cmake --build build-asan -j "$cores" --target "${targets[@]}" > /dev/null
 # run under a virtual one, as the tests do.
 display=()
 if [ -z "${DISPLAY:-}" ]; then
-  display=(xvfb-run -a -s "-screen 0 1024x768x24")
+  display=("${xvfb[@]}")
 fi
 status=0
 for h in $harnesses; do

@@ -17,13 +17,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
 # What every sanitizer program runs with (the test command adds its own
 # options): the leak checker's suppressions for the system's libraries, and
-# the runtime leaves __tls_get_addr alone. Its record of a thread's dynamic
-# thread-local blocks guesses each block's bounds from a header that only old
-# C libraries write, and reads a block that happens to start 16 bytes into a
-# page as a bogus range, which the leak checker's thread tracer then crashes
-# on at exit (the OpenGL driver, loaded at run time, gives every thread such
-# blocks). On this C library it learns no other block's bounds, so the leak
-# check scanned none of them before either.
+# the runtime leaves __tls_get_addr alone, whose guess at a dynamic
+# thread-local block's bounds crashes the leak checker's thread tracer at exit
+# (docs/testing.md says why and what it costs).
 export ASAN_OPTIONS=intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp":print_suppressions=0
 # generator <build folder>: the CMake generator options for a folder not yet
