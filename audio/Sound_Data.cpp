@@ -73,6 +73,13 @@ void FreeBytes(std::uint8_t* block, std::size_t bytes)
     Core::PoolFree(block, bytes);
 }
 
+// A sound whose header opened but whose samples could not be taken plays as
+// silence too: the same one line per file as a sound that does not open.
+void ReportDecodeFailure(const Core::String& path, const Core::String& what)
+{
+    Core::ReportFileErrorOnce(path.c_str(), (what + "; it plays as silence").c_str());
+}
+
 const char* ChooseFormatName(std::int32_t container, std::int32_t kind, std::uint16_t channels, std::uint16_t bits,
                              std::uint32_t mask)
 {
@@ -489,10 +496,21 @@ std::uint64_t SoundData::GetHeldDataSize() const
 std::int32_t SoundData::DecodeAllWav()
 {
     // A data chunk that claims more than the file holds ends in a short read;
-    // it is refused before a block of its claimed size is asked for.
-    const bool fits = GetHeldDataSize() == m_DataSize;
-    if (!fits || !AllocatePCM(m_DataSize) || std::fread(m_PCM, 1, m_DataSize, m_File) != m_DataSize)
+    // it is refused before a block of its claimed size is asked for (held
+    // is never more than the claim).
+    const std::uint64_t held = GetHeldDataSize();
+    Core::String failure;
+    if (held != m_DataSize)
+        failure = "its sound data are cut short (" + Core::ToString(static_cast<std::uint32_t>(held)) + " of " +
+                  Core::ToString(m_DataSize) + " bytes)";
+    else if (!AllocatePCM(m_DataSize))
+        failure = "its " + Core::ToString(m_DataSize) + " bytes of sound data do not fit in memory";
+    else if (std::fread(m_PCM, 1, m_DataSize, m_File) != m_DataSize)
+        failure = std::ferror(m_File) ? Core::String("its sound data cannot be read (") + std::strerror(errno) + ")"
+                                      : Core::String("its sound data are cut short");
+    if (!failure.empty())
     {
+        ReportDecodeFailure(m_Path, failure);
         Reset();
         return ErrorFormat;
     }
@@ -514,6 +532,7 @@ std::int32_t SoundData::DecodeAllOggVorbis()
             std::uint8_t* grown = AllocateBytes(capacity);
             if (!grown)
             {
+                ReportDecodeFailure(m_Path, "its decoded sound does not fit in memory");
                 Reset();
                 return ErrorFormat;
             }

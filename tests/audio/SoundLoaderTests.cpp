@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -284,6 +285,47 @@ TEST_F(SoundLoaderTest, FailedLoadsLeaveNothingBehind)
     EXPECT_TRUE(Engine().GetStaticCache().empty());
     EXPECT_EQ(Engine().CreateSource(nullptr, true, false), nullptr);
     EXPECT_EQ(Engine().GetSources().size(), 1u);
+}
+
+// A WAV whose header is whole but whose samples stop short of the size its
+// data chunk gives plays as silence; one line on standard error names the
+// file and says so, once however often the sound is asked for.
+TEST_F(SoundLoaderTest, AWavCutShortIsReportedOnceByName)
+{
+    const std::string whole = WriteToneWav("whole.wav", 1, 0.1);
+    // The RIFF header, a plain PCM "fmt " chunk and the data chunk's header.
+    const std::uint64_t header = 44;
+    const std::uint64_t size = std::filesystem::file_size(whole);
+    const std::uint32_t claimed = static_cast<std::uint32_t>(size - header);
+    const struct
+    {
+        const char* name;
+        std::uint64_t keep; // bytes of the file kept
+        std::string line;   // empty: none
+    } rows[] = {
+        {"whole.wav", size, ""},
+        {"half.wav", header + claimed / 2,
+         ": its sound data are cut short (" + std::to_string(claimed / 2) + " of " + std::to_string(claimed) +
+             " bytes); it plays as silence\n"},
+        {"headeronly.wav", header,
+         ": its sound data are cut short (0 of " + std::to_string(claimed) + " bytes); it plays as silence\n"},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string path = m_Files.File(row.name);
+        if (path != whole)
+            std::filesystem::copy_file(whole, path);
+        std::filesystem::resize_file(path, row.keep);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool plays = row.line.empty();
+            EXPECT_EQ(plays, Engine().LoadStaticSound(path, 0.0f) != nullptr) << row.name;
+            EXPECT_EQ(plays, Engine().LoadStaticSound(path, 0.5f) != nullptr) << row.name;
+            EXPECT_EQ(plays, Engine().LoadSound(path, Sound::SoundEngine::StaticSoundThreshold) != nullptr) << row.name;
+        }
+        EXPECT_EQ(row.line.empty() ? "" : "Lumora: " + path + row.line, ::testing::internal::GetCapturedStderr());
+    }
 }
 
 } // namespace
