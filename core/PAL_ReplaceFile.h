@@ -6,6 +6,11 @@
 // flushed to the disk, renamed over the path, and the folder is flushed
 // after the rename. On any failure before the rename the temporary file is
 // removed and the old file stays as it was.
+//
+// Files that belong together (a replay's starting state and its input) are
+// replaced as one set: every new file is written whole to its temporary file
+// first; only then do the old files step aside and the new ones take their
+// names, and a failure on the way puts every old file back.
 
 #include "Core_String.h"
 
@@ -19,22 +24,46 @@ extern const char TemporarySuffix[];
 // Whether a bare file name is such a temporary file (the suffix in any case).
 bool IsTemporaryName(const Core::BasicString& name);
 
-// Writes size bytes over path (an engine path). False on failure, with
-// reason holding the failing step and the system's text for it.
+// Writes size bytes over path (an engine path). True when the new bytes are
+// in place: reason is then empty, or says that the folder could not be
+// flushed after the rename (the new file is there, but a power loss may
+// still take it back). False when the old file stays as it was, with reason
+// holding the failing step and the system's text for it.
 bool ReplaceFile(const char* path, const void* data, std::size_t size, Core::String& reason);
 inline bool ReplaceFile(const Core::BasicString& path, const void* data, std::size_t size, Core::String& reason)
 {
     return ReplaceFile(path.c_str(), data, size, reason);
 }
 
+// One file of a set and its new bytes.
+struct FileContent
+{
+    const char* path;
+    const void* data;
+    std::size_t size;
+};
+
+// Replaces the files of a set together, with ReplaceFile's results: true
+// when every new file is in place (reason as for ReplaceFile), false when
+// every old file is as it was. The temporary files are written in the order
+// given. The first file is the one the set is found by: its old form steps
+// aside first and its new form takes its name last, so that even a crash on
+// the way never leaves it beside another file's other version (only without
+// it). failed is the index of the file whose step failed, or whose folder
+// could not be flushed.
+bool ReplaceFiles(const FileContent* files, std::size_t count, std::size_t& failed, Core::String& reason);
+
 // The writes go out in blocks of this many bytes.
 constexpr std::size_t ReplaceBlockSize = 4096;
 
-// A test seam: when set, the hook is asked before each step of a replace
-// (index counts the blocks written, from 0, for Write, and is 0 otherwise);
-// a non-zero answer is an errno value with which that step fails, as a full
-// disk or a failing device would make it. One hook at a time; null removes
-// it. Set and cleared while no other thread replaces files.
+// A test seam: when set, the hook is asked before each step of a replace; a
+// non-zero answer is an errno value with which that step fails, as a full
+// disk or a failing device would make it. index counts the blocks written to
+// the file, from 0, for Write; the renames of the replace, from 0, for Rename
+// (for a set, first each old file's move aside, then each new file's rename
+// into place); and for the other steps it is the file's place in the set (0
+// for a single file). One hook at a time; null removes it. Set and cleared
+// while no other thread replaces files.
 enum class ReplaceStep
 {
     Open,

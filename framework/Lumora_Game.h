@@ -30,11 +30,6 @@
 
 class LuaScript;
 
-namespace Core
-{
-class MemoryFile;
-}
-
 namespace Collision2D
 {
 class CollisionActor;
@@ -47,6 +42,10 @@ class SceneGraph;
 namespace GUI
 {
 class HUD;
+}
+namespace PAL
+{
+struct FileContent;
 }
 namespace Physics2D
 {
@@ -265,6 +264,9 @@ public:
     // (".writing") neither. SaveGame answers whether it made its request; a
     // save that then fails in the frame step leaves the old file as it was
     // and writes one line on standard error naming the file and the reason.
+    // A recording keeps its starting state in memory; when it stops, its
+    // input and that start replace the replay's two files together, or both
+    // old files stay as they were.
     bool SaveGame(const Core::String& name);
     void LoadGame(const Core::String& name);
     void ReplayRecordingStart(const Core::String& name);
@@ -312,9 +314,10 @@ private:
     // Saves into path through a temporary file renamed over it; a failure
     // is reported on standard error.
     bool SaveToPath(const Core::String& path);
-    // Replaces path with the bytes (PAL::ReplaceFile); a failure is
-    // reported as "<what>: <reason>".
-    static bool ReplaceFileReported(const Core::String& path, const Core::MemoryFile& bytes, const char* what);
+    // Replaces the files as one set (PAL::ReplaceFiles); true when they are
+    // in place. Anything that went wrong is one line on standard error:
+    // "<what> was not saved: <reason>", or "<what> was saved, but <reason>".
+    static bool ReplaceFilesReported(const PAL::FileContent* files, std::size_t count, const char* what);
     // Releases the level and loads path; false (nothing released) when the
     // file cannot be opened.
     bool LoadFromPath(const Core::String& path);
@@ -322,6 +325,9 @@ private:
     // After a load that failed on the way: no level, a fresh physics engine.
     void RecoverFromFailedLoad();
     void RelinkBodies();
+    // Keeps the state a recording starts from; when it cannot be written,
+    // the recording ends there and one line says so.
+    void KeepReplayStart();
     void RecordFrame(float dt);
     void PlayFrame(float& dt);
     void ClearReplayFrames();
@@ -369,6 +375,9 @@ private:
     std::uint32_t m_ReplayFrameIndex;
     // A recording records from the frame step that saved its starting state.
     std::uint8_t m_RecordingArmed;
+    // That starting state, kept until the recording stops: the replay's
+    // input and its start are written together, or neither.
+    std::vector<std::uint8_t> m_ReplayStart;
 };
 
 // The single game; null before it exists and once it is gone.

@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "Core_FileReport.h"
 #include "Core_MemoryFile.h"
 #include "Input_Keyboard.h"
 #include "Lumora_Game.h"
 #include "Lumora_StreamCounts.h"
+#include "PAL_ReplaceFile.h"
 
 namespace Lumora
 {
@@ -56,6 +58,7 @@ void Game::ClearReplayFrames()
 {
     m_ReplayFrames.clear();
     m_ReplayFrameIndex = 0;
+    std::vector<std::uint8_t>().swap(m_ReplayStart);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,11 +166,23 @@ void Game::WriteReplayFile()
 {
     if (m_PendingRequest != WriteReplayRequest)
         return;
-    // As a save: the previous replay stays as it was unless the new one
-    // lands whole.
+    const Core::String dataPath = SavePath(m_ReplayPath + "_replayData");
+    const Core::String startPath = SavePath(m_ReplayPath + "_gameSaved");
+    // Stopped in the frame it was started in: no frame step took its start.
+    if (m_ReplayStart.empty())
+    {
+        Core::ReportFileError(dataPath.c_str(), "the replay was not saved: it stopped before its recording started");
+        return;
+    }
+    // The input and the start it plays from are one replay: both land whole,
+    // or the previous pair stays as it was. The input file, by which the
+    // replay is listed, is the set's first.
     Core::MemoryFile out;
     WriteReplayFrames(out, m_ReplayFrames);
-    ReplaceFileReported(m_ReplayPath, out, "the replay was not saved");
+    const PAL::FileContent files[] = {{dataPath.c_str(), out.GetData(), out.GetSize()},
+                                      {startPath.c_str(), m_ReplayStart.data(), m_ReplayStart.size()}};
+    ReplaceFilesReported(files, 2, "the replay");
+    std::vector<std::uint8_t>().swap(m_ReplayStart);
 }
 
 void Game::ReadReplayFile()
@@ -188,6 +203,21 @@ void Game::ReadReplayFile()
 
 // ---------------------------------------------------------------------------
 // Recording and playback
+
+void Game::KeepReplayStart()
+{
+    Core::MemoryFile start;
+    Save(&start);
+    if (start.HasError())
+    {
+        Core::ReportFileError(SavePath(m_ReplayPath + "_gameSaved").c_str(),
+                              "the replay was not recorded: its starting state could not be written");
+        m_Recording = 0;
+        ClearReplayFrames();
+        return;
+    }
+    m_ReplayStart.assign(start.GetData(), start.GetData() + start.GetSize());
+}
 
 void Game::RecordFrame(float dt)
 {

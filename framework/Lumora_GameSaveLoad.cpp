@@ -108,8 +108,8 @@ void Game::ReplayRecordingStop()
     m_RecordingArmed = 0;
     if (InNetworkGame())
         return;
+    // The replay path keeps the name: the frame step writes both files.
     m_PendingRequest = WriteReplayRequest;
-    m_ReplayPath = SavePath(m_ReplayPath + "_replayData");
 }
 
 void Game::ReplayStart(const Core::String& name)
@@ -205,13 +205,17 @@ Core::StringVector Game::GetReplayFiles() const
 // ---------------------------------------------------------------------------
 // The start of the frame step
 
-bool Game::ReplaceFileReported(const Core::String& path, const Core::MemoryFile& bytes, const char* what)
+bool Game::ReplaceFilesReported(const PAL::FileContent* files, std::size_t count, const char* what)
 {
+    std::size_t failed = 0;
     Core::String reason;
-    if (PAL::ReplaceFile(path, bytes.GetData(), bytes.GetSize(), reason))
-        return true;
-    Core::ReportFileError(path.c_str(), (Core::String(what) + ": " + reason).c_str());
-    return false;
+    const bool placed = PAL::ReplaceFiles(files, count, failed, reason);
+    // In place with a reason: the folder was not flushed after the rename.
+    if (!reason.empty())
+        Core::ReportFileError(
+            files[failed].path,
+            (Core::String(what) + (placed ? " was saved, but " : " was not saved: ") + reason).c_str());
+    return placed;
 }
 
 bool Game::SaveToPath(const Core::String& path)
@@ -227,7 +231,8 @@ bool Game::SaveToPath(const Core::String& path)
         Core::ReportFileError(path.c_str(), "the game was not saved: its state could not be written");
         return false;
     }
-    return ReplaceFileReported(path, out, "the game was not saved");
+    const PAL::FileContent file = {path.c_str(), out.GetData(), out.GetSize()};
+    return ReplaceFilesReported(&file, 1, "the game");
 }
 
 bool Game::LoadFromPath(const Core::String& path)
@@ -265,7 +270,10 @@ void Game::ProcessSaveLoadRequest()
     switch (m_PendingRequest)
     {
     case SaveRequest:
-        SaveToPath(m_SavePath);
+        // A recording's starting state is kept below and written with its
+        // input when it stops; until then the old replay stays whole.
+        if (!m_Recording || m_RecordingArmed || m_SavePath != SavePath(m_ReplayPath + "_gameSaved"))
+            SaveToPath(m_SavePath);
         m_SavePath.clear();
         break;
     case LoadRequest:
@@ -288,6 +296,8 @@ void Game::ProcessSaveLoadRequest()
         break;
     }
     // A recording records from the frame step that took its starting state.
+    if (m_Recording && !m_RecordingArmed)
+        KeepReplayStart();
     m_RecordingArmed = m_Recording;
 }
 

@@ -1,13 +1,15 @@
 // Replacing a file whole: a failure at any step, or the writer killed while
 // it writes, leaves the old file exactly as it was and no temporary file
 // behind (a killed writer cannot remove its own, which is why readers skip
-// such names); every failure is reported with the system's reason.
+// such names); every failure is reported with the system's reason. A set of
+// files that belong together is replaced whole or not at all.
 
 #include "StreamTestSupport.h"
 
 #include "Core_FileReport.h"
 #include "KilledWriter.h"
 #include "PAL_ReplaceFile.h"
+#include "ReplaceFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,7 @@ TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileAndSaysWhy)
     }
 }
 
+// The new file is in place: the replace says so, and why it may not last.
 TEST(ReplaceFile, AFolderThatCannotBeFlushedIsReportedAfterTheRename)
 {
     ScratchFolder folder;
@@ -121,10 +125,11 @@ TEST(ReplaceFile, AFolderThatCannotBeFlushedIsReportedAfterTheRename)
     Core::String reason;
     {
         FaultScope scope(fault);
-        EXPECT_FALSE(PAL::ReplaceFile(target.string().c_str(), "new", 3, reason));
+        EXPECT_TRUE(PAL::ReplaceFile(target.string().c_str(), "new", 3, reason));
     }
+    EXPECT_EQ(1, fault.asked);
     EXPECT_EQ("new", Contents(target));
-    EXPECT_NE(std::string::npos, reason.ToStdString().find(std::strerror(EIO))) << reason.c_str();
+    EXPECT_EQ(std::string("its folder cannot be flushed to the disk: ") + std::strerror(EIO), reason.c_str());
 }
 
 TEST(ReplaceFile, AMissingFolderFailsWithTheSystemsReason)
@@ -155,6 +160,134 @@ TEST(ReplaceFile, AWriterKilledMidWriteLeavesTheOldFile)
     ASSERT_TRUE(PAL::ReplaceFile(target.string().c_str(), "next", 4, reason)) << reason.c_str();
     EXPECT_EQ("next", Contents(target));
     EXPECT_FALSE(std::filesystem::exists(target.string() + PAL::TemporarySuffix));
+}
+
+// --- sets of files ----------------------------------------------------------------
+
+// Every name in the folder with its content.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = Contents(entry.path());
+    return files;
+}
+
+// A pair as a replay keeps it: the file it is found by first, then the file
+// that belongs to it. Each new file takes two blocks and a bit.
+struct PairFixture
+{
+    ScratchFolder folder;
+    const std::string first = (folder.Path() / "run_replayData").string();
+    const std::string second = (folder.Path() / "run_gameSaved").string();
+    const std::string newFirst = std::string(PAL::ReplaceBlockSize * 2 + 7, 'F');
+    const std::string newSecond = std::string(PAL::ReplaceBlockSize * 2 + 9, 'S');
+
+    bool Replace(std::size_t& failed, Core::String& reason) const
+    {
+        const PAL::FileContent files[] = {{first.c_str(), newFirst.data(), newFirst.size()},
+                                          {second.c_str(), newSecond.data(), newSecond.size()}};
+        return PAL::ReplaceFiles(files, 2, failed, reason);
+    }
+};
+
+// Whatever step fails, for the first file or the second, every old file
+// keeps its content and nothing else stays in the folder: no temporary
+// file, no old file set aside; a set that had no old files leaves none.
+TEST(ReplaceFiles, AFailureAtAnyStepLeavesEveryOldFileAndNothingElse)
+{
+    using PAL::ReplaceStep;
+    const struct
+    {
+        ReplaceStep step;
+        std::size_t nth; // counted over both files
+        std::size_t failed;
+    } rows[] = {
+        {ReplaceStep::Open, 0, 0},
+        {ReplaceStep::Open, 1, 1},
+        {ReplaceStep::Write, 0, 0},
+        {ReplaceStep::Write, 2, 0}, // the first file's last block
+        {ReplaceStep::Write, 3, 1},
+        {ReplaceStep::Write, 5, 1}, // the second file's first and last
+        {ReplaceStep::SyncFile, 1, 1},
+        {ReplaceStep::Close, 0, 0},
+        {ReplaceStep::Close, 1, 1},
+        // The olds step aside (first, then second), then the new files take
+        // their names (second, then first).
+        {ReplaceStep::Rename, 0, 0},
+        {ReplaceStep::Rename, 1, 1},
+        {ReplaceStep::Rename, 2, 1},
+        {ReplaceStep::Rename, 3, 0},
+    };
+    for (const bool hadOld : {true, false})
+        for (const auto& row : rows)
+        {
+            const std::string label = std::string(hadOld ? "over old files" : "new files") + ", step " +
+                                      std::to_string(int(row.step)) + " #" + std::to_string(row.nth);
+            PairFixture pair;
+            if (hadOld)
+            {
+                Put(pair.first, "old input");
+                Put(pair.second, "old start");
+            }
+            const auto before = FolderContents(pair.folder.Path());
+            ReplaceFaults::NthStep fault{row.step, row.nth, ENOSPC};
+            std::size_t failed = 9;
+            Core::String reason;
+            {
+                ReplaceFaults::Scope scope(fault);
+                EXPECT_FALSE(pair.Replace(failed, reason)) << label;
+            }
+            EXPECT_EQ(1, fault.asked) << label;
+            EXPECT_EQ(row.failed, failed) << label;
+            EXPECT_EQ(before, FolderContents(pair.folder.Path())) << label;
+            EXPECT_NE(std::string::npos, reason.ToStdString().find(std::strerror(ENOSPC)))
+                << label << ": " << reason.c_str();
+        }
+}
+
+// Seen at every rename of a set that lands, and at its end: while the first
+// file is there, it is beside the second file of its own version; the new
+// set is whole at the end, with nothing else left.
+TEST(ReplaceFiles, TheFirstFileIsNeverBesideTheOtherVersionOfTheSecond)
+{
+    struct Watch
+    {
+        const PairFixture* pair;
+        std::vector<std::map<std::string, std::string>> seen;
+    };
+    const auto look = [](PAL::ReplaceStep step, std::size_t, void* context) {
+        Watch& watch = *static_cast<Watch*>(context);
+        if (step == PAL::ReplaceStep::Rename)
+            watch.seen.push_back(FolderContents(watch.pair->folder.Path()));
+        return 0;
+    };
+    PairFixture pair;
+    Put(pair.first, "old input");
+    Put(pair.second, "old start");
+    Watch watch{&pair, {}};
+    std::size_t failed = 9;
+    Core::String reason;
+    PAL::SetReplaceFault(look, &watch);
+    const bool replaced = pair.Replace(failed, reason);
+    PAL::SetReplaceFault(nullptr, nullptr);
+    ASSERT_TRUE(replaced) << reason.c_str();
+    EXPECT_EQ("", reason);
+    ASSERT_EQ(4u, watch.seen.size());
+    watch.seen.push_back(FolderContents(pair.folder.Path()));
+    for (std::size_t i = 0; i < watch.seen.size(); ++i)
+    {
+        const auto& files = watch.seen[i];
+        const auto first = files.find("run_replayData");
+        const auto second = files.find("run_gameSaved");
+        if (first == files.end())
+            continue;
+        ASSERT_NE(second, files.end()) << "at rename " << i;
+        EXPECT_EQ(first->second == "old input", second->second == "old start") << "at rename " << i;
+    }
+    const std::map<std::string, std::string> landed = {{"run_replayData", pair.newFirst},
+                                                       {"run_gameSaved", pair.newSecond}};
+    EXPECT_EQ(landed, watch.seen.back());
 }
 
 TEST(ReplaceFile, TemporaryNamesEndInTheSuffixInAnyCase)

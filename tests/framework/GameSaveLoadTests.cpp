@@ -29,6 +29,7 @@
 #include "PAL_ReplaceFile.h"
 #include "Physics_PhysicsEngine.h"
 #include "Physics_RigidBody.h"
+#include "ReplaceFaults.h"
 
 namespace
 {
@@ -173,6 +174,24 @@ protected:
     {
         written.push_back(name);
         return SavesFolder() + "/" + name;
+    }
+
+    // Records `frames` frame steps as the replay `name`, with a key that
+    // changes every frame, and stops it (the next frame step writes it).
+    // The poses after each recorded frame.
+    std::vector<Poses> Record(const char* name, int frames)
+    {
+        game->ReplayRecordingStart(name);
+        std::vector<Poses> poses;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            input.SetKey(0x41, frame % 2 == 0);
+            Step(1);
+            poses.push_back(PosesOf(*game));
+        }
+        input.SetKey(0x41, false);
+        game->ReplayRecordingStop();
+        return poses;
     }
 
     ManualClock clock;
@@ -694,6 +713,141 @@ TEST_F(SaveFixture, ALeftoverTemporaryFileIsNeitherListedNorLoaded)
     game->LoadGame("slot.writing");
     EXPECT_EQ(Lumora::Game::NoRequest, game->GetPendingRequest());
     EXPECT_FALSE(game->SaveGame("slot.writing"));
+}
+
+// A replay is its input and the start it plays from. A recording whose start
+// cannot be saved, at any step of its file (or whose input cannot take its
+// name after the start did), leaves the old replay whole: its old start with
+// its old input, which plays as before. One line says so each time.
+TEST_F(SaveFixture, AReplayWhoseStartCannotBeSavedLeavesTheOldReplayWholeAndSaysSoOnce)
+{
+    Step(2);
+    const std::string dataPath = SavePath("run_replayData");
+    const std::string startPath = SavePath("run_gameSaved");
+    SavePath("gameSaved_OnReplayStart");
+    const std::vector<Poses> recorded = Record("run", 12);
+    Step(1);
+    const std::vector<std::uint8_t> oldData = FileBytes(dataPath);
+    const std::vector<std::uint8_t> oldStart = FileBytes(startPath);
+    ASSERT_GT(oldStart.size(), PAL::ReplaceBlockSize) << "a start of more than one write";
+    ASSERT_FALSE(oldData.empty());
+
+    // The next recordings start on another level, with other input.
+    game->GoToLevel(2);
+    Step(1);
+    ASSERT_EQ("level2", game->GetCurrentLevel()->GetName());
+    const auto noLeftovers = [&](const std::string& label) {
+        for (const std::string& path : {dataPath, startPath})
+            for (const char* suffix : {".writing", ".previous.writing"})
+                EXPECT_FALSE(Exists(path + suffix)) << label << ": " << path << suffix;
+    };
+    using PAL::ReplaceStep;
+    const struct
+    {
+        ReplaceStep step;
+        bool afterInputBlocks; // nth counts on from the input file's last write
+        std::size_t nth;
+        const std::string* path;
+        const char* failure;
+    } rows[] = {
+        {ReplaceStep::Open, false, 1, &startPath, "cannot create the temporary file"},
+        {ReplaceStep::Write, true, 1, &startPath, "cannot write"},
+        {ReplaceStep::SyncFile, false, 1, &startPath, "cannot flush the file to the disk"},
+        {ReplaceStep::Close, false, 1, &startPath, "cannot close"},
+        // The last rename: the input's, after the new start took its name.
+        {ReplaceStep::Rename, false, 3, &dataPath, "cannot rename the temporary file over it"},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string label = "step " + std::to_string(int(row.step));
+        Record("run", 20 + int(row.step));
+        Core::MemoryFile input;
+        Lumora::Game::WriteReplayFrames(input, game->GetReplayFrames());
+        ReplaceFaults::NthStep fault{row.step, (row.afterInputBlocks ? Blocks(input.GetSize()) : 0) + row.nth, ENOSPC};
+        ::testing::internal::CaptureStderr();
+        {
+            ReplaceFaults::Scope scope(fault);
+            Tick();
+        }
+        EXPECT_EQ("Lumora: " + *row.path + ": the replay was not saved: " + row.failure + ": " + std::strerror(ENOSPC) +
+                      "\n",
+                  ::testing::internal::GetCapturedStderr())
+            << label;
+        EXPECT_EQ(1, fault.asked) << label;
+        EXPECT_EQ(oldData, FileBytes(dataPath)) << label;
+        EXPECT_EQ(oldStart, FileBytes(startPath)) << label;
+        noLeftovers(label);
+    }
+    // Stopped in the frame it started in: no frame step took a start.
+    game->ReplayRecordingStart("run");
+    game->ReplayRecordingStop();
+    ::testing::internal::CaptureStderr();
+    Tick();
+    EXPECT_EQ("Lumora: " + dataPath + ": the replay was not saved: it stopped before its recording started\n",
+              ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(oldData, FileBytes(dataPath));
+    EXPECT_EQ(oldStart, FileBytes(startPath));
+
+    // The old replay plays as it did: on its own level, pose for pose.
+    game->ReplayStart("run");
+    for (std::size_t frame = 0; frame + 1 < recorded.size(); ++frame)
+    {
+        Step(1);
+        ASSERT_EQ("level0", game->GetCurrentLevel()->GetName()) << frame;
+        ASSERT_EQ(recorded[frame], PosesOf(*game)) << frame;
+    }
+    EXPECT_FALSE(game->IsPlayingBack());
+}
+
+// When only the folder's flush fails, after the rename, the new file is in
+// place: the line says it was saved, and why it may not survive a power
+// loss; the save loads and the replay plays.
+TEST_F(SaveFixture, AFileWhoseFolderCannotBeFlushedIsSavedAndSaysSo)
+{
+    Step(2);
+    const std::string slot = SavePath("slot");
+    const std::string dataPath = SavePath("run_replayData");
+    const std::string startPath = SavePath("run_gameSaved");
+    SavePath("gameSaved_OnReplayStart");
+    const std::vector<std::uint8_t> stale{'s', 't', 'a', 'l', 'e'};
+    for (const std::string& path : {slot, dataPath, startPath})
+        WriteBytes(path, stale);
+    const struct
+    {
+        const char* what;
+        const std::string* path;
+        std::function<void()> request;
+    } rows[] = {
+        {"the game", &slot, [this] { ASSERT_TRUE(game->SaveGame("slot")); }},
+        {"the replay", &dataPath, [this] { Record("run", 3); }},
+    };
+    for (const auto& row : rows)
+    {
+        row.request();
+        ReplaceFaults::NthStep fault{PAL::ReplaceStep::SyncFolder, 0, EIO};
+        ::testing::internal::CaptureStderr();
+        {
+            ReplaceFaults::Scope scope(fault);
+            Tick();
+        }
+        EXPECT_EQ("Lumora: " + *row.path + ": " + row.what +
+                      " was saved, but its folder cannot be flushed to the disk: " + std::strerror(EIO) + "\n",
+                  ::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(1, fault.asked) << row.what;
+    }
+    for (const std::string& path : {slot, dataPath, startPath})
+        EXPECT_NE(stale, FileBytes(path)) << path;
+    game->GoToLevel(2);
+    Step(1);
+    game->LoadGame("slot");
+    Step(1);
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
+    game->GoToLevel(2);
+    Step(1);
+    game->ReplayStart("run");
+    Step(1);
+    EXPECT_TRUE(game->IsPlayingBack());
+    EXPECT_EQ("level0", game->GetCurrentLevel()->GetName());
 }
 
 // --- listings --------------------------------------------------------------------
