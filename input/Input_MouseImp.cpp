@@ -134,7 +134,7 @@ void MouseImp::Update()
     }
 }
 
-bool MouseImp::ToClient(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const
+bool MouseImp::ToClient(int64_t& x, int64_t& y, int32_t& width, int32_t& height) const
 {
     if (!m_Window)
         return false;
@@ -142,8 +142,8 @@ bool MouseImp::ToClient(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
     int32_t top = 0;
     if (!PAL::GetInputSource().GetClientArea(m_Window, left, top, width, height))
         return false;
-    x = m_X - left;
-    y = m_Y - top;
+    x = int64_t(m_X) - left;
+    y = int64_t(m_Y) - top;
     return true;
 }
 
@@ -173,8 +173,8 @@ void MouseImp::GetPositionXY(int32_t& x, int32_t& y) const
         y = m_Snapshot.y;
         return;
     }
-    int32_t clientX = 0;
-    int32_t clientY = 0;
+    int64_t clientX = 0;
+    int64_t clientY = 0;
     int32_t width = 0;
     int32_t height = 0;
     if (!ToClient(clientX, clientY, width, height))
@@ -184,8 +184,10 @@ void MouseImp::GetPositionXY(int32_t& x, int32_t& y) const
         return;
     }
     // Lower bounds last, so that an empty client area gives 0.
-    x = std::max(0, std::min(clientX, width - 1));
-    y = std::max(0, std::min((height - 1) - clientY, height - 1));
+    const int64_t right = int64_t(width) - 1;
+    const int64_t bottom = int64_t(height) - 1;
+    x = int32_t(std::max<int64_t>(0, std::min(clientX, right)));
+    y = int32_t(std::max<int64_t>(0, std::min(bottom - clientY, bottom)));
 }
 
 Math::Vector2D MouseImp::GetPosition() const
@@ -216,8 +218,8 @@ bool MouseImp::IsInWindow() const
 {
     if (m_Mode != LocalMode)
         return m_Snapshot.inWindow != 0;
-    int32_t clientX = 0;
-    int32_t clientY = 0;
+    int64_t clientX = 0;
+    int64_t clientY = 0;
     int32_t width = 0;
     int32_t height = 0;
     if (!ToClient(clientX, clientY, width, height))

@@ -51,8 +51,10 @@ private:
     // (while waiting for release).
     bool IsActive() const;
     // The cursor position in client pixels of the window; false without a
-    // live window.
-    bool ToClient(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    // live window. In 64 bits: a position played back from a replay may lie
+    // anywhere in the 32-bit range, and its distance from the window's corner
+    // may not fit in 32 bits.
+    bool ToClient(int64_t& x, int64_t& y, int32_t& width, int32_t& height) const;
 
     MouseState m_Snapshot;
     KeyRecord m_Buttons[MouseButtonCount];

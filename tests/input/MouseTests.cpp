@@ -318,6 +318,87 @@ TEST_F(MouseTest, ApplyChangesTakesThePositionAndTheValidButtons)
     EXPECT_FALSE(mouse.IsPressed(0));
 }
 
+// A replay's frame hands the mouse any 32-bit screen position; the window
+// may sit anywhere on the screen, partly off it too.
+struct ReplayedPositionCase
+{
+    const char* name;
+    int32_t left; // the client area's top-left corner, 800 by 600
+    int32_t top;
+    int32_t screenX;
+    int32_t screenY;
+    int32_t x;
+    int32_t y;
+    bool inWindow;
+};
+
+class MouseReplayedPositionTest : public MouseTest, public ::testing::WithParamInterface<ReplayedPositionCase>
+{};
+
+TEST_P(MouseReplayedPositionTest, ReadsTheWindowEdgeAndWhetherItIsInside)
+{
+    const ReplayedPositionCase& c = GetParam();
+    m_Source.left = c.left;
+    m_Source.top = c.top;
+    MouseImp& mouse = Local();
+    const Input::MouseChangeHeader header = {0, 0, 0, c.screenX, c.screenY};
+    mouse.ApplyChanges(header, Input::KeyCodeVector(), Input::KeyRecordVector());
+    EXPECT_EQ(c.inWindow, mouse.IsInWindow());
+    int32_t x = -1;
+    int32_t y = -1;
+    mouse.GetPositionXY(x, y);
+    EXPECT_EQ(c.x, x);
+    EXPECT_EQ(c.y, y);
+
+    // The state a network player would send carries the same answers.
+    const void* data = nullptr;
+    uint32_t size = 0;
+    mouse.GetState(data, size);
+    ASSERT_EQ(28u, size);
+    const Input::MouseState state = Input::MouseState::Read(static_cast<const uint8_t*>(data));
+    EXPECT_EQ(c.x, state.x);
+    EXPECT_EQ(c.y, state.y);
+    EXPECT_EQ(c.inWindow ? 1 : 0, state.inWindow);
+}
+
+constexpr int32_t Min32 = INT32_MIN;
+constexpr int32_t Max32 = INT32_MAX;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, MouseReplayedPositionTest,
+    ::testing::Values(
+        // The window at (100, 50).
+        ReplayedPositionCase{"XAtTheLowestValue", 100, 50, Min32, 100, 0, 549, false},
+        ReplayedPositionCase{"YAtTheLowestValue", 100, 50, 300, Min32, 200, 599, false},
+        ReplayedPositionCase{"XAtTheHighestValue", 100, 50, Max32, 100, 799, 549, false},
+        ReplayedPositionCase{"YAtTheHighestValue", 100, 50, 300, Max32, 200, 0, false},
+        ReplayedPositionCase{"BothAtTheLowestValue", 100, 50, Min32, Min32, 0, 599, false},
+        ReplayedPositionCase{"BothAtTheHighestValue", 100, 50, Max32, Max32, 799, 0, false},
+        ReplayedPositionCase{"ScreenOrigin", 100, 50, 0, 0, 0, 599, false},
+        ReplayedPositionCase{"LeftEdgeInside", 100, 50, 100, 300, 0, 349, true},
+        ReplayedPositionCase{"LeftEdgeOutside", 100, 50, 99, 300, 0, 349, false},
+        ReplayedPositionCase{"RightEdgeInside", 100, 50, 899, 300, 799, 349, true},
+        ReplayedPositionCase{"RightEdgeOutside", 100, 50, 900, 300, 799, 349, false},
+        ReplayedPositionCase{"TopEdgeInside", 100, 50, 300, 50, 200, 599, true},
+        ReplayedPositionCase{"TopEdgeOutside", 100, 50, 300, 49, 200, 599, false},
+        ReplayedPositionCase{"BottomEdgeInside", 100, 50, 300, 649, 200, 0, true},
+        ReplayedPositionCase{"BottomEdgeOutside", 100, 50, 300, 650, 200, 0, false},
+        // The window at the screen's origin.
+        ReplayedPositionCase{"OriginAtTheOrigin", 0, 0, 0, 0, 0, 599, true},
+        ReplayedPositionCase{"OriginWindowXAtTheLowestValue", 0, 0, Min32, 0, 0, 599, false},
+        // The window partly off the screen's top-left: the highest values
+        // lie more than 2^31 - 1 pixels from its corner.
+        ReplayedPositionCase{"OffScreenXAtTheHighestValue", -300, -200, Max32, 0, 799, 399, false},
+        ReplayedPositionCase{"OffScreenYAtTheHighestValue", -300, -200, 0, Max32, 300, 0, false},
+        ReplayedPositionCase{"OffScreenBothAtTheLowestValue", -300, -200, Min32, Min32, 0, 599, false},
+        ReplayedPositionCase{"OffScreenOrigin", -300, -200, 0, 0, 300, 399, true},
+        ReplayedPositionCase{"OffScreenLeftEdgeInside", -300, -200, -300, -200, 0, 599, true},
+        ReplayedPositionCase{"OffScreenLeftEdgeOutside", -300, -200, -301, -200, 0, 599, false},
+        // The window at the far right and bottom of the 32-bit range.
+        ReplayedPositionCase{"FarCornerInside", Max32 - 799, Max32 - 599, Max32, Max32, 799, 0, true},
+        ReplayedPositionCase{"FarCornerLowestValues", Max32 - 799, Max32 - 599, Min32, Min32, 0, 599, false}),
+    [](const ::testing::TestParamInfo<ReplayedPositionCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MouseTest, CursorVisibilityGoesToThePlatformOnlyForTheLocalMouse)
 {
     MouseImp& mouse = Local();
