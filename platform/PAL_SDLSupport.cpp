@@ -1,6 +1,7 @@
 #include "PAL_SDLSupport.h"
 
 #include "PAL_Window.h"
+#include "PAL_XErrorHandler.h"
 
 #include <cstdlib>
 
@@ -21,6 +22,8 @@ bool EnsureVideo()
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    // X errors are reported on standard error; the program goes on.
+    InstallXErrorHandler();
     // The OpenGL library stays loaded while the video subsystem is up. SDL
     // otherwise unloads it with the last OpenGL window and loads it again
     // with the next one, each time probing the driver with a context of its

@@ -27,6 +27,26 @@ std::vector<Window*>& LiveWindows()
     return windows;
 }
 
+// The title cut to at most Window::MaxTitleBytes. A cut that falls inside a
+// UTF-8 character moves back to the character's first byte (a character has
+// at most three continuation bytes, 10xxxxxx); a longer run of continuation
+// bytes is no character, and the cut stays at the bound.
+Core::String BoundedTitle(const Core::String& title)
+{
+    if (title.size() <= Window::MaxTitleBytes)
+        return title;
+    std::size_t cut = Window::MaxTitleBytes;
+    for (std::size_t back = 0; back < 4; ++back)
+    {
+        if ((static_cast<uint8_t>(title[cut - back]) & 0xC0) != 0x80)
+        {
+            cut -= back;
+            break;
+        }
+    }
+    return title.substr(0, cut);
+}
+
 bool ReadWholeFile(const Core::String& path, std::vector<uint8_t>& bytes)
 {
     std::FILE* file = OpenFile(path, "rb");
@@ -112,7 +132,7 @@ Window* Window::FromHandle(WindowHandle handle)
 
 void Window::SetTitle(const Core::String& title)
 {
-    m_Title = title;
+    m_Title = BoundedTitle(title);
     if (m_Handle)
         SDL_SetWindowTitle(m_Handle, m_Title.c_str());
 }

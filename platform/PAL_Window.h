@@ -5,6 +5,7 @@
 
 #include "Core_String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct SDL_Window;
@@ -43,6 +44,18 @@ public:
     // current on this window). The object stays usable without a handle.
     void Destory();
 
+    // The longest title the window keeps and hands the window system, in
+    // bytes. A caption shows a few hundred characters at most, while a title
+    // read from a damaged or hostile save can be megabytes. The X server
+    // takes no request beyond its largest (256 KiB without the big-requests
+    // extension, 16 MiB with it): it answers with an error and reads the rest
+    // of such a title's bytes as requests of their own. The title goes out in
+    // more than one property; 4 KiB is far beyond any caption and far below
+    // that limit.
+    static const std::size_t MaxTitleBytes = 4096;
+
+    // Keeps and shows at most MaxTitleBytes of the title, cut before the
+    // UTF-8 character the bound would split; GetTitle answers what was kept.
     void SetTitle(const Core::String& title);
     const Core::String& GetTitle() const { return m_Title; }
     // Loads the largest usable image of an .ico file as the window's icon.

@@ -10,8 +10,8 @@ set -euo pipefail
 # The game: the compiler, CMake and Ninja, the engine's libraries, and Cairo,
 # FreeType and the DejaVu fonts for the content generator, which the build
 # runs to make the game's resources.
-game_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
-               libopenal-dev libvorbis-dev libogg-dev liblua5.1-0-dev libstb-dev
+game_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+               libegl1 libopenal-dev libvorbis-dev libogg-dev liblua5.1-0-dev libstb-dev
                libcairo2-dev libfreetype-dev fonts-dejavu-core)
 # The tests: GoogleTest, the virtual display, clang for the sanitizer and
 # fuzzing build, and LLVM's linker, which links the test programs quicker.

@@ -56,6 +56,21 @@ inline void PushWindowEvent(SDL_Window* window, Uint8 id, Sint32 data1 = 0, Sint
 // the test framework's names.
 std::string WindowClassOf(SDL_Window* window);
 
+// The length in bytes of the window's UTF-8 name (_NET_WM_NAME) as the X
+// server holds it; -1 when it has none or the window is no X window.
+long WindowNameLengthOf(SDL_Window* window);
+
+// Requests the X server answers with an error.
+enum class XRefusal
+{
+    DestroyAGoneWindow,      // BadWindow, X_DestroyWindow
+    DeleteAPropertyOfNoAtom, // BadAtom, X_DeleteProperty
+};
+
+// Makes the request over a connection of its own and waits for the answer;
+// false when no X display opens. Errors go to the process's X error handler.
+bool AskForWhatXRefuses(XRefusal refusal);
+
 inline void PushQuit()
 {
     SDL_Event event;

@@ -358,4 +358,98 @@ TEST_F(WindowTest, NoTextEventsAreProduced)
 {
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
+
+// A title of `count` times `fill` followed by `tail`; `kept` bytes of it
+// stay. SDL hands the X server no name that is not UTF-8.
+struct TitleCase
+{
+    const char* name;
+    std::size_t count;
+    char fill;
+    const char* tail;
+    std::size_t kept;
+    bool utf8 = true;
+};
+
+class WindowTitleTest : public WindowTest, public ::testing::WithParamInterface<TitleCase>
+{};
+
+constexpr std::size_t TitleBound = PAL::Window::MaxTitleBytes;
+
+TEST_P(WindowTitleTest, KeepsAtMostTheBoundAndNeverSplitsACharacter)
+{
+    const TitleCase& c = GetParam();
+    const std::string title = std::string(c.count, c.fill) + c.tail;
+    m_Window->SetTitle(title);
+
+    const std::string kept(m_Window->GetTitle().c_str(), m_Window->GetTitle().size());
+    EXPECT_EQ(c.kept, kept.size());
+    EXPECT_TRUE(title.compare(0, c.kept, kept) == 0) << "not the title's beginning";
+    EXPECT_EQ(kept, std::string(SDL_GetWindowTitle(Handle())));
+    // What the X server holds as the window's name.
+    if (c.utf8)
+        EXPECT_EQ(long(c.kept), PlatformTest::WindowNameLengthOf(Handle()));
+    else
+        EXPECT_GE(long(TitleBound), PlatformTest::WindowNameLengthOf(Handle()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, WindowTitleTest,
+    ::testing::Values(TitleCase{"Short", 0, 'a', "Duskvale", 8},
+                      TitleCase{"ExactlyTheBound", TitleBound, 'a', "", TitleBound},
+                      TitleCase{"OneByteBeyond", TitleBound + 1, 'a', "", TitleBound},
+                      // e-acute, two bytes, across the bound.
+                      TitleCase{"TwoByteCharacterAcross", TitleBound - 1, 'a', "\xC3\xA9", TitleBound - 1},
+                      // The euro sign, three bytes, its last beyond the bound.
+                      TitleCase{"ThreeByteCharacterAcross", TitleBound - 2, 'a', "\xE2\x82\xAC", TitleBound - 2},
+                      // Four bytes ending at the bound, then one more.
+                      TitleCase{"FourByteCharacterAtTheEnd", TitleBound - 4, 'a', "\xF0\x9F\x98\x80!", TitleBound},
+                      TitleCase{"FourByteCharacterAcross", TitleBound - 1, 'a', "\xF0\x9F\x98\x80", TitleBound - 1},
+                      // Continuation bytes only: no character to keep whole.
+                      TitleCase{"NoCharacterAtAll", TitleBound + 8, '\x80', "", TitleBound, false},
+                      // Far beyond the X server's largest request.
+                      TitleCase{"SeventeenMebibytes", std::size_t(17) << 20, 'a', "", TitleBound}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+// An error the X server answers with is one line on standard error, the first
+// time an error of its kind comes, and the program goes on (Xlib's own
+// handler would end it).
+struct XErrorCase
+{
+    const char* name;
+    PlatformTest::XRefusal refusal;
+    const char* error;
+    const char* request;
+};
+
+class XErrorTest : public WindowTest, public ::testing::WithParamInterface<XErrorCase>
+{};
+
+TEST_P(XErrorTest, IsReportedOnceAndTheProgramGoesOn)
+{
+    const XErrorCase& c = GetParam();
+    ::testing::internal::CaptureStderr();
+    const bool asked = PlatformTest::AskForWhatXRefuses(c.refusal);
+    const bool askedAgain = PlatformTest::AskForWhatXRefuses(c.refusal);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(asked && askedAgain) << "no X display";
+
+    std::size_t lines = 0;
+    for (std::size_t at = errors.find("Lumora: X server: "); at != std::string::npos;
+         at = errors.find("Lumora: X server: ", at + 1))
+        ++lines;
+    EXPECT_EQ(1u, lines) << errors;
+    EXPECT_NE(std::string::npos, errors.find(c.error)) << errors;
+    EXPECT_NE(std::string::npos, errors.find(c.request)) << errors;
+    // The window's own connection still answers.
+    m_Window->SetTitle("after");
+    EXPECT_EQ(5, PlatformTest::WindowNameLengthOf(Handle()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, XErrorTest,
+                         ::testing::Values(XErrorCase{"BadWindow", PlatformTest::XRefusal::DestroyAGoneWindow,
+                                                      "BadWindow", "X_DestroyWindow"},
+                                           XErrorCase{"BadAtom", PlatformTest::XRefusal::DeleteAPropertyOfNoAtom,
+                                                      "BadAtom", "X_DeleteProperty"}),
+                         [](const ::testing::TestParamInfo<XErrorCase>& info) { return std::string(info.param.name); });
 } // namespace
