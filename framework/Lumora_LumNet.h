@@ -73,7 +73,8 @@ public:
     static constexpr std::size_t MaxHostGroups = 1024;
     // A connection to the host that has not joined within this time is
     // closed, and while the host is at its bound of connections a newcomer
-    // takes the place of the oldest one that has not joined.
+    // takes the place of the oldest one that has not yet asked to join (or
+    // is refused when every one has).
     static constexpr std::uint32_t JoinTimeOutMs = 5000;
     // A client's world snapshot is sent at most once per this many
     // milliseconds; a request that comes sooner is answered when they end.

@@ -139,8 +139,11 @@ public:
     // Admission of accepted connections. With a time-out (0, the default,
     // turns it off), a connection its owner has not admitted within that
     // time is closed, and a listener at its bound makes room for a newcomer
-    // by closing its oldest connection not admitted (one that delivered no
-    // frame first), so that idle connections cannot keep others out.
+    // by closing its oldest connection that has sent nothing yet, so that
+    // idle connections cannot keep others out. A connection whose request
+    // is in (a frame delivered, or bytes of one held or waiting) keeps its
+    // place until it is admitted or its time runs out; when every place is
+    // held so, the newcomer is refused.
     void SetAdmissionTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetAdmissionTimeOut() const { return m_AdmissionTimeOutMs.load(); }
     // Marks the accepted connection of that peer admitted; false when there
@@ -209,7 +212,8 @@ private:
     // Marks a record closing and queues its close (table lock held for
     // writing).
     void QueueClose(Lum_Channel* record);
-    // At a listener's bound: the connection to close for a newcomer, or null.
+    // At a listener's bound: the connection to close for a newcomer (the
+    // oldest that has sent nothing and is not admitted), or null.
     Lum_Channel* ChooseEviction(std::int32_t number) const;
     void AcceptConnection(PAL::Thread* thread, Lum_Channel* listener);
     void ReadStream(PAL::Thread* thread, Lum_Channel* record);

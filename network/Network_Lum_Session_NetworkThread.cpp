@@ -234,16 +234,20 @@ double Lum_Session::ServeDeadlines(double now)
 
 Lum_Channel* Lum_Session::ChooseEviction(std::int32_t number) const
 {
-    // The oldest connection not admitted, one that delivered no frame first.
-    Lum_Channel* chosen = nullptr;
+    // The table holds connections in the order they came. One that has
+    // spoken is never chosen: its request may wait in the event queue for
+    // its owner's answer, and bytes still in the socket are a request too
+    // (connections are accepted before they are read in a pass).
     for (Lum_Channel* record : m_Connections)
     {
-        if (record->number != number || record->closing || record->admitted)
+        if (record->number != number || record->closing || record->admitted || record->deliveredFrame ||
+            record->streamBuffer.GetHeldBytes() != 0)
             continue;
-        if (chosen == nullptr || (chosen->deliveredFrame && !record->deliveredFrame))
-            chosen = record;
+        int waiting = 0;
+        if (ioctl(record->socket, FIONREAD, &waiting) == 0 && waiting == 0)
+            return record;
     }
-    return chosen;
+    return nullptr;
 }
 
 // Step 3 (table lock held).
@@ -408,7 +412,7 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     }
     Lum_Channel* record = nullptr;
     // A listener keeps at most its backlog and four more connections. With
-    // admission, the oldest connection not admitted makes room.
+    // admission, the oldest connection that has sent nothing makes room.
     bool room = CountConnections(listener->number) < listener->backlog + 4;
     if (!room && m_AdmissionTimeOutMs.load() != 0)
     {

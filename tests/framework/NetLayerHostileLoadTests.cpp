@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "Lumora_LumGroup.h"
@@ -45,6 +48,37 @@ std::int32_t JoinPatiently(RawClient& client, const char* name)
         !client.WaitFor(Id::JoinReply, before + 1, Ceiling))
         return 0;
     return IntOf(client.Received(Id::JoinReply)[before]);
+}
+
+// One raw connection that asks to join and waits for its reply or its end;
+// whether the reply came.
+bool AskToJoin(const Network::NetAddress& server, const std::string& name)
+{
+    const int socket = NetTest::RawTcpConnect(server);
+    if (socket < 0)
+        return false;
+    const std::string frame =
+        NetTest::Frame(Id::JoinRequest, Text("") + Record(0, false, NetTest::LocalAddressOf(socket), name));
+    bool answered = false;
+    if (NetTest::RawSendAll(socket, frame.data(), frame.size()))
+    {
+        std::string bytes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ceiling);
+        while (!answered && std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd entry{socket, POLLIN, 0};
+            if (poll(&entry, 1, 100) != 1)
+                continue;
+            char buffer[256];
+            const ssize_t got = recv(socket, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            bytes.append(buffer, std::size_t(got));
+            answered = bytes.size() >= 12 && std::uint32_t(IntOf(bytes)) == Id::JoinReply;
+        }
+    }
+    close(socket);
+    return answered;
 }
 
 class NetHostileLoad : public ::testing::Test
@@ -242,6 +276,66 @@ TEST_F(NetHostileLoad, GroupsLeaveWithTheirPlayerAndLongNamesAreRefused)
             [&]() { return host.net.QueryPlayer(id) == nullptr && host.net.GetGroups().size() == before; },
             Ceiling));
     }
+    host.thread->Stop();
+}
+
+// More connections at once than the host keeps, each asking to join: a
+// newcomer never takes the place of a connection whose request is in. The
+// game refuses every join, so no connection is ever admitted and the host
+// stays at its bound; a newcomer that finds no place is refused before it
+// could ask.
+TEST_F(NetHostileLoad, AtItsBoundTheHostAnswersEveryJoinItReads)
+{
+    HostPeer host;
+    // Two players (the host's own and one more): at most six connections.
+    ASSERT_TRUE(host.Open(port, 2));
+    host.Log().acceptJoins = false;
+    const int churners = 12;
+    const int joinsEach = 10;
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> outcomes;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < churners; ++c)
+    {
+        threads.emplace_back([&, c]() {
+            for (int j = 0; j < joinsEach; ++j)
+            {
+                const std::string name = "churn" + std::to_string(c) + "." + std::to_string(j);
+                const bool answered = AskToJoin(host.server, name);
+                std::lock_guard<std::mutex> lock(mutex);
+                outcomes.emplace_back(name, answered);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // What the host read reaches its game.
+    Network::Lum_Session* session = host.net.GetSession();
+    ASSERT_TRUE(NetTest::WaitUntil([&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, Ceiling));
+    host.thread->Call([]() {});
+
+    std::set<std::string> asked;
+    for (const SeenEvent& event : host.Log().Events())
+    {
+        if (event.kind == NetMessage::JoinRequest)
+            asked.insert(event.playerName);
+    }
+    int closedBeforeReply = 0;
+    int refused = 0;
+    for (const auto& outcome : outcomes)
+    {
+        if (outcome.second)
+            continue;
+        if (asked.count(outcome.first) != 0)
+        {
+            ++closedBeforeReply;
+            ADD_FAILURE() << outcome.first << ": its request was read, then its connection closed before the reply";
+        }
+        else
+            ++refused;
+    }
+    EXPECT_EQ(0, closedBeforeReply) << "of " << outcomes.size() << " joins; " << refused
+                                    << " were refused before they could ask";
     host.thread->Stop();
 }
 

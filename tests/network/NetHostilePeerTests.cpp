@@ -300,11 +300,12 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
     close(admitted);
 }
 
-TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesTheOldestConnectionNotAdmitted)
+TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsThatHaveNotSpoken)
 {
     Lum_Session* small = OpenTestSession(manager, "small");
     ASSERT_TRUE(small->Host(Loopback(0), 1)); // at most five connections
     small->SetAdmissionTimeOut(600000);
+    small->SetMidFrameTimeOut(600000);
     NetAddress address;
     ASSERT_TRUE(small->GetLocalAddress(2, address));
     const auto accepted = [&](std::size_t count) {
@@ -318,14 +319,16 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesTheOldestConnecti
         ASSERT_GE(peers.back(), 0);
         ASSERT_TRUE(accepted(std::size_t(i + 1)));
     }
-    // The first has spoken, the second is admitted: the third goes first,
-    // then the fourth, then the fifth, then the first.
+    // The first has sent a whole frame and the third the start of one: their
+    // requests are in, and they keep their places. The second is admitted.
+    // The fourth goes first, then the fifth.
     const std::string frame = Frame(1, "spoken");
     ASSERT_TRUE(RawSendAll(peers[0], frame.data(), frame.size()));
+    ASSERT_TRUE(RawSendAll(peers[2], frame.data(), 5));
     ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 1; }, 20000));
     ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(peers[1])));
-    const int evictionOrder[] = {2, 3, 4, 0};
-    for (int round = 0; round < 4; ++round)
+    const int evictionOrder[] = {3, 4};
+    for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
         const int newcomer = RawTcpConnect(address);
@@ -336,12 +339,14 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesTheOldestConnecti
         ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(newcomer)));
         peers.push_back(newcomer);
     }
-    EXPECT_TRUE(StillOpen(peers[1]));
-    // Every place is taken by an admitted connection: a newcomer is refused.
+    // Every place is held by a connection admitted or one that has spoken: a
+    // newcomer is refused, and those that spoke stay.
     const int refused = RawTcpConnect(address);
-    ASSERT_TRUE(accepted(10));
+    ASSERT_TRUE(accepted(8));
     EXPECT_EQ(1, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
     EXPECT_TRUE(EndsWithin(refused, 20000));
+    for (int stays : {0, 1, 2})
+        EXPECT_TRUE(StillOpen(peers[std::size_t(stays)])) << stays;
     close(refused);
     for (int peer : peers)
         close(peer);
