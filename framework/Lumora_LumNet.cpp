@@ -85,6 +85,11 @@ std::int32_t LumNet::NextPlayerId()
     return s_LastPlayerId.fetch_add(1) + 1;
 }
 
+bool LumNet::IsPlayerNameWithinBound(const Core::String& name)
+{
+    return std::strlen(name.c_str()) <= MaxPlayerNameLength;
+}
+
 // ---------------------------------------------------------------------------
 // Sessions
 
@@ -181,7 +186,7 @@ bool LumNet::OpenHostChannels()
 bool LumNet::HostGame(const Core::String& playerName, std::int32_t maxPlayers, std::int32_t advertisementKind,
                       float advertisementInterval)
 {
-    if (!IsStarted() || !m_IsHost || m_Hosting)
+    if (!IsStarted() || !m_IsHost || m_Hosting || !IsPlayerNameWithinBound(playerName))
         return false;
     m_MaxPlayers = maxPlayers;
     if (!OpenHostChannels())
@@ -541,6 +546,8 @@ bool LumNet::SendText(bool reliable, const Core::String& text, std::int32_t targ
 {
     // The text ends at its first zero byte, on the wire and in the echo.
     const Core::String sent(text.c_str());
+    if (sent.size() + 9 > MaxRelayedPayload)
+        return false;
     const std::uint32_t size = std::uint32_t(sent.size()) + 9;
     EnsureSendBuffer(size);
     PutInt(m_SendBuffer, m_LocalPlayer->GetID());

@@ -71,6 +71,15 @@ public:
     // most groups the host keeps in all ("All_Players" included).
     static constexpr std::size_t MaxGroupNameLength = 256;
     static constexpr std::size_t MaxHostGroups = 1024;
+    // The longest player name (bytes up to its first zero byte): the host
+    // refuses a join with a longer one (-4) and does not host under one. It
+    // keeps every record small, since each goes to every peer.
+    static constexpr std::size_t MaxPlayerNameLength = 256;
+    // The largest text or data message payload (message 10 or 11) this layer
+    // sends and the host passes on; a longer one from a client is dropped.
+    // With the bounded names, no frame the host makes for a peer comes near
+    // what that peer's send queue takes (1 MiB).
+    static constexpr std::uint32_t MaxRelayedPayload = 64 * 1024;
     // A connection to the host that has not joined within this time is
     // closed, and while the host is at its bound of connections a newcomer
     // takes the place of the oldest one that has not yet asked to join (or
@@ -125,8 +134,9 @@ public:
     // Hosts a game on a started host layer: listens on the server port (any
     // free one for 0), opens the datagram channel on the same port, starts
     // advertising every `advertisementInterval` seconds and adds the host's
-    // own player. False outside the host-started state or on any failure,
-    // which leaves no channel of it open.
+    // own player. False outside the host-started state, for a player name
+    // longer than MaxPlayerNameLength, or on any failure, which leaves no
+    // channel of it open.
     bool HostGame(const Core::String& playerName, std::int32_t maxPlayers, std::int32_t advertisementKind,
                   float advertisementInterval);
     // Joins the game hosted at `hostAddress` (a discovered session's
@@ -223,7 +233,8 @@ public:
                       bool reliable);
     // Texts (message 10) to all, to a group, to one player. With echo, a
     // text that went out is also reported here (kind 6, the local player as
-    // sender).
+    // sender). False for a text whose payload would exceed
+    // MaxRelayedPayload.
     bool SendTextMessage(bool reliable, const Core::String& text, bool echo);
     bool SendTextMessageToGroup(bool reliable, const Core::String& text, LumGroup* group, bool echo);
     bool SendTextMessageToPlayer(bool reliable, const Core::String& text, LumPlayer* player, bool echo);
@@ -304,6 +315,8 @@ private:
 
     // The next value of the program-wide player id counter.
     static std::int32_t NextPlayerId();
+    // Whether a player's name, as its record carries it, is within the bound.
+    static bool IsPlayerNameWithinBound(const Core::String& name);
     // The group a received text or data message is for: the target value 1
     // names "All_Players" (whatever id this layer's group took); any other
     // is looked up as QueryGroup does.

@@ -11,7 +11,10 @@
 //   structure (messages 2, 3, 4, 7, 8, 13), datagrams count only from the
 //   host's address, and advertisements only on the listener (channel 1).
 // Every payload is read within its length; a message that does not fit its
-// layout is dropped whole.
+// layout is dropped whole. What the host makes for its peers out of a
+// client's message stays far below a peer's send queue: player names are
+// bounded, texts and data are passed on up to their bound, a removal as its
+// two fields.
 
 #include <algorithm>
 
@@ -185,6 +188,13 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
         reply(-2);
         return;
     }
+    // Every record goes to every peer: a name past the bound is refused as
+    // the game would refuse the join.
+    if (!IsPlayerNameWithinBound(record->GetName()))
+    {
+        reply(-4);
+        return;
+    }
     // The record supplies the name only: the player is where its connection
     // is, and it is never the host's.
     Core::SmartPointer<LumPlayer> player = LUMORA_NEW LumPlayer(record->GetName(), false, false, event.address);
@@ -240,13 +250,14 @@ void LumNet::HostObjectRemoved(LumPlayer* /*sender*/, const std::uint8_t* payloa
     if (gameObject != nullptr && gameObject->GetLayer() != nullptr)
         gameObject->GetLayer()->QueueRemoveGameObject(gameObject);
     ForgetNetObject(object);
-    Send(NetMessageId::ObjectRemoved, payload, size, nullptr, true);
+    // Passed on as its two fields: whatever a client appended stays here.
+    Send(NetMessageId::ObjectRemoved, payload, 8, nullptr, true);
 }
 
 void LumNet::HostText(LumPlayer* sender, const std::uint8_t* payload, std::uint32_t size)
 {
     NetPayload::Text message;
-    if (!NetPayload::ReadTextMessage(payload, size, message))
+    if (size > MaxRelayedPayload || !NetPayload::ReadTextMessage(payload, size, message))
         return;
     // A text to one player carries the addressee's id, which is looked up as
     // a group id like every other target.
@@ -262,7 +273,7 @@ void LumNet::HostText(LumPlayer* sender, const std::uint8_t* payload, std::uint3
 void LumNet::HostData(LumPlayer* sender, const std::uint8_t* payload, std::uint32_t size)
 {
     NetPayload::Data message;
-    if (!NetPayload::ReadDataMessage(payload, size, message))
+    if (size > MaxRelayedPayload || !NetPayload::ReadDataMessage(payload, size, message))
         return;
     LumGroup* group = TargetGroup(message.group, sender);
     if (group == nullptr)

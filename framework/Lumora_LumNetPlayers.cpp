@@ -1,5 +1,7 @@
 // The network layer's players, groups and discovered sessions.
 
+#include <sys/select.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,10 +11,28 @@
 #include "Lumora_NetMessage.h"
 #include "Lumora_NetPayload.h"
 #include "Lumora_NetworkFile.h"
+#include "Network_Frame.h"
+#include "Network_Lum_Channel.h"
 #include "Network_Lum_Session.h"
 
 namespace Lumora
 {
+
+namespace
+{
+// The most the host sends one peer at once, and what that peer's send queue
+// takes. A session holds fewer players than descriptors a set can watch
+// (every remote player holds one accepted socket below FD_SETSIZE), and a
+// newcomer gets its reply and then every player's record, one frame each;
+// the largest single frame is a text or data message passed on.
+constexpr std::uint64_t LargestRecordFrame =
+    Network::FrameHeaderSize + LumPlayer::RecordHeaderSize + LumNet::MaxPlayerNameLength + 1;
+constexpr std::uint64_t LargestJoinBurst = Network::FrameHeaderSize + 4 + FD_SETSIZE * LargestRecordFrame;
+static_assert(LargestJoinBurst < Network::MaxPendingSendBytes / 2,
+              "a newcomer's reply and player list must fit well within a peer's send queue");
+static_assert(Network::FrameHeaderSize + LumNet::MaxRelayedPayload < Network::MaxPendingSendBytes / 8,
+              "a text or data message passed on must fit well within a peer's send queue");
+} // namespace
 
 LumPlayer* LumNet::QueryPlayer(std::int32_t id) const
 {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "Lumora_NetPayload.h"
 #include "NetSessionSupport.h"
 #include "NetTestSupport.h"
+#include "Network_Frame.h"
 #include "Network_Lum_Session.h"
 
 namespace
@@ -276,6 +278,118 @@ TEST_F(NetHostileLoad, GroupsLeaveWithTheirPlayerAndLongNamesAreRefused)
             [&]() { return host.net.QueryPlayer(id) == nullptr && host.net.GetGroups().size() == before; },
             Ceiling));
     }
+    host.thread->Stop();
+}
+
+// Players whose names are as long as a name may be: every record the host
+// makes for them fits what a peer's send queue takes, so none is cut off.
+// The players and the newcomer read everything the host sends, all along.
+TEST_F(NetHostileLoad, FivePlayersWithTheLongestNamesAndANewcomerAreAllServed)
+{
+    HostPeer host;
+    ASSERT_TRUE(host.Open(port, 8));
+    const auto nameOf = [](int i) { return std::string(LumNet::MaxPlayerNameLength, char('a' + i)); };
+    const int named = 5;
+    std::vector<std::unique_ptr<RawClient>> peers;
+    for (int i = 0; i <= named; ++i)
+    {
+        peers.emplace_back(new RawClient(host.server));
+        ASSERT_TRUE(peers.back()->Connected());
+    }
+    std::atomic<bool> stop{false};
+    std::thread reader([&]() {
+        while (!stop.load())
+        {
+            for (const std::unique_ptr<RawClient>& peer : peers)
+                peer->Drain(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i <= named; ++i)
+    {
+        ids.push_back(JoinPatiently(*peers[std::size_t(i)], nameOf(i).c_str()));
+        ASSERT_GT(ids.back(), 0) << i;
+    }
+    RawClient& newcomer = *peers.back();
+
+    // Every record arrives whole: the newcomer hears of the host and the
+    // five, each of the five of every player after it.
+    const auto names = [](RawClient& peer) {
+        std::vector<std::string> seen;
+        for (const std::string& record : peer.Received(Id::PlayerAdded))
+            seen.push_back(record.size() > 21 ? std::string(record.c_str() + 21) : std::string());
+        return seen;
+    };
+    ASSERT_TRUE(newcomer.WaitFor(Id::PlayerAdded, std::size_t(named + 1), Ceiling));
+    std::vector<std::string> expected{"hostplayer"};
+    for (int i = 0; i < named; ++i)
+        expected.push_back(nameOf(i));
+    EXPECT_EQ(expected, names(newcomer));
+    for (int i = 0; i < named; ++i)
+    {
+        SCOPED_TRACE(i);
+        RawClient& player = *peers[std::size_t(i)];
+        ASSERT_TRUE(player.WaitFor(Id::PlayerAdded, std::size_t(named + 1), Ceiling));
+        const std::vector<std::string> seen = names(player);
+        EXPECT_EQ(expected.size(), seen.size());
+        EXPECT_EQ(nameOf(named), seen.back());
+    }
+    stop = true;
+    reader.join();
+
+    // Nobody was cut off.
+    for (std::int32_t id : ids)
+    {
+        EXPECT_FALSE(Left(host, id)) << id;
+        EXPECT_TRUE(host.thread->Get<bool>([&]() { return host.net.QueryPlayer(id) != nullptr; })) << id;
+    }
+    host.thread->Stop();
+}
+
+// A name past the bound is refused as a join the game refuses, at once and
+// before the game is asked; the players in the session are not disturbed.
+TEST_F(NetHostileLoad, AJoinWithANameBeyondTheBoundIsRefused)
+{
+    HostPeer host;
+    ASSERT_TRUE(host.Open(port, 8));
+    RawClient member(host.server);
+    const std::int32_t memberId = JoinPatiently(member, "member");
+    ASSERT_GT(memberId, 0);
+    struct Row
+    {
+        const char* what;
+        std::size_t length;
+        std::int32_t reply; // 0: accepted
+    };
+    const Row rows[] = {
+        {"at the bound", LumNet::MaxPlayerNameLength, 0},
+        {"one byte past it", LumNet::MaxPlayerNameLength + 1, -4},
+        {"a mebibyte", 1024 * 1024, -4},
+        {"as long as a frame holds", Network::MaxFrameSize - 64, -4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string name(row.length, 'q');
+        RawClient client(host.server);
+        const std::int32_t reply = JoinPatiently(client, name.c_str());
+        if (row.reply == 0)
+            EXPECT_GT(reply, 0);
+        else
+            EXPECT_EQ(row.reply, reply);
+        EXPECT_EQ(row.reply == 0,
+                  host.thread->Get<bool>([&]() { return host.net.QueryPlayerByName(name.c_str()) != nullptr; }));
+        std::size_t asked = 0;
+        for (const SeenEvent& event : host.Log().Events())
+            asked += event.kind == NetMessage::JoinRequest && event.playerName.size() == row.length ? 1 : 0;
+        EXPECT_EQ(row.reply == 0 ? 1u : 0u, asked) << "the game is not asked";
+    }
+    // The member heard of the one accepted player only, and stays.
+    EXPECT_TRUE(member.WaitFor(Id::PlayerAdded, 2, Ceiling));
+    member.Drain(50);
+    EXPECT_EQ(2u, member.Received(Id::PlayerAdded).size());
+    EXPECT_FALSE(Left(host, memberId));
     host.thread->Stop();
 }
 

@@ -217,6 +217,81 @@ TEST_F(NetHostilePeers, ALyingClientChangesNothingButItsOwnPlayer)
     host.thread->Stop();
 }
 
+// What the host passes on from a client goes to every other peer: it stays
+// within its bound, however long the client's message, so that no peer's
+// send queue is swamped by one frame.
+TEST_F(NetHostilePeers, WhatTheHostPassesOnStaysWithinItsBound)
+{
+    HostPeer host;
+    Lumora::Engines::SetNetworkEngine(&host.net);
+    ASSERT_TRUE(host.Open(port));
+    RawClient a(host.server);
+    RawClient b(host.server);
+    const std::int32_t aId = a.Join("a");
+    ASSERT_GT(aId, 0);
+    ASSERT_GT(b.Join("b"), 0);
+    Core::SmartPointer<Box> box;
+    const std::int32_t number = host.NetworkBox(0.0f, 0.0f, aId, box);
+    ASSERT_GT(number, 0);
+
+    const std::uint32_t bound = LumNet::MaxRelayedPayload;
+    const std::string big(3u * 1024u * 1024u, 'x');
+    const std::string textAtBound = Int(aId) + Int(1) + Text(std::string(bound - 9, 't'));
+    const std::string removal = Int(aId) + Int(number);
+    struct Row
+    {
+        const char* what;
+        std::uint32_t messageId;
+        std::string payload;
+        std::string passedOn; // empty: dropped
+    };
+    const Row rows[] = {
+        {"a text at the bound", Id::Text, textAtBound, textAtBound},
+        {"a text one byte past it", Id::Text, Int(aId) + Int(1) + Text(std::string(bound - 8, 't')), ""},
+        {"a text of 3 MiB", Id::Text, Int(aId) + Int(1) + Text(big), ""},
+        {"data of 3 MiB", Id::Data, Int(aId) + Int(1) + Int(9) + Int(std::int32_t(big.size())) + big, ""},
+        {"a removal with 3 MiB after its fields", Id::ObjectRemoved, removal + big, removal},
+    };
+    std::vector<std::string> texts;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(a.SendStream(row.messageId, row.payload));
+        if (row.messageId == Id::Text && !row.passedOn.empty())
+            texts.push_back(row.passedOn);
+    }
+    // A last text marks the end: the host passes messages on in order.
+    const std::string end = Int(aId) + Int(1) + Text("end");
+    ASSERT_TRUE(a.SendStream(Id::Text, end));
+    texts.push_back(end);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((b.Received(Id::Text).empty() || b.Received(Id::Text).back() != end) &&
+           std::chrono::steady_clock::now() < deadline)
+        b.Drain(10);
+    // Compared by their sizes first: a payload of megabytes is no message.
+    const auto sizes = [](const std::vector<std::string>& payloads) {
+        std::vector<std::size_t> out;
+        for (const std::string& payload : payloads)
+            out.push_back(payload.size());
+        return out;
+    };
+    EXPECT_EQ(sizes(texts), sizes(b.Received(Id::Text)));
+    EXPECT_TRUE(b.Received(Id::Text) == texts);
+    EXPECT_EQ(std::vector<std::size_t>{}, sizes(b.Received(Id::Data)));
+    EXPECT_EQ(std::vector<std::size_t>{removal.size()}, sizes(b.Received(Id::ObjectRemoved)));
+    EXPECT_TRUE(b.Received(Id::ObjectRemoved) == std::vector<std::string>{removal});
+
+    // The host's own texts keep to the same bound.
+    EXPECT_FALSE(host.thread->Get<bool>(
+        [&]() { return host.net.SendTextMessage(true, std::string(bound - 8, 'h').c_str(), false); }));
+    EXPECT_TRUE(host.thread->Get<bool>(
+        [&]() { return host.net.SendTextMessage(true, std::string(bound - 9, 'h').c_str(), false); }));
+    EXPECT_TRUE(b.WaitFor(Id::Text, texts.size() + 1, 30000));
+    EXPECT_EQ(3u, host.thread->Get<std::size_t>([&]() { return host.net.GetAllPlayers()->GetSize(); }))
+        << "nobody was cut off";
+    host.thread->Stop();
+}
+
 TEST_F(NetHostilePeers, ASnapshotGoesAtMostOncePerSecondToEachPlayer)
 {
     HostPeer host;

@@ -169,6 +169,8 @@ struct RefusalRow
     bool gameAccepts;
     bool anotherClientFirst;
     std::int32_t expected;
+    // The player's name: "refused", or that many bytes.
+    std::size_t nameLength = 0;
 };
 
 TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
@@ -178,10 +180,12 @@ TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
         {"wrong password", 4, "secret", "nope", true, false, -2},
         {"empty password", 4, "secret", "", true, false, -2},
         {"refused by the game", 4, "", "", false, false, -4},
+        {"a name past its bound", 4, "", "", true, false, -4, LumNet::MaxPlayerNameLength + 1},
     };
     for (const RefusalRow& row : rows)
     {
         SCOPED_TRACE(row.name);
+        const std::string playerName = row.nameLength != 0 ? std::string(row.nameLength, 'r') : "refused";
         Host host;
         ASSERT_TRUE(host.Open(FreeBroadcastPort(), row.maxPlayers, row.hostPassword));
         host.Log().acceptJoins = row.gameAccepts;
@@ -196,7 +200,7 @@ TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
 
         Client client(ClientLog);
         ASSERT_TRUE(client.Open(FreeBroadcastPort()));
-        EXPECT_FALSE(client.Join(host, "refused", row.clientPassword));
+        EXPECT_FALSE(client.Join(host, playerName.c_str(), row.clientPassword));
 
         const std::vector<SeenEvent> replies = OfKind(client.Log(), NetMessage::JoinReply);
         ASSERT_EQ(1u, replies.size());
@@ -213,11 +217,12 @@ TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
         FramesFor(client.net, 50);
         EXPECT_EQ(playersBefore,
                   host.thread->Get<std::size_t>([&]() { return host.net.GetAllPlayers()->GetSize(); }));
-        EXPECT_EQ(nullptr, host.thread->Get<LumPlayer*>([&]() { return host.net.QueryPlayerByName("refused"); }));
+        EXPECT_EQ(nullptr,
+                  host.thread->Get<LumPlayer*>([&]() { return host.net.QueryPlayerByName(playerName.c_str()); }));
         EXPECT_EQ(row.gameAccepts ? 0u : 1u, [&]() {
             std::size_t asked = 0;
             for (const SeenEvent& event : OfKind(host.Log(), NetMessage::JoinRequest))
-                asked += event.playerName == "refused" ? 1 : 0;
+                asked += event.playerName == playerName ? 1 : 0;
             return asked;
         }()) << "only the game's refusal asks the game";
     }
@@ -630,23 +635,37 @@ TEST_F(NetSessions, StartBelongsToEachLayerAndTheStartedPointerNamesTheLastOne)
     EXPECT_EQ(nullptr, first.GetLocalPlayer());
 }
 
-TEST_F(NetSessions, AHostGameThatCannotAdvertiseLeavesNothingOpen)
+TEST_F(NetSessions, AHostGameRefusedForItsAdvertisementOrItsNameLeavesNothingOpen)
 {
-    LumNet net;
-    ASSERT_TRUE(StartHost(net, -1, port));
-    // An advertisement larger than any frame cannot go out.
-    net.SetNetworkID(std::string(4u * 1024u * 1024u, 'n'));
-    EXPECT_FALSE(net.HostGame("me", 4, 3, 0.25f));
-    EXPECT_FALSE(HasChannel(net, 2));
-    EXPECT_FALSE(HasChannel(net, 4));
-    EXPECT_EQ(nullptr, net.GetLocalPlayer());
-    EXPECT_FALSE(net.IsNetworkGame());
+    struct Row
+    {
+        const char* what;
+        std::string networkId;
+        std::string playerName;
+    };
+    const Row rows[] = {
+        // An advertisement larger than any frame cannot go out.
+        {"an advertisement past any frame", std::string(4u * 1024u * 1024u, 'n'), "me"},
+        {"a player name past its bound", "duskvale-test", std::string(LumNet::MaxPlayerNameLength + 1, 'm')},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        LumNet net;
+        ASSERT_TRUE(StartHost(net, -1, port));
+        net.SetNetworkID(row.networkId.c_str());
+        EXPECT_FALSE(net.HostGame(row.playerName.c_str(), 4, 3, 0.25f));
+        EXPECT_FALSE(HasChannel(net, 2));
+        EXPECT_FALSE(HasChannel(net, 4));
+        EXPECT_EQ(nullptr, net.GetLocalPlayer());
+        EXPECT_FALSE(net.IsNetworkGame());
 
-    // The same session hosts once the advertisement fits.
-    net.SetNetworkID("duskvale-test");
-    EXPECT_TRUE(net.HostGame("me", 4, 3, 0.25f));
-    EXPECT_TRUE(HasChannel(net, 4));
-    EXPECT_TRUE(net.IsNetworkGame());
+        // The same session hosts once the advertisement and the name fit.
+        net.SetNetworkID("duskvale-test");
+        EXPECT_TRUE(net.HostGame(std::string(LumNet::MaxPlayerNameLength, 'm').c_str(), 4, 3, 0.25f));
+        EXPECT_TRUE(HasChannel(net, 4));
+        EXPECT_TRUE(net.IsNetworkGame());
+    }
 }
 
 } // namespace
