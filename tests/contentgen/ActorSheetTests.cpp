@@ -64,17 +64,7 @@ namespace
         return Grid{sheet, 1, 1};
     }
 
-    // Each sheet beside the program decoded once by the engine's loader, for
-    // all the tests that read it.
-    const Renderer::Surface& Decoded(const std::string& name)
-    {
-        static std::map<std::string, std::unique_ptr<Renderer::Surface>> decoded;
-        std::unique_ptr<Renderer::Surface>& surface = decoded[name];
-        if (!surface)
-            surface.reset(
-                new Renderer::Surface(Core::String(ContentTest::HostPath("Animations\\" + name + ".png").c_str())));
-        return *surface;
-    }
+    using ContentTest::DecodedSheet;
 
     // A sheet as the engine decodes it, read frame by frame: pixel (x, y) of a
     // frame counts x from the frame's left and y from its bottom, so its
@@ -84,7 +74,7 @@ namespace
     public:
         explicit Sheet(const char* name)
             : m_Row(RowOf(name)), m_Grid(GridOf(name)), m_Frame(Duskvale::CollisionActorFrameSize(m_Row.actor)),
-              m_Surface(Decoded(name))
+              m_Surface(DecodedSheet(name))
         {
         }
 
@@ -211,7 +201,7 @@ namespace
             const Grid grid = GridOf(row->sheet);
             const Duskvale::ActorFrameSize frame = Duskvale::CollisionActorFrameSize(row->actor);
             EXPECT_GE(grid.columns * grid.rows, row->frames);
-            const Renderer::Surface& surface = Decoded(row->sheet);
+            const Renderer::Surface& surface = DecodedSheet(row->sheet);
             EXPECT_EQ(grid.columns * frame.width, surface.GetWidth());
             EXPECT_EQ(grid.rows * frame.height, surface.GetHeight());
         }

@@ -1,12 +1,15 @@
 #include "ContentTestSupport.h"
 
 #include "PAL_FileSystem.h"
+#include "Renderer_Surface.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 
 namespace ContentTest
 {
@@ -44,6 +47,15 @@ namespace ContentTest
         }
         std::sort(files.begin(), files.end());
         return files;
+    }
+
+    const Renderer::Surface& DecodedSheet(const std::string& sheet)
+    {
+        static std::map<std::string, std::unique_ptr<Renderer::Surface>> decoded;
+        std::unique_ptr<Renderer::Surface>& surface = decoded[sheet];
+        if (!surface)
+            surface.reset(new Renderer::Surface(Core::String(HostPath("Animations\\" + sheet + ".png").c_str())));
+        return *surface;
     }
 
     std::uint32_t Little32(const Bytes& bytes, std::size_t offset)

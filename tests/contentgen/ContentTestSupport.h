@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Renderer
+{
+    class Surface;
+}
+
 namespace ContentTest
 {
     using Bytes = std::vector<std::uint8_t>;
@@ -18,6 +23,10 @@ namespace ContentTest
     Bytes ReadBytes(const std::string& hostPath);
     // Every file below a folder, as paths relative to it with '/'.
     std::vector<std::string> ListFiles(const std::string& folder);
+
+    // "Animations\<sheet>.png" beside the program, decoded by the engine's
+    // own image loader once for every test that reads it.
+    const Renderer::Surface& DecodedSheet(const std::string& sheet);
 
     std::uint32_t Little32(const Bytes& bytes, std::size_t offset);
     std::uint16_t Little16(const Bytes& bytes, std::size_t offset);

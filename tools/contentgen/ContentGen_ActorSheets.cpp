@@ -6,6 +6,7 @@
 #include "ContentGen_SheetRegistry.h"
 
 #include "ContentGen_FigureArt.h"
+#include "ContentGen_LevelGeometry.h"
 #include "ContentGen_PropArt.h"
 #include "ContentGen_RoomArt.h"
 #include "ContentGen_ScreenArt.h"
@@ -139,10 +140,10 @@ namespace ContentGen
             return Prop(PaintLever(BoxOf(row.rectangle), Thrown));
         }
 
-        template <RoomStyle Style>
+        // A room sheet shows its part of its level's walls.
         Art Room(const Row& row)
         {
-            return Art{PaintRoom(row.sheet, Style, GetRoomSolids(row.sheet)), "rooms"};
+            return Art{PaintLevelRoom(row.sheet), "rooms"};
         }
 
         Art TriggerZone(const Row& row, const char* label, const Colour& tint)
@@ -169,7 +170,7 @@ namespace ContentGen
             {"OVERLAY", [](const Row&) { return Screen(PaintMenuPanel()); }},
             {"BOX", [](const Row&) { return Screen(PaintSolid(Palette::Black)); }},
             {"WHITEBOX", [](const Row&) { return Screen(PaintSolid(Palette::White)); }},
-            {"WHITEFADE", [](const Row&) { return Screen(PaintSolid(Palette::White)); }},
+            {"WHITEFADE", [](const Row&) { return Screen(PaintHallLight(FinalLevelLitHall())); }},
             {"TITLESCREEN", [](const Row&) { return Screen(WithRoomSolids(PaintTitleScreen(), "TITLESCREEN")); }},
             {"ENDING", [](const Row&) { return Screen(PaintEnding()); }},
             {"CREDITS_SCREEN", [](const Row&) { return Screen(PaintCredits()); }},
@@ -263,29 +264,29 @@ namespace ContentGen
             {"SPIKE_TRIGGER", [](const Row& row) { return TriggerZone(row, "SPIKE DROP", Palette::Ember); }},
             {"SPIKE_TRIGGER_THIN", [](const Row& row) { return TriggerZone(row, "SPIKE DROP", Palette::Ember); }},
             // The rooms of each level.
-            {"LEVEL1_0", Room<RoomStyle::Ward>},
-            {"LEVEL1_1", Room<RoomStyle::Ward>},
-            {"LEVEL2_0", Room<RoomStyle::Cellar>},
-            {"LEVEL3_0", Room<RoomStyle::Sewer>},
-            {"LEVEL4_0", Room<RoomStyle::Works>},
-            {"LEVEL4_1", Room<RoomStyle::Works>},
-            {"LEVEL5_0", Room<RoomStyle::Furnace>},
-            {"LEVEL5_1", Room<RoomStyle::Furnace>},
-            {"LEVEL6_0", Room<RoomStyle::Laboratory>},
-            {"LEVEL6_1", Room<RoomStyle::Laboratory>},
-            {"LEVEL_9_0", Room<RoomStyle::Works>},
-            {"LEVEL_9_1", Room<RoomStyle::Works>},
-            {"LEVEL_9_2", Room<RoomStyle::Works>},
-            {"LEVEL_9_3", Room<RoomStyle::Works>},
-            {"LEVEL_9_SHAFT", Room<RoomStyle::Shaft>},
-            {"LEVEL_9_4", Room<RoomStyle::Works>},
-            {"LEVEL_9_5", Room<RoomStyle::Works>},
-            {"LEVEL_9_6", Room<RoomStyle::Works>},
-            {"LEVEL_9_7", Room<RoomStyle::Works>},
-            {"LEVELFINAL_0", Room<RoomStyle::Chapel>},
-            {"LEVELFINAL_1", Room<RoomStyle::Chapel>},
-            {"LEVEL8_0", Room<RoomStyle::Cellar>},
-            {"LEVEL8_1", Room<RoomStyle::Sewer>},
+            {"LEVEL1_0", Room},
+            {"LEVEL1_1", Room},
+            {"LEVEL2_0", Room},
+            {"LEVEL3_0", Room},
+            {"LEVEL4_0", Room},
+            {"LEVEL4_1", Room},
+            {"LEVEL5_0", Room},
+            {"LEVEL5_1", Room},
+            {"LEVEL6_0", Room},
+            {"LEVEL6_1", Room},
+            {"LEVEL_9_0", Room},
+            {"LEVEL_9_1", Room},
+            {"LEVEL_9_2", Room},
+            {"LEVEL_9_3", Room},
+            {"LEVEL_9_SHAFT", Room},
+            {"LEVEL_9_4", Room},
+            {"LEVEL_9_5", Room},
+            {"LEVEL_9_6", Room},
+            {"LEVEL_9_7", Room},
+            {"LEVELFINAL_0", Room},
+            {"LEVELFINAL_1", Room},
+            {"LEVEL8_0", Room},
+            {"LEVEL8_1", Room},
         };
 
         const Entry* FindEntry(const char* sheet)

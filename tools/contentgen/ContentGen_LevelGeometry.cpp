@@ -13,11 +13,13 @@ namespace ContentGen
 
         // The title: one floor across the screen, under the man, between two
         // walls beyond both exits. No ceiling: the title locks the flips. The
-        // floor reaches down to the grid's edge, where the screen ends.
+        // floor reaches down to the grid's edge, where the screen ends, and
+        // the walls up to it, where the screen's top is: no rock starts short
+        // of the grid's top to lay a band along the top of the picture.
         LayerGeometry TitleLayer()
         {
             return {1, 1, {-600, -300, 602, 300},
-                    {{{-590, -300}, {-590, 290}, {-560, 290}, {-560, -199}, {562, -199}, {562, 290}, {592, 290},
+                    {{{-590, -300}, {-590, 300}, {-560, 300}, {-560, -199}, {562, -199}, {562, 300}, {592, 300},
                       {592, -300}}}};
         }
 
@@ -111,20 +113,6 @@ namespace ContentGen
             return levels;
         }
 
-        // The level that places the sheet, and where; false for none.
-        bool FindBackdrop(const std::string& sheet, int& kind, Backdrop& found)
-        {
-            for (const auto& level : LevelsBackdrops())
-                for (const Backdrop& backdrop : level.second)
-                    if (backdrop.sheet == sheet)
-                    {
-                        kind = level.first;
-                        found = backdrop;
-                        return true;
-                    }
-            return false;
-        }
-
         Point Seen(const Point& p, const Backdrop& backdrop)
         {
             return {(p.x - backdrop.x) / backdrop.scaleX, (p.y - backdrop.y) / backdrop.scaleY};
@@ -145,6 +133,19 @@ namespace ContentGen
                 seen.push_back(SeenThrough(outline, backdrop));
             return seen;
         }
+    }
+
+    bool FindBackdrop(const std::string& sheet, int& kind, Backdrop& found)
+    {
+        for (const auto& level : LevelsBackdrops())
+            for (const Backdrop& backdrop : level.second)
+                if (backdrop.sheet == sheet)
+                {
+                    kind = level.first;
+                    found = backdrop;
+                    return true;
+                }
+        return false;
     }
 
     std::vector<Backdrop> BackdropsOfKind(int kind)

@@ -93,6 +93,18 @@ namespace ContentGen
     std::vector<Backdrop> LevelEightBackdrops();  // kind 12
     // The backdrops of a level kind; none for a kind without a room sheet.
     std::vector<Backdrop> BackdropsOfKind(int kind);
+    // The level that places the sheet, and where; false for none.
+    bool FindBackdrop(const std::string& sheet, int& kind, Backdrop& found);
+    // The shaft of level seven, from its corridor up to the plate room: the
+    // one room of that level drawn as a shaft (open space, level coordinates).
+    LayerGrid LevelSevenShaft();
+    // The white light over the final level's hall ("fade", sheet WHITEFADE):
+    // where its builder places it and how it is stretched.
+    Backdrop FinalLevelLight();
+    // The part of the light's sheet inside the hall it lights, floor to
+    // ceiling and wall to wall, in the sheet's own coordinates (origin at
+    // its centre, y up, pixels).
+    Box FinalLevelLitHall();
     // The level's solids in a room sheet's own coordinates (origin at its
     // centre, y up, pixels); none for a sheet no level places.
     std::vector<std::vector<Point>> SolidsSeenBy(const std::string& sheet);

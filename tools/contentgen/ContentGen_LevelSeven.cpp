@@ -13,6 +13,9 @@ namespace ContentGen
             bool Holds(double x, double y) const { return x > left && x < right && y > bottom && y < top; }
         };
 
+        // The shaft up to the plate room: its own room sheet shows it.
+        constexpr Box Shaft = {3656, -318, 4250, 1180};
+
         // The open space of level seven, room by room along its route (the
         // man's centre stands 35 above a floor, or below a ceiling when he
         // walks upside down).
@@ -49,7 +52,7 @@ namespace ContentGen
                 // The shaft up to the plate room and the opening in the plate
                 // room's floor. (The inert blocks west of the shaft rest in
                 // its rock: no room sheet reaches there to show a room.)
-                {3656, -318, 4250, 1180},
+                Shaft,
                 {4120, 1180, 4250, 1211},
                 // The plate room: "Trigger2_4" in a low alcove that holds a
                 // block on it whichever way gravity pulls; the room rises to
@@ -193,6 +196,11 @@ namespace ContentGen
     LayerGeometry LevelSevenLayer()
     {
         return {8, 1, Grid, Rock()};
+    }
+
+    LayerGrid LevelSevenShaft()
+    {
+        return {Shaft.left, Shaft.bottom, Shaft.right, Shaft.top};
     }
 
     // Each platform shuttles inside its own room, clear of the rock: the

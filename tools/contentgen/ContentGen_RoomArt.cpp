@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace ContentGen
 {
@@ -22,73 +24,167 @@ namespace ContentGen
         return solids;
     }
 
+    namespace
+    {
+        // Even-odd: a slit that one outline runs both ways cancels out.
+        bool InsideOutline(const std::vector<Point>& outline, const Point& p)
+        {
+            bool inside = false;
+            for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+            {
+                const Point& a = outline[i];
+                const Point& b = outline[j];
+                if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
+                    inside = !inside;
+            }
+            return inside;
+        }
+
+        // The ground of a sheet: inside a solid, or past the grid's edge.
+        class Ground
+        {
+        public:
+            explicit Ground(const std::vector<RoomSolid>& solids)
+            {
+                for (const RoomSolid& solid : solids)
+                    if (!solid.opening && solid.outline.size() >= 3)
+                        m_Outlines.push_back(&solid);
+            }
+
+            bool Solid(const Point& p) const
+            {
+                for (const RoomSolid* solid : m_Outlines)
+                    if (InsideOutline(solid->outline, p) != solid->beyond)
+                        return true;
+                return false;
+            }
+
+            // A stretch of an edge with ground on one side and open space on
+            // the other: from a + (b - a) * from to a + (b - a) * to, the open
+            // side along `out` (a unit normal).
+            struct Border
+            {
+                Point a, b, out;
+            };
+
+            // The stretches of the edge from a to b that border open space.
+            // The edge is cut wherever another outline's corner lies on it or
+            // another edge crosses it; each piece is judged at its middle,
+            // just off either side.
+            std::vector<Border> Borders(const Point& a, const Point& b) const
+            {
+                const double dx = b.x - a.x, dy = b.y - a.y;
+                const double length = std::hypot(dx, dy);
+                std::vector<Border> borders;
+                if (length < 0.5)
+                    return borders;
+                const Point normal{-dy / length, dx / length};
+                std::vector<double> cuts = {0, 1};
+                for (const RoomSolid* solid : m_Outlines)
+                {
+                    const std::vector<Point>& outline = solid->outline;
+                    for (std::size_t i = 0; i < outline.size(); ++i)
+                    {
+                        const Point& p = outline[i];
+                        const Point& q = outline[(i + 1) % outline.size()];
+                        // A corner on the edge.
+                        const double along = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (length * length);
+                        const double off = (p.x - a.x) * normal.x + (p.y - a.y) * normal.y;
+                        if (std::fabs(off) < 0.25 && along > 0 && along < 1)
+                            cuts.push_back(along);
+                        // An edge across it.
+                        const double ex = q.x - p.x, ey = q.y - p.y;
+                        const double cross = dx * ey - dy * ex;
+                        if (std::fabs(cross) < 1e-9)
+                            continue;
+                        const double t = ((p.x - a.x) * ey - (p.y - a.y) * ex) / cross;
+                        const double u = ((p.x - a.x) * dy - (p.y - a.y) * dx) / cross;
+                        if (t > 0 && t < 1 && u >= 0 && u <= 1)
+                            cuts.push_back(t);
+                    }
+                }
+                std::sort(cuts.begin(), cuts.end());
+                for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+                {
+                    const double from = cuts[i], to = cuts[i + 1];
+                    if ((to - from) * length < 0.5)
+                        continue;
+                    const double middle = (from + to) / 2;
+                    const Point m{a.x + dx * middle, a.y + dy * middle};
+                    const bool left = Solid({m.x + normal.x * 0.75, m.y + normal.y * 0.75});
+                    const bool right = Solid({m.x - normal.x * 0.75, m.y - normal.y * 0.75});
+                    if (left == right)
+                        continue;
+                    const Point out = left ? Point{-normal.x, -normal.y} : normal;
+                    const Point start{a.x + dx * from, a.y + dy * from}, end{a.x + dx * to, a.y + dy * to};
+                    // Pieces in a row with the open space on the same side
+                    // make one stretch.
+                    if (!borders.empty() && borders.back().b.x == start.x && borders.back().b.y == start.y &&
+                        borders.back().out.x == out.x && borders.back().out.y == out.y)
+                        borders.back().b = end;
+                    else
+                        borders.push_back({start, end, out});
+                }
+                return borders;
+            }
+
+        private:
+            std::vector<const RoomSolid*> m_Outlines;
+        };
+    }
+
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids)
     {
         cairo_save(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        std::vector<std::vector<Point>> ground;
-        // The grid's edges: a solid's edge along one of them borders the
-        // rock beyond, so it gets neither rim nor lit face.
-        double gridLeft = 1e9, gridBottom = 1e9, gridRight = -1e9, gridTop = -1e9;
-        for (const RoomSolid& solid : solids)
-            if (solid.beyond)
-                for (const Point& p : solid.outline)
-                {
-                    gridLeft = std::min(gridLeft, p.x);
-                    gridRight = std::max(gridRight, p.x);
-                    gridBottom = std::min(gridBottom, p.y);
-                    gridTop = std::max(gridTop, p.y);
-                }
-        const auto alongGrid = [&](const Point& a, const Point& b) {
-            const auto same = [](double u, double v, double w) {
-                return std::fabs(u - w) < 0.5 && std::fabs(v - w) < 0.5;
-            };
-            return same(a.x, b.x, gridLeft) || same(a.x, b.x, gridRight) || same(a.y, b.y, gridBottom) ||
-                   same(a.y, b.y, gridTop);
-        };
+        // The ground: far past any sheet, with the hole of the grid, and the
+        // solids.
         for (const RoomSolid& solid : solids)
         {
             if (solid.outline.size() < 3 || solid.opening)
                 continue;
             if (solid.beyond)
             {
-                // Far past any sheet, then the hole of the grid.
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
                 cairo_rectangle(cr, -1e5, -1e5, 2e5, 2e5);
-                PolygonPath(cr, solid.outline);
-                SetColour(cr, RockColour);
-                cairo_fill(cr);
-                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-                continue;
             }
             PolygonPath(cr, solid.outline);
             SetColour(cr, RockColour);
             cairo_fill(cr);
-            for (std::size_t i = 0; i < solid.outline.size(); ++i)
-            {
-                const Point& a = solid.outline[i];
-                const Point& b = solid.outline[(i + 1) % solid.outline.size()];
-                if (alongGrid(a, b))
-                    continue;
-                cairo_move_to(cr, a.x, a.y);
-                cairo_line_to(cr, b.x, b.y);
-            }
-            SetColour(cr, Palette::Slate);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-            ground.push_back(solid.outline);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         }
-        // The walkable faces: floors and ceilings of the open space, the
-        // edges between two solids left out. A soft glow into the room, then
-        // a bright line along the face.
-        for (const GeometrySegment& face : DeriveSegments(ground))
+        // Only where ground meets open space is an edge drawn: the grid's edge
+        // borders the rock beyond, and an edge between two solids, or along
+        // the grid, or a slit one outline runs both ways, lies inside the
+        // ground. The rim on every such stretch; the walkable faces (floors,
+        // and ceilings for a flipped player) among them get a soft glow into
+        // the room and a bright line along the face.
+        const Ground ground(solids);
+        std::vector<Ground::Border> borders;
+        for (const RoomSolid& solid : solids)
         {
-            if (face.id != 0 || alongGrid(face.a, face.b))
+            if (solid.outline.size() < 3 || solid.opening || solid.beyond)
                 continue;
-            const double dx = face.b.x - face.a.x, dy = face.b.y - face.a.y;
-            const double length = std::hypot(dx, dy);
-            const Point out{-dy / length, dx / length}; // the open side
-            const Point a{face.a.x, face.a.y}, b{face.b.x, face.b.y};
+            for (std::size_t i = 0; i < solid.outline.size(); ++i)
+                for (const Ground::Border& border :
+                     ground.Borders(solid.outline[i], solid.outline[(i + 1) % solid.outline.size()]))
+                {
+                    borders.push_back(border);
+                    cairo_move_to(cr, border.a.x, border.a.y);
+                    cairo_line_to(cr, border.b.x, border.b.y);
+                }
+        }
+        SetColour(cr, Palette::Slate);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        for (const Ground::Border& face : borders)
+        {
+            // Floors and ceilings: the open side within about 25 degrees of
+            // straight up or down.
+            const Point out = face.out;
+            if (std::fabs(out.y) < 0.9)
+                continue;
+            const Point a = face.a, b = face.b;
             PolygonPath(cr, {a, b, {b.x + out.x * 10, b.y + out.y * 10}, {a.x + out.x * 10, a.y + out.y * 10}});
             const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
             cairo_pattern_t* glow = cairo_pattern_create_linear(mx, my, mx + out.x * 10, my + out.y * 10);
@@ -427,12 +523,14 @@ namespace ContentGen
         }
     }
 
-    FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids)
+    namespace
     {
-        return [name, style, solids](cairo_t* cr, const FrameContext& frame) {
+        // The walls of a room that fills the area: their colour and joints,
+        // damp and soot, the style's features storey by storey, and the dark
+        // towards ceiling and floor.
+        void PaintWalls(cairo_t* cr, RoomStyle style, const RoomArea& room, Random& random)
+        {
             const Look look = LookOf(style);
-            const RoomArea room{-frame.width / 2.0, -frame.height / 2.0, frame.width / 2.0, frame.height / 2.0};
-            Random random(SeedOf(name));
             cairo_rectangle(cr, room.left, room.bottom, room.Width(), room.Height());
             FillBetween(cr, room.top, look.upper, room.bottom, look.lower);
             WallJoints(cr, room, look, random);
@@ -458,6 +556,78 @@ namespace ContentGen
             cairo_rectangle(cr, room.left, room.bottom, room.Width(), band);
             FillBetween(cr, room.bottom, WithAlpha(Palette::Void, 0.5), room.bottom + band,
                         WithAlpha(Palette::Void, 0));
+        }
+
+        // A room inside a level whose picture has features of another style
+        // than the level's walls.
+        struct FeatureRoom
+        {
+            RoomStyle style;
+            LayerGrid area;
+        };
+
+        // How each level's rooms look: the style of its walls, over the
+        // whole level, and its rooms of another kind.
+        struct LevelLook
+        {
+            RoomStyle style;
+            std::vector<FeatureRoom> rooms;
+        };
+
+        LevelLook LookOfLevel(int kind)
+        {
+            const std::pair<int, RoomStyle> styles[] = {
+                {2, RoomStyle::Ward},  {3, RoomStyle::Cellar},  {4, RoomStyle::Sewer},
+                {5, RoomStyle::Works}, {6, RoomStyle::Furnace}, {7, RoomStyle::Laboratory},
+                {8, RoomStyle::Works}, {9, RoomStyle::Chapel},  {12, RoomStyle::Cellar}};
+            for (const auto& level : styles)
+                if (level.first == kind)
+                {
+                    LevelLook look{level.second, {}};
+                    // Level seven's shaft, among its machine works.
+                    if (kind == 8)
+                        look.rooms.push_back({RoomStyle::Shaft, LevelSevenShaft()});
+                    return look;
+                }
+            throw std::logic_error("no room look for level kind " + std::to_string(kind));
+        }
+    }
+
+    FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids)
+    {
+        return [name, style, solids](cairo_t* cr, const FrameContext& frame) {
+            const RoomArea room{-frame.width / 2.0, -frame.height / 2.0, frame.width / 2.0, frame.height / 2.0};
+            Random random(SeedOf(name));
+            PaintWalls(cr, style, room, random);
+            PaintRoomSolids(cr, solids);
+        };
+    }
+
+    FramePainter PaintLevelRoom(const std::string& sheet)
+    {
+        int kind = 0;
+        Backdrop backdrop;
+        if (!FindBackdrop(sheet, kind, backdrop))
+            throw std::logic_error("no level places the room sheet " + sheet);
+        const LevelLook look = LookOfLevel(kind);
+        // The walls fill the level up to where its rock begins.
+        const LayerGrid edge = RockEdge(GetLayerGeometry(kind, 1));
+        const std::vector<RoomSolid> solids = GetRoomSolids(sheet);
+        return [kind, backdrop, look, edge, solids](cairo_t* cr, const FrameContext&) {
+            cairo_save(cr);
+            // Level coordinates: the frame's centre stands at the backdrop's
+            // place. Every sheet of the level paints the same picture, each
+            // showing its own part.
+            cairo_scale(cr, 1 / backdrop.scaleX, 1 / backdrop.scaleY);
+            cairo_translate(cr, -backdrop.x, -backdrop.y);
+            Random random(SeedOf("rooms of level " + std::to_string(kind)));
+            PaintWalls(cr, look.style, {edge.left, edge.bottom, edge.right, edge.top}, random);
+            for (const FeatureRoom& room : look.rooms)
+            {
+                const RoomArea area{room.area.left, room.area.bottom, room.area.right, room.area.top};
+                Features(cr, room.style, area, LookOf(room.style), random);
+            }
+            cairo_restore(cr);
             PaintRoomSolids(cr, solids);
         };
     }

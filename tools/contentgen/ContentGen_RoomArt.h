@@ -3,6 +3,11 @@
 // style of the place (a hospital ward, cellars, sewers, a furnace, a
 // laboratory, machine works, a shaft, a chapel), filling the whole frame.
 //
+// A level's walls are one picture, laid out in level coordinates over the
+// level up to where its rock begins; each of its room sheets shows the part
+// under its frame. So where two sheets overlap or meet, the rail, the joints
+// and the lights run on across the join, whichever is drawn on top.
+//
 // Solids. The floors, walls and ledges that the player stands on belong to the
 // level geometry, which is authored apart from the art. A room painter lays
 // the room's solids over its walls; GetRoomSolids is where the geometry hands
@@ -43,8 +48,14 @@ namespace ContentGen
     // The solids of a room sheet, seen through the level that places it.
     std::vector<RoomSolid> GetRoomSolids(const std::string& sheet);
 
-    // The room's walls, seeded by its name, with the solids laid over them.
+    // A room of its own filling the frame: its walls, seeded by its name, with
+    // the solids laid over them.
     FramePainter PaintRoom(const std::string& name, RoomStyle style, std::vector<RoomSolid> solids);
+
+    // A room sheet of a level: its part of the level's walls, in the level's
+    // look, with the sheet's solids laid over them. Throws for a sheet no
+    // level places.
+    FramePainter PaintLevelRoom(const std::string& sheet);
 
     // The fill of solid ground, and of the rock past the level's grid: the
     // colour the play levels' screens are cleared to, so that where a room
@@ -52,9 +63,11 @@ namespace ContentGen
     const Colour RockColour = Palette::Black;
 
     // Solid ground: dark fill, a worn rim, and a lit edge along the faces
-    // the player walks on (floors, and ceilings for a flipped player); an
-    // edge two solids share is inside the ground and stays dark. Then the
-    // openings cleared.
+    // the player walks on (floors, and ceilings for a flipped player). Only
+    // the stretches of edges between ground and open space are drawn: where
+    // two solids touch, along the grid's edge, or along a slit one outline
+    // runs both ways, the edge lies inside the ground and stays dark. Then
+    // the openings cleared.
     void PaintRoomSolids(cairo_t* cr, const std::vector<RoomSolid>& solids);
 
     // The painter, then the sheet's solids over what it drew.

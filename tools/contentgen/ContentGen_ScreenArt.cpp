@@ -3,6 +3,7 @@
 #include "ContentGen_ArtKit.h"
 #include "ContentGen_Synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,37 @@ namespace ContentGen
         return [colour](cairo_t* cr, const FrameContext&) {
             SetColour(cr, colour);
             cairo_paint(cr);
+        };
+    }
+
+    FramePainter PaintHallLight(const Box& lit)
+    {
+        return [lit](cairo_t* cr, const FrameContext& frame) {
+            // The oval inside the lit box and the frame both, a little clear
+            // of each side.
+            const double margin = 8;
+            const Box inside{
+                std::max(lit.left, -frame.width / 2.0) + margin, std::max(lit.bottom, -frame.height / 2.0) + margin,
+                std::min(lit.right, frame.width / 2.0) - margin, std::min(lit.top, frame.height / 2.0) - margin};
+            if (inside.Width() <= 0 || inside.Height() <= 0)
+                return;
+            cairo_save(cr);
+            cairo_translate(cr, inside.CentreX(), inside.CentreY());
+            cairo_scale(cr, inside.Width() / 2, inside.Height() / 2);
+            // Opacity 0.95 (1 - r^2)^2 at r from the heart (1 on the oval):
+            // no edge anywhere, and none where it meets nothing.
+            cairo_pattern_t* light = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+            for (int i = 0; i <= 10; ++i)
+            {
+                const double r = i / 10.0;
+                const Colour c = Mix(Palette::White, Palette::Pallor, r);
+                cairo_pattern_add_color_stop_rgba(light, r, c.r, c.g, c.b, 0.95 * (1 - r * r) * (1 - r * r));
+            }
+            cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
+            cairo_set_source(cr, light);
+            cairo_fill(cr);
+            cairo_pattern_destroy(light);
+            cairo_restore(cr);
         };
     }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The pictures around play: the fade and flicker boxes, the three splash
+// The pictures around play: the fade and flicker boxes, the hall's light, the three splash
 // logos, the title picture, the ending, the credits, the rights plate and the
 // menus. Each function gives the painter of one sheet's frames; painters draw
 // in actor coordinates (origin at the frame's centre, y up).
+#include "ContentGen_ArtKit.h"
 #include "ContentGen_Palette.h"
 #include "ContentGen_SheetRegistry.h"
 
@@ -15,6 +16,10 @@ namespace ContentGen
     FramePainter PaintSolid(const Colour& colour);
     // Dark grain, a different scatter in every frame (seeded by the name).
     FramePainter PaintDarkGrain(const std::string& name);
+    // White light hanging in a hall: a soft oval, brightest at its heart,
+    // fading to nothing inside the box it lights (frame coordinates), so that
+    // it stops short of the floor and of the frame's edges.
+    FramePainter PaintHallLight(const Box& lit);
 
     enum class Logo
     {
