@@ -158,7 +158,7 @@ void GUIMainMenu::Act()
             // Set even when there is no caption to ask in: a second Enter
             // still quits.
             confirmQuit = true;
-            Duskvale::AskMenuQuestion("Are you sure? \nPress <Enter> to confirm.");
+            Duskvale::AskMenuQuestion(*this, "Are you sure? \nPress <Enter> to confirm.");
         }
         break;
     default:

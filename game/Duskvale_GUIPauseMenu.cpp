@@ -159,7 +159,7 @@ void GUIPauseMenu::Act()
             // Set even when there is no caption to ask in: a second Enter
             // still quits.
             confirmQuit = true;
-            Duskvale::AskMenuQuestion("Exit current game? \nPress <Enter> again to confirm.");
+            Duskvale::AskMenuQuestion(*this, "Exit current game? \nPress <Enter> again to confirm.");
         }
         break;
     case Restart:

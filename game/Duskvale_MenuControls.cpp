@@ -7,6 +7,7 @@
 #include "Duskvale_GUIText.h"
 #include "Duskvale_GameState.h"
 #include "Duskvale_PlayerBehavior.h"
+#include "Engine_Text.h"
 #include "Lumora_Game.h"
 #include "Lumora_Sprite.h"
 
@@ -62,7 +63,42 @@ void UpdateQuittingMenuSelection(std::int16_t& selection, const MenuItem* items,
     }
 }
 
-void AskMenuQuestion(const char* text)
+namespace
+{
+// A question keeps this far inside its panel's outline: the panel's inner
+// frame line lies 9 units in, and the letters keep a few units clear of it.
+constexpr float QuestionInset = 14.0f;
+
+// Centres the caption across the panel at its own height and scales it down
+// when its widest line, cursor included, is wider than the room inside the
+// frame. The layout measures the glyphs' whole cells, which hold every lit
+// pixel of a glyph, and scaling keeps the text's origin in place.
+void PlaceQuestionInPanel(GUICaption& caption, const Lumora::Sprite& panel, const char* text)
+{
+    const Engine::Text* shown = caption.GetEngineText();
+    if (shown == nullptr || !shown->GetFont())
+        return;
+    // The cursor may follow any line while that line is typed.
+    std::string measured;
+    for (const char* c = text; *c != '\0'; ++c)
+        measured += *c == '\n' ? std::string("|\n") : std::string(1, *c);
+    measured += '|';
+    Core::SmartPointer<Engine::Text> probe(LUMORA_NEW Engine::Text(Core::String(measured.c_str()), false));
+    probe->SetFont(shown->GetFont());
+    float extents[4];
+    probe->Layout(extents);
+    const float width = extents[2] - extents[0];
+    if (!(width > 0.0f))
+        return;
+    const float room = float(panel.GetFrameWidth(panel.GetCurrentAnimationIndex())) - 2.0f * QuestionInset;
+    const float scale = room > 0.0f && width > room ? room / width : 1.0f;
+    caption.SetScale(scale, scale);
+    const float middle = 0.5f * (extents[0] + extents[2]) * scale;
+    caption.SetPosition(panel.GetPosition().x - middle, caption.GetPosition().y);
+}
+} // namespace
+
+void AskMenuQuestion(const Lumora::Sprite& panel, const char* text)
 {
     GUICaption* caption = FindObject<GUICaption>("menucaption");
     Lumora::Sprite* fadeBox = FindObject<Lumora::Sprite>("fadebox");
@@ -70,6 +106,7 @@ void AskMenuQuestion(const char* text)
         return;
     fadeBox->SetVisible(true);
     fadeBox->SetOpacity(0.5f);
+    PlaceQuestionInPanel(*caption, panel, text);
     caption->SetVisible(true);
     caption->SetCaption(text);
 }

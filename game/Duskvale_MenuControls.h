@@ -12,6 +12,11 @@
 
 class BaseLevel;
 
+namespace Lumora
+{
+class Sprite;
+}
+
 namespace Duskvale
 {
 
@@ -36,8 +41,11 @@ void UpdateQuittingMenuSelection(std::int16_t& selection, const MenuItem* items,
                                  std::int16_t quitItem, bool& confirmQuit);
 
 // When both "menucaption" and "fadebox" exist: the caption shows the text
-// typed afresh over the fade box at opacity 0.5. Nothing otherwise.
-void AskMenuQuestion(const char* text);
+// typed afresh over the fade box at opacity 0.5, inside the panel of the menu
+// that asks: centred across it at the caption's own height, and set smaller
+// when its widest line, with the typing cursor after it, would reach past
+// the panel's inner frame. Nothing otherwise.
+void AskMenuQuestion(const Lumora::Sprite& panel, const char* text);
 // When both exist: the caption is hidden and emptied and the fade box is
 // hidden at opacity 0. Nothing otherwise.
 void WithdrawMenuQuestion();

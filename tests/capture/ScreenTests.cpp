@@ -9,6 +9,7 @@
 #include "Duskvale_GameState.h"
 #include "Lumora_Game.h"
 #include "Lumora_GameObject.h"
+#include "Lumora_Sprite.h"
 #include "Lumora_Text.h"
 
 #include "PAL_FileSystem.h"
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -30,6 +32,7 @@ constexpr std::uint32_t kLevel1 = 2;
 constexpr std::uint32_t kLevel2 = 3;
 constexpr std::uint32_t kCutscene = 10;
 constexpr std::uint32_t kCredits = 11;
+constexpr std::uint32_t kLevel8 = 12;
 
 using ScreenTest::ChangedShare;
 using ScreenTest::DistinctColours;
@@ -259,6 +262,94 @@ TEST(Screens, MenusHideWhatLiesUnderThem)
     }
 }
 
+// A menu's question stands inside the panel it is asked in: every pixel its
+// letters light (where a shot with the question differs from the next
+// frame's, drawn without it) lies inside the panel's inner frame line. The
+// question is shot typed out, at four points of its cursor's blink (51
+// frames, 26 of them lit), so that one shot has the cursor after the longest
+// line. The level's own caption, which blinks too, and its flickering veil
+// are kept out of every shot.
+TEST(Screens, MenuQuestionsStandInsideTheirPanels)
+{
+    if (!HasLevelGeometry())
+        GTEST_SKIP() << "no level geometry in the tree: the player cannot stand";
+    using namespace Capture;
+    const struct
+    {
+        const char* what;
+        std::uint32_t level;
+        int open;
+        int key; // to "quit": up from the main menu's first item, down from the pause menu's
+        int choose;
+        int enter;
+    } questions[] = {
+        {"main menu", kTitle, 150, KeyUp, 220, 240},
+        {"pause menu, level one", kLevel1, 90, KeyDown, 150, 160},
+        {"pause menu, level eight", kLevel8, 90, KeyDown, 150, 160},
+    };
+    for (const auto& q : questions)
+    {
+        SCOPED_TRACE(q.what);
+        Script script(q.level);
+        script.Tap(KeyEscape, q.open).Tap(q.key, q.choose).Tap(KeyEnter, q.enter);
+        // Two frames a letter: every question is typed out 120 frames on.
+        const int first = q.enter + 120;
+        std::vector<int> asked;
+        for (int i = 0; i < 4; ++i)
+        {
+            const int frame = first + 13 * i;
+            asked.push_back(frame);
+            script.Shoot(frame, "question").Shoot(frame + 1, "without");
+        }
+        bool cursorShot = false;
+        // The panel's inner frame line lies 9 units inside its outline; the
+        // letters' pixels lie beyond it, 10 in or more.
+        Area inside{};
+        script.OnFrame([&](int frame, Lumora::Game&) {
+            SetVisible({"caption", "flicker"}, false);
+            const bool isAsked = std::find(asked.begin(), asked.end(), frame) != asked.end();
+            if (isAsked)
+            {
+                if (const Lumora::Text* caption = FindObject<Lumora::Text>("menucaption"))
+                {
+                    const std::string text = caption->GetText().c_str();
+                    cursorShot = cursorShot || (!text.empty() && text.back() == '|');
+                }
+                if (const Lumora::Sprite* panel = FindObject<Lumora::Sprite>("pause"))
+                {
+                    const std::uint32_t animation = panel->GetCurrentAnimationIndex();
+                    const float halfWidth = 0.5f * float(panel->GetFrameWidth(animation)) - 10.0f;
+                    const float halfHeight = 0.5f * float(panel->GetFrameHeight(animation)) - 10.0f;
+                    const float x = 400.0f + panel->GetPositionX();
+                    const float y = 300.0f - panel->GetPositionY();
+                    inside = {int(std::ceil(x - halfWidth * panel->GetScaleX())),
+                              int(std::ceil(y - halfHeight * panel->GetScaleY())),
+                              int(std::floor(x + halfWidth * panel->GetScaleX())),
+                              int(std::floor(y + halfHeight * panel->GetScaleY()))};
+                }
+            }
+            // What the hook changes shows in the next frame drawn.
+            if (isAsked)
+                SetVisible({"menucaption"}, false);
+            else if (std::find(asked.begin(), asked.end(), frame - 1) != asked.end())
+                SetVisible({"menucaption"}, true);
+        });
+        const std::vector<Shot> shots = Capture::Run(script);
+        ASSERT_EQ(8u, shots.size());
+        EXPECT_TRUE(cursorShot) << "no shot with the cursor";
+        ASSERT_GT(inside.right - inside.left, 300) << "no panel";
+        for (std::size_t i = 0; i < shots.size(); i += 2)
+        {
+            SCOPED_TRACE(shots[i].frame);
+            const Area lit = DifferingArea(shots[i], shots[i + 1]);
+            ASSERT_GT(lit.right - lit.left, 100) << "no question on the screen";
+            EXPECT_GE(lit.left, inside.left);
+            EXPECT_GE(lit.top, inside.top);
+            EXPECT_LE(lit.right, inside.right);
+            EXPECT_LE(lit.bottom, inside.bottom);
+        }
+    }
+}
 
 // The title's rights line at the foot of the screen: no ornament of its plate
 // and no rule of the picture behind it crosses its letters. Where, in the
