@@ -1,12 +1,15 @@
 // Prints the roster of one layer of one level kind as a Markdown table, from
 // the same rows the level builders walk:
 //   layerdump <kind> <layer>
+// The kind is a level's index (0 to 12) or its name ("title", "level2": the
+// names the level factory knows); the layer is 0 (the HUD) or 1 (the world).
 // A review aid: diff its output against the rosters the content was written
 // from.
 
 #include "Core_SmartPointer.h"
 #include "Duskvale_ContentMarkdown.h"
 #include "Duskvale_MyLevelFactory.h"
+#include "Tools_LevelKind.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +32,11 @@ int main(int argc, char** argv)
 {
     std::uint32_t kind = 0;
     std::uint32_t layer = 0;
-    if (argc != 3 || !ParseIndex(argv[1], &kind) || !ParseIndex(argv[2], &layer))
+    if (argc != 3 || !Tools::ParseLevelKind(argv[1], kind) || !ParseIndex(argv[2], &layer))
     {
-        std::fprintf(stderr, "usage: layerdump <kind> <layer>\n");
+        std::fprintf(stderr, "usage: layerdump <kind> <layer>\n  kind: ");
+        Tools::PrintLevelKinds(stderr);
+        std::fprintf(stderr, "\n  layer: 0 (the HUD) or 1 (the world)\n");
         return 2;
     }
     // The rosters enter their list from the units the factory builds from;

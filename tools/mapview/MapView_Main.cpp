@@ -1,12 +1,14 @@
 // Map previews of the levels as the real builders make them:
 //   mapview [--out FOLDER] [--trace FILE.csv] KIND... | all
-// For each level kind (0 to 12; "all" for every one) it writes
+// For each level kind (its index, 0 to 12, or its name as the level factory
+// knows it: "title", "level2"; "all" for every one) it writes
 // FOLDER/<level name>.png and .svg. A trace (CSV with columns "x", "y" and
 // optionally "level", as the playthrough harness writes) adds the player's
 // path through that level. The game runs in a window: run it under a display
 // (e.g. xvfb-run) with its resources beside the program.
 #include "Duskvale_MyLevelFactory.h"
 #include "MapView_Drawing.h"
+#include "Tools_LevelKind.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,18 +20,10 @@ namespace
 {
     int Usage()
     {
-        std::fprintf(stderr, "usage: mapview [--out FOLDER] [--trace FILE.csv] KIND... | all\n");
+        std::fprintf(stderr, "usage: mapview [--out FOLDER] [--trace FILE.csv] KIND... | all\n  KIND: ");
+        Tools::PrintLevelKinds(stderr);
+        std::fprintf(stderr, "\n");
         return 2;
-    }
-
-    bool ParseKind(const std::string& text, std::uint32_t& kind)
-    {
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0' || value >= Duskvale::LevelKindCount)
-            return false;
-        kind = static_cast<std::uint32_t>(value);
-        return true;
     }
 }
 
@@ -49,7 +43,7 @@ int main(int argc, char** argv)
         else
         {
             std::uint32_t kind = 0;
-            if (!ParseKind(argument, kind))
+            if (!Tools::ParseLevelKind(argument.c_str(), kind))
                 return Usage();
             kinds.push_back(kind);
         }
