@@ -44,6 +44,9 @@ not_installed() {
   done
 }
 mapfile -t missing < <(not_installed "${packages[@]}")
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages of '${1:-bench}' are installed"
+fi
 missing_peers=()
 if [ ${#peers[@]} -gt 0 ]; then
   mapfile -t missing_peers < <(not_installed "${peers[@]}")
