@@ -12,8 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace FuzzGame
 {
@@ -42,6 +45,9 @@ struct TheGame
         const Engine::ApplicationSettings settings = {800, 600, 60, 0, false, false};
         Core::SmartPointer<Lumora::LevelFactory> factory(LUMORA_NEW MyLevelFactory);
         game = LUMORA_NEW MyGame(factory.Get(), settings, 0);
+        // The harness's clock stands still between frames: a frame limiter
+        // would wait for ever.
+        game->LockFrameRate(false);
         // The first level (the splash screen) is the cheapest to make again
         // after every input; a seed of level one brings the play levels'
         // classes in.
@@ -51,15 +57,35 @@ struct TheGame
         Fuzz::Check(game->SaveGame(startName.c_str()), "the start state could not be saved");
         for (int i = 0; i < 4 && game->GetPendingRequest() != Lumora::Game::NoRequest; ++i)
             Tick();
-        std::ifstream in(SavesFolder() + "/" + startName, std::ios::binary);
-        startBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        startBytes = ReadSave(startName);
         Fuzz::Check(!startBytes.empty(), "the game wrote no start save");
     }
 
     void Tick()
     {
+        game->BeginFrame();
         game->Tick();
+        game->EndFrame();
         g_Now += 16.0;
+    }
+
+    // The game's orderly end, as the program's ends it: its engines go
+    // (the sound engine's refill thread and OpenAL device among them) before
+    // the libraries under them run their own exit code, and this process's
+    // saves go with it.
+    void End()
+    {
+        game->Shutdown();
+        game = nullptr;
+        Math::ShutdownScratch();
+        const std::string prefix = FileName("");
+        std::vector<std::filesystem::path> own;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(SavesFolder(), error))
+            if (entry.path().filename().string().compare(0, prefix.size(), prefix) == 0)
+                own.push_back(entry.path());
+        for (const std::filesystem::path& path : own)
+            std::filesystem::remove(path, error);
     }
 
     Core::SmartPointer<Lumora::Game> game;
@@ -67,11 +93,26 @@ struct TheGame
     std::string startBytes;
 };
 
-// Made once and never destroyed: the process ends with it.
+TheGame* g_The = nullptr;
+
+void EndTheGame()
+{
+    if (g_The)
+        g_The->End();
+    delete g_The;
+    g_The = nullptr;
+}
+
+// Made once and ended at exit. The handler is registered after the core
+// started (Fuzz::Begin comes first), so it runs before the core's end.
 TheGame& The()
 {
-    static TheGame* the = new TheGame;
-    return *the;
+    if (!g_The)
+    {
+        g_The = new TheGame;
+        std::atexit(&EndTheGame);
+    }
+    return *g_The;
 }
 } // namespace
 
@@ -111,6 +152,12 @@ void WriteSave(const std::string& name, const std::uint8_t* data, std::size_t si
 {
     std::ofstream out(SavesFolder() + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+std::string ReadSave(const std::string& name)
+{
+    std::ifstream in(SavesFolder() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 } // namespace FuzzGame
 
