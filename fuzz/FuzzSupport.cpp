@@ -3,11 +3,13 @@
 #include "Collision_DynamicObject.h"
 #include "Collision_GeometricCollision.h"
 #include "Core_Initializer.h"
+#include "PAL_FileSystem.h"
 #include "Physics_EngineValues.h"
 #include "Physics_RigidBody.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -82,6 +84,35 @@ void Check(bool condition, const char* what)
         std::fprintf(stderr, "fuzz check failed: %s\n", what);
         std::abort();
     }
+}
+
+Bytes WithPortableProgramFolder(const Bytes& bytes)
+{
+    const std::string folder = PAL::GetExecutableDirectory();
+    const std::string prefix = folder + '\\';
+    Bytes portable;
+    std::size_t i = 0;
+    while (i < bytes.size())
+    {
+        std::uint32_t length = 0;
+        if (i + 4 <= bytes.size())
+            std::memcpy(&length, &bytes[i], 4);
+        const std::size_t text = i + 4;
+        if (i + 4 <= bytes.size() && length >= prefix.size() && length <= bytes.size() - text &&
+            std::memcmp(&bytes[text], prefix.data(), prefix.size()) == 0)
+        {
+            const std::uint32_t portableLength = std::uint32_t(length - folder.size() + 1);
+            for (int shift = 0; shift < 32; shift += 8)
+                portable.push_back(std::uint8_t(portableLength >> shift));
+            portable.push_back('.');
+            portable.insert(portable.end(), bytes.begin() + long(text + folder.size()),
+                            bytes.begin() + long(text + length));
+            i = text + length;
+        }
+        else
+            portable.push_back(bytes[i++]);
+    }
+    return portable;
 }
 
 std::string WriteScratchFile(const char* name, const uint8_t* data, size_t size)

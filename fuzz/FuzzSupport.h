@@ -61,6 +61,13 @@ Bytes SavedObject(T& object)
     return BytesOf(file);
 }
 
+// The bytes with every saved name that begins with the program's folder
+// (the GUI's file names, a saved game's cursor) beginning with "." instead:
+// the folder the program takes when it cannot read its own path. The seeds
+// hold such names, so that every checkout writes the same bytes. A name is
+// a 32-bit length, then its characters.
+Bytes WithPortableProgramFolder(const Bytes& bytes);
+
 // Writes the bytes to a file of this process's scratch folder and returns
 // its path in the engine's form (backslashes), for readers that open paths.
 std::string WriteScratchFile(const char* name, const uint8_t* data, size_t size);

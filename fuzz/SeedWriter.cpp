@@ -554,36 +554,6 @@ void WriteNetworkFileSeeds()
     Write("network_file", 1, BytesOf(file));
 }
 
-// The GUI's saved file names begin with the program's folder, which differs
-// from one checkout to the next. The seeds hold "." in its place (the folder
-// the program takes when it cannot read its own path), so every checkout
-// writes the same bytes. A name is a 32-bit length, then its characters.
-Bytes WithPortableProgramFolder(const Bytes& bytes)
-{
-    const std::string folder = PAL::GetExecutableDirectory();
-    const std::string prefix = folder + '\\';
-    Bytes portable;
-    std::size_t i = 0;
-    while (i < bytes.size())
-    {
-        std::uint32_t length = 0;
-        if (i + 4 <= bytes.size())
-            std::memcpy(&length, &bytes[i], 4);
-        const std::size_t text = i + 4;
-        if (i + 4 <= bytes.size() && length >= prefix.size() && length <= bytes.size() - text &&
-            std::memcmp(&bytes[text], prefix.data(), prefix.size()) == 0)
-        {
-            Put(portable, std::uint32_t(length - folder.size() + 1));
-            portable.push_back('.');
-            portable.insert(portable.end(), bytes.begin() + long(text + folder.size()), bytes.begin() + long(text + length));
-            i = text + length;
-        }
-        else
-            portable.push_back(bytes[i++]);
-    }
-    return portable;
-}
-
 void WriteGuiSeeds()
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -596,7 +566,7 @@ void WriteGuiSeeds()
         GUI::HUD hud;
         Core::MemoryFile file;
         hud.Save(file);
-        Write("gui_state", 1, WithPortableProgramFolder(BytesOf(file)));
+        Write("gui_state", 1, Fuzz::WithPortableProgramFolder(BytesOf(file)));
     }
     {
         GUI::HUD hud;
@@ -620,7 +590,7 @@ void WriteGuiSeeds()
         hud.GetCursorManager()->SetCursor(hud.GetDefaultCursor());
         Core::MemoryFile file;
         hud.Save(file);
-        Write("gui_state", 2, WithPortableProgramFolder(BytesOf(file)));
+        Write("gui_state", 2, Fuzz::WithPortableProgramFolder(BytesOf(file)));
     }
 }
 

@@ -24,7 +24,13 @@ else
   harnesses=$which
 fi
 targets=()
-for h in $harnesses; do targets+=("fuzz_$h"); done
+for h in $harnesses; do
+  targets+=("fuzz_$h")
+  # The seeds that start on play levels run through the plain driver.
+  if [ -d "fuzz/corpus/$h/levels" ]; then
+    targets+=("fuzz_${h}_replay")
+  fi
+done
 cmake --build build-asan -j "$cores" --target "${targets[@]}" > /dev/null
 
 # Some harnesses draw (the GUI state makes textures): without a display they
@@ -44,6 +50,19 @@ for h in $harnesses; do
   before=$(find "$work/findings" -type f | wc -l)
   # The reproducers join the starting inputs where the harness has any.
   inputs=("fuzz/corpus/$h")
+  # The seeds that start on play levels (levels/) take longer than the
+  # time-out allows an input: the fuzzer starts from the others, and the
+  # plain driver runs these.
+  if [ -d "fuzz/corpus/$h/levels" ]; then
+    rm -rf "$work/seeds"
+    mkdir -p "$work/seeds"
+    find "fuzz/corpus/$h" -maxdepth 1 -type f -exec cp {} "$work/seeds/" \;
+    inputs=("$work/seeds")
+    if ! "${display[@]}" "${fuzzer}_replay" "fuzz/corpus/$h/levels" > "$work/levels.log" 2>&1; then
+      printf '%-18s play-level seeds failed: see %s\n' "$h" "$work/levels.log"
+      status=1
+    fi
+  fi
   if [ -d "fuzz/regressions/$h" ]; then
     inputs+=("fuzz/regressions/$h")
   fi

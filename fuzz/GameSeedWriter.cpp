@@ -1,0 +1,121 @@
+// Writes the seeds of the harnesses over the real game that start on play
+// levels, from what the game itself saves and records:
+//   fuzz_game_seeds <corpus folder>     (normally fuzz/corpus; needs a display)
+// For levels one, four, seven and eight it writes
+//   saved_game/levels/<level>: the game saved after some frames of the
+//     level with the walking and jumping keys held;
+//   replay_data/levels/<level>-run: a recording of him walking, jumping and
+//     turning gravity, followed by the save it starts from (the replay
+//     harness's input form, see ReplayDataFuzzer.cpp).
+// Existing seeds of the same names are replaced. The keys come from an input
+// source of its own and the clock is the harness's, so every run writes the
+// same bytes; the program's folder in the saves is written as ".".
+#include "FakeInputSource.h"
+#include "FuzzGame.h"
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+constexpr int VkSpace = 0x20;
+constexpr int VkLeft = 0x25;
+constexpr int VkUp = 0x26;
+constexpr int VkRight = 0x27;
+constexpr int VkDown = 0x28;
+
+// The play levels the seeds start on: the factory's index and the name.
+struct PlayLevel
+{
+    std::uint32_t index;
+    const char* name;
+};
+const PlayLevel kLevels[] = {{2, "level1"}, {5, "level4"}, {8, "level7"}, {12, "level8"}};
+
+// Keys held for a number of frames; a key of 0 holds none.
+struct Hold
+{
+    int key;
+    int frames;
+};
+
+// Into the level: the fade in, a walk and a jump.
+const Hold kIntoTheLevel[] = {{0, 40}, {VkRight, 30}, {VkSpace, 6}, {0, 20}};
+// The recorded run, within the harness's 24 frames of playback.
+const Hold kRecordedRun[] = {{VkRight, 6}, {VkSpace, 3}, {0, 3}, {VkUp, 2}, {0, 4}, {VkDown, 2}, {VkLeft, 3}};
+
+InputTest::FakeInputSource g_Keys;
+std::filesystem::path g_Root;
+
+template <std::size_t N>
+void Play(const Hold (&holds)[N])
+{
+    for (const Hold& hold : holds)
+        for (int frame = 0; frame < hold.frames; ++frame)
+        {
+            g_Keys.ReleaseAll();
+            if (hold.key != 0)
+                g_Keys.SetKey(hold.key, true);
+            FuzzGame::Tick();
+        }
+    g_Keys.ReleaseAll();
+}
+
+Fuzz::Bytes BytesOf(const std::string& text)
+{
+    return Fuzz::Bytes(text.begin(), text.end());
+}
+
+void Write(const char* harness, const std::string& name, const Fuzz::Bytes& bytes)
+{
+    const std::filesystem::path folder = g_Root / harness / "levels";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteLevelSeeds(const PlayLevel& level)
+{
+    Lumora::Game& game = FuzzGame::Get();
+    game.GoToLevel(level.index);
+    FuzzGame::Tick();
+    Fuzz::Check(game.GetCurrentLevelIndex() == level.index, "the game did not go to the level");
+    Play(kIntoTheLevel);
+
+    const std::string save = FuzzGame::FileName(level.name);
+    Fuzz::Check(game.SaveGame(save.c_str()), "the level could not be saved");
+    FuzzGame::Settle();
+    Write("saved_game", level.name, Fuzz::WithPortableProgramFolder(BytesOf(FuzzGame::ReadSave(save))));
+
+    const std::string run = FuzzGame::FileName((std::string(level.name) + "-run").c_str());
+    game.ReplayRecordingStart(run.c_str());
+    Play(kRecordedRun);
+    game.ReplayRecordingStop();
+    FuzzGame::Settle();
+    Fuzz::Bytes seed = BytesOf(FuzzGame::ReadSave(run + "_replayData"));
+    Fuzz::Check(seed.size() > 4, "the game wrote no replay");
+    const Fuzz::Bytes start = Fuzz::WithPortableProgramFolder(BytesOf(FuzzGame::ReadSave(run + "_gameSaved")));
+    Fuzz::Check(!start.empty(), "the game wrote no start of the replay");
+    seed.insert(seed.end(), start.begin(), start.end());
+    Write("replay_data", std::string(level.name) + "-run", seed);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: fuzz_game_seeds <corpus folder>\n");
+        return 2;
+    }
+    g_Root = argv[1];
+    Fuzz::Begin();
+    PAL::SetInputSource(&g_Keys);
+    FuzzGame::Get();
+    for (const PlayLevel& level : kLevels)
+        WriteLevelSeeds(level);
+    return 0;
+}
