@@ -40,6 +40,32 @@ namespace
         context = getContext();
         return display != nullptr && context != nullptr;
     }
+
+    // Copies the extension string of the current context's screen; null,
+    // or why not.
+    const char* CopyWindowSystemExtensions(std::string& extensions)
+    {
+        Display* display = nullptr;
+        GLXContext context = nullptr;
+        if (!CurrentContext(display, context))
+            return "no OpenGL context is current";
+        QueryContextProc queryContext = Lookup<QueryContextProc>("glXQueryContext");
+        QueryExtensionsStringProc queryExtensions = Lookup<QueryExtensionsStringProc>("glXQueryExtensionsString");
+        if (queryContext == nullptr || queryExtensions == nullptr)
+            return "the driver has no glXQueryContext or glXQueryExtensionsString";
+        // The context's own screen, which need not be the display's default
+        // one: the list of any other screen would be a guess.
+        int screen = -1;
+        if (queryContext(display, context, GLX_SCREEN, &screen) != Success)
+            return "the driver does not name the current context's screen";
+        // The string lives in the driver's state for the connection; it is
+        // copied before anything else can touch that state.
+        const char* text = queryExtensions(display, screen);
+        if (text == nullptr)
+            return "the driver answers with no extension string";
+        extensions.assign(text);
+        return nullptr;
+    }
 }
 
 PAL::GLAttributes PAL::MakeGLAttributes(int colorBits, int depthBits, int stencilBits, int samples)
@@ -137,20 +163,13 @@ void* PAL::GetGLProcAddress(const char* name)
     return address;
 }
 
-const char* PAL::GetWindowSystemGLExtensions()
+bool PAL::GetWindowSystemGLExtensions(std::string& extensions, const char** why)
 {
-    Display* display = nullptr;
-    GLXContext context = nullptr;
-    if (!CurrentContext(display, context))
-        return nullptr;
-    QueryContextProc queryContext = Lookup<QueryContextProc>("glXQueryContext");
-    QueryExtensionsStringProc queryExtensions = Lookup<QueryExtensionsStringProc>("glXQueryExtensionsString");
-    if (queryExtensions == nullptr)
-        return nullptr;
-    int screen = 0;
-    if (queryContext != nullptr)
-        queryContext(display, context, GLX_SCREEN, &screen);
-    return queryExtensions(display, screen);
+    extensions.clear();
+    const char* reason = CopyWindowSystemExtensions(extensions);
+    if (why != nullptr)
+        *why = reason;
+    return reason == nullptr;
 }
 
 int PAL::GetCurrentGLFormatId()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace PAL
 {
 class Window;
@@ -51,9 +53,13 @@ bool SetGLSwapInterval(int interval);
 // driver; null when the driver does not have it.
 void* GetGLProcAddress(const char* name);
 
-// The window-system OpenGL extension string of the current context's
-// screen; null without a current context.
-const char* GetWindowSystemGLExtensions();
+// Copies the window-system OpenGL extension string of the screen the
+// current context was made for into extensions; the driver's own string
+// belongs to the display connection and is never handed out. False, with
+// extensions empty, when no context is current, the driver cannot name the
+// context's screen or answers with no string; why (when given) then says
+// which. It sets no error text of its own.
+bool GetWindowSystemGLExtensions(std::string& extensions, const char** why = nullptr);
 
 // The visual id of the current context's framebuffer, the window system's
 // counterpart of a pixel-format number; 0 without one.

@@ -256,13 +256,7 @@ void Renderer::Adapter::BuildDisplayModes()
 
 void Renderer::Adapter::FillWGLExtensions()
 {
-    m_WGLExtensions.clear();
-    if (g_GLEntryPoints.getExtensionsStringARB == nullptr && g_GLEntryPoints.getExtensionsStringEXT == nullptr)
-        return;
-    PAL::BeginWin32Call("glXQueryExtensionsString", "Renderer::Adapter::FillWGLExtensions", __LINE__, SourceName);
-    const char* text = PAL::GetWindowSystemGLExtensions();
-    PAL::CheckWin32Call(text == nullptr);
-    SplitExtensionString(text, m_WGLExtensions);
+    FillWindowSystemExtensions(m_WGLExtensions, "Renderer::Adapter::FillWGLExtensions", __LINE__, SourceName);
 }
 
 void Renderer::Adapter::SetDisplayRequest(std::uint32_t width, std::uint32_t height, std::uint32_t colorBits,

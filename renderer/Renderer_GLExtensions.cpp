@@ -1,8 +1,11 @@
 #include "Renderer_GLExtensions.h"
+#include "PAL_ErrorReport.h"
 #include "PAL_GLContext.h"
 #include "Renderer_GLStateCache.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 Renderer::GLEntryPoints Renderer::g_GLEntryPoints = {};
 void* Renderer::g_SwapIntervalEXT = nullptr;
@@ -66,6 +69,30 @@ void Renderer::SplitExtensionString(const char* text, Core::StringVector& list)
             break;
         cursor = end + 1;
     }
+}
+
+void Renderer::FillWindowSystemExtensions(Core::StringVector& list, const char* enclosingFunction, int line,
+                                          const char* sourceFile)
+{
+    list.clear();
+    if (g_GLEntryPoints.getExtensionsStringARB == nullptr && g_GLEntryPoints.getExtensionsStringEXT == nullptr)
+        return;
+    std::string text;
+    const char* why = nullptr;
+    // The guard records the line after the one it is given.
+    PAL::BeginWin32Call("glXQueryExtensionsString", enclosingFunction, line - 1, sourceFile);
+    const bool read = PAL::GetWindowSystemGLExtensions(text, &why);
+    PAL::CheckWin32Call(!read);
+    if (!read)
+    {
+        std::fprintf(stderr,
+                     "Lumora: %s: the window system's OpenGL extensions could not be read (%s); the program goes on "
+                     "without them\n",
+                     enclosingFunction, why);
+        std::fflush(stderr);
+        return;
+    }
+    SplitExtensionString(text.c_str(), list);
 }
 
 bool Renderer::ListHasExtension(const Core::StringVector& list, const char* name)

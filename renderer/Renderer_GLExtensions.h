@@ -49,6 +49,16 @@ void LoadExtensionEntryPoints();
 // empty.
 void SplitExtensionString(const char* text, Core::StringVector& list);
 
+// Rebuilds list from the current context's window-system extension string,
+// split as above, when the window-system query's entry points were found;
+// else the list stays empty. The query is a guarded call (PAL_ErrorReport.h)
+// recorded as made in enclosingFunction, at line of sourceFile: a failure
+// with an error recorded ends the program there. Any other failure leaves
+// the list empty and says why in one line on standard error; the program
+// goes on without the list.
+void FillWindowSystemExtensions(Core::StringVector& list, const char* enclosingFunction, int line,
+                                const char* sourceFile);
+
 // Exactly that name is in the list.
 bool ListHasExtension(const Core::StringVector& list, const char* name);
 

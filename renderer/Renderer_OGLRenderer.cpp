@@ -26,7 +26,6 @@
 #include "Renderer_TriangleOffsetState.h"
 
 #include "Core_Memory.h"
-#include "PAL_ErrorReport.h"
 #include "PAL_GLContext.h"
 #include "PAL_Window.h"
 
@@ -359,16 +358,7 @@ void Renderer::OGLRenderer::FillExtensions()
     else
         SplitExtensionString(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), m_GLExtensions);
     SplitExtensionString(reinterpret_cast<const char*>(gluGetString(GLU_EXTENSIONS)), m_GLUExtensions);
-
-    m_WGLExtensions.clear();
-    if (g_GLEntryPoints.getExtensionsStringARB != nullptr || g_GLEntryPoints.getExtensionsStringEXT != nullptr)
-    {
-        PAL::BeginWin32Call("glXQueryExtensionsString", "Renderer::OGLRenderer::FillWGLExtensions", __LINE__,
-                            SourceName);
-        const char* text = PAL::GetWindowSystemGLExtensions();
-        PAL::CheckWin32Call(text == nullptr);
-        SplitExtensionString(text, m_WGLExtensions);
-    }
+    FillWindowSystemExtensions(m_WGLExtensions, "Renderer::OGLRenderer::FillWGLExtensions", __LINE__, SourceName);
 }
 
 void Renderer::OGLRenderer::WriteInformationFile()

@@ -13,13 +13,7 @@ namespace
 void Renderer::OpenGLExtensions::Fill()
 {
     gl.clear();
-    wgl.clear();
-    if (g_GLEntryPoints.getExtensionsStringARB == nullptr && g_GLEntryPoints.getExtensionsStringEXT == nullptr)
-        return;
-    PAL::BeginWin32Call("glXQueryExtensionsString", "Renderer::OpenGLExtensions::Fill", __LINE__, SourceName);
-    const char* text = PAL::GetWindowSystemGLExtensions();
-    PAL::CheckWin32Call(text == nullptr);
-    SplitExtensionString(text, wgl);
+    FillWindowSystemExtensions(wgl, "Renderer::OpenGLExtensions::Fill", __LINE__, SourceName);
 }
 
 Renderer::RenderingContext::RenderingContext(PAL::Window* window)

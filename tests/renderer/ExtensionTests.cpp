@@ -89,6 +89,52 @@ TEST(ExtensionString, LookupMatchesWholeNamesOnly)
     EXPECT_FALSE(ListHasExtension(list, "GL_ARB_multitexture "));
 }
 
+// The window-system list is read from the current context; where it cannot
+// be, the list is left empty and the program goes on, saying why.
+TEST(WindowSystemExtensions, AFailedReadLeavesTheListEmptyAndSaysWhy)
+{
+    // The entry points of a real context, then no context current.
+    {
+        RendererTest::GLWindow gl(64, 64);
+    }
+    const GLEntryPoints loaded = g_GLEntryPoints;
+    ASSERT_NE(nullptr, loaded.getExtensionsStringEXT);
+
+    struct ReadCase
+    {
+        bool entryPoints;
+        const char* report;
+    };
+    const ReadCase cases[] = {
+        {true, "Lumora: Renderer::OpenGLExtensions::Fill: the window system's OpenGL extensions could not be read "
+               "(no OpenGL context is current); the program goes on without them\n"},
+        {false, ""}};
+    for (const ReadCase& c : cases)
+    {
+        g_GLEntryPoints.getExtensionsStringEXT = c.entryPoints ? loaded.getExtensionsStringEXT : nullptr;
+        g_GLEntryPoints.getExtensionsStringARB = c.entryPoints ? loaded.getExtensionsStringARB : nullptr;
+        OpenGLExtensions lists;
+        lists.gl.push_back("stale");
+        lists.wgl.push_back("stale");
+        ::testing::internal::CaptureStderr();
+        lists.Fill();
+        EXPECT_EQ(c.report, ::testing::internal::GetCapturedStderr()) << c.entryPoints;
+        EXPECT_TRUE(lists.gl.empty()) << c.entryPoints;
+        EXPECT_TRUE(lists.wgl.empty()) << c.entryPoints;
+    }
+    g_GLEntryPoints = loaded;
+}
+
+TEST(WindowSystemExtensions, TheAdapterRendererAndContextReadTheSameList)
+{
+    RendererTest::GLWindow gl(64, 64);
+    const Core::StringVector& renderer = gl.Get().GetWGLExtensions();
+    ASSERT_FALSE(renderer.empty());
+    ASSERT_NE(nullptr, GetAdapter());
+    EXPECT_EQ(Join(renderer), Join(GetAdapter()->GetWGLExtensions()));
+    EXPECT_EQ(Join(renderer), Join(gl.Get().GetRenderingContext()->GetExtensions().wgl));
+}
+
 TEST(Capabilities, RealContextListsAndFixedAnswer)
 {
     RendererTest::GLWindow gl(64, 64);
