@@ -2,31 +2,64 @@
 # The deterministic fuzzing pass of one harness, as CTest runs it:
 #   run-fixed-seed.sh <fuzzer> <committed corpus> <work folder> <executions>
 # The fuzzer starts from a copy of the committed corpus (new entries stay in
-# the work folder) with seed 1, so every run makes the same inputs. Any
-# finding (crash, leak, sanitizer report, time-out, memory beyond the limit)
-# fails the run; its input is kept under <work folder>/artifacts/.
+# the work folder) with seed 1, so every run makes the same inputs, wherever
+# the checkout and the work folder lie. Any finding (crash, leak, sanitizer
+# report, time-out, memory beyond the limit) fails the run; its input is kept
+# under <work folder>/artifacts/.
 set -euo pipefail
 fuzzer=$1 corpus=$2 work=$3 runs=$4
+fuzzer=$(realpath "$fuzzer")
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"
 if [ -d "$corpus" ]; then
   find "$corpus" -maxdepth 1 -type f -exec cp {} "$work/corpus/" \;
 fi
-# Addresses differ from run to run under address-space randomisation, and the
-# fuzzer's comparison tracing feeds compared pointers into its mutations:
-# without randomisation the runs repeat exactly (where the system allows it).
+work=$(cd "$work" && pwd)
+# The fuzzer's comparison tracing sees addresses (the undefined-behaviour
+# checks compare pointers as integers, null tests compare them with zero),
+# and its mutations write what it saw into new inputs: the runs repeat only
+# where every address does. So they run without address-space randomisation
+# (where the system allows it), and no path's length reaches the process:
+# it starts in the work folder as ./fuzzer (a link: the harness still finds
+# its own folder) with relative paths, so its heap holds strings of the same
+# lengths, and with its environment padded to a fixed size, since the kernel
+# puts the strings and pointers of the environment and the arguments above
+# the first stack frame. Every variable stays as it was.
+ln -s "$fuzzer" "$work/fuzzer"
+# Saved games name the program's folder "." (see the seeds), which is now the
+# work folder: the resources beside the harness are found there too.
+if [ -d "$(dirname "$fuzzer")/Resources" ]; then
+  ln -s "$(dirname "$fuzzer")/Resources" "$work/Resources"
+fi
+cd "$work"
 norandom=()
 if setarch "$(uname -m)" -R true 2> /dev/null; then
   norandom=(setarch "$(uname -m)" -R)
 fi
+environment=()
+while IFS= read -r -d '' variable; do
+  case $variable in
+    _=* | LUMORA_FUZZ_PAD=*) ;;
+    *) environment+=("$variable") ;;
+  esac
+done < <(env -0)
+# Bytes of the strings with their terminators, and 8 for each pointer to
+# them (the padding's own included), filled up to a multiple of 64 KiB: far
+# above any usual environment, and below the kernel's limit of 128 KiB for
+# one string.
+pad=LUMORA_FUZZ_PAD=
+size=$(( $(printf '%s\0' "${environment[@]}" | wc -c) + 8 * ${#environment[@]} + ${#pad} + 1 + 8 ))
+fill=$(( (65536 - size % 65536) % 65536 ))
+padding=$(head -c "$fill" /dev/zero | tr '\0' .)
 status=0
-"${norandom[@]}" "$fuzzer" -seed=1 -runs="$runs" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" > "$work/log" 2>&1 || status=$?
+env -i "${environment[@]}" "$pad$padding" "${norandom[@]}" ./fuzzer -seed=1 -runs="$runs" -timeout=25 \
+  -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix=artifacts/ -print_final_stats=1 corpus > log 2>&1 ||
+  status=$?
 # The whole log when something was found, its last lines otherwise.
 if [ $status -ne 0 ]; then
-  cat "$work/log"
+  cat log
   echo "finding: exit status $status, input kept in $work/artifacts/"
 else
-  grep -E "^#[0-9]+[[:space:]]+DONE|^stat::" "$work/log" || tail -n 5 "$work/log"
+  grep -E "^#[0-9]+[[:space:]]+DONE|^stat::" log || tail -n 5 log
 fi
 exit $status
