@@ -69,10 +69,18 @@ namespace
 // frame line lies 9 units in, and the letters keep a few units clear of it.
 constexpr float QuestionInset = 14.0f;
 
-// Centres the caption across the panel at its own height and scales it down
-// when its widest line, cursor included, is wider than the room inside the
-// frame. The layout measures the glyphs' whole cells, which hold every lit
-// pixel of a glyph, and scaling keeps the text's origin in place.
+// A question's first line stands on a base line this far above its panel's
+// middle, wherever a level builds the panel and the caption: its two lines
+// then lie in the band that the menu's middle two items leave free (the pause
+// menu's QUIT and RESTART, the title menu's MUTE and CREDITS: from 30 above
+// the middle to 23 below it), clear of both by a few units.
+constexpr float QuestionRise = 4.0f;
+
+// Centres the caption across the panel, on the base line above the panel's
+// middle, and scales it down when its widest line, cursor included, is wider
+// than the room inside the frame. The layout measures the glyphs' whole
+// cells, which hold every lit pixel of a glyph, and scaling keeps the text's
+// origin in place.
 void PlaceQuestionInPanel(GUICaption& caption, const Lumora::Sprite& panel, const char* text)
 {
     const Engine::Text* shown = caption.GetEngineText();
@@ -94,7 +102,7 @@ void PlaceQuestionInPanel(GUICaption& caption, const Lumora::Sprite& panel, cons
     const float scale = room > 0.0f && width > room ? room / width : 1.0f;
     caption.SetScale(scale, scale);
     const float middle = 0.5f * (extents[0] + extents[2]) * scale;
-    caption.SetPosition(panel.GetPosition().x - middle, caption.GetPosition().y);
+    caption.SetPosition(panel.GetPosition().x - middle, panel.GetPosition().y + QuestionRise);
 }
 } // namespace
 

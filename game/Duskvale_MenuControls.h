@@ -42,9 +42,10 @@ void UpdateQuittingMenuSelection(std::int16_t& selection, const MenuItem* items,
 
 // When both "menucaption" and "fadebox" exist: the caption shows the text
 // typed afresh over the fade box at opacity 0.5, inside the panel of the menu
-// that asks: centred across it at the caption's own height, and set smaller
-// when its widest line, with the typing cursor after it, would reach past
-// the panel's inner frame. Nothing otherwise.
+// that asks: centred across it, between its middle two items at the same
+// height above the panel's middle on every level, and set smaller when its
+// widest line, with the typing cursor after it, would reach past the panel's
+// inner frame. Nothing otherwise.
 void AskMenuQuestion(const Lumora::Sprite& panel, const char* text);
 // When both exist: the caption is hidden and emptied and the fade box is
 // hidden at opacity 0. Nothing otherwise.

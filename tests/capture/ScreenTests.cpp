@@ -216,6 +216,9 @@ TEST(Screens, MenusHideWhatLiesUnderThem)
     } questions[] = {
         {"title", kTitle, 150, 220, 240, {"fullscreen", "mute", "credits", "quit"}},
         {"pause menu", kLevel1, 90, 150, 160, pauseItems},
+        // Level eight builds its menu group and its question's caption
+        // elsewhere than every other play level.
+        {"pause menu, level eight", kLevel8, 90, 150, 160, pauseItems},
     };
     for (const auto& q : questions)
     {
@@ -229,6 +232,11 @@ TEST(Screens, MenusHideWhatLiesUnderThem)
         const std::vector<const char*> items = q.items;
         script.Shoot(shot, "question")
             .OnFrame([shot, items](int frame, Lumora::Game&) {
+                // The player goes on with his idle animation under the menu,
+                // and level eight's stands behind its panel: he is kept out
+                // of the three shots.
+                if (frame == shot - 2)
+                    SetVisible({"man"}, false);
                 if (frame == shot + 1)
                     SetVisible(items, false);
                 if (frame == shot + 4)
