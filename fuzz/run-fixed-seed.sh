@@ -3,9 +3,12 @@
 #   run-fixed-seed.sh <fuzzer> <committed corpus> <work folder> <executions>
 # The fuzzer starts from a copy of the committed corpus (new entries stay in
 # the work folder) with seed 1, so every run makes the same inputs, wherever
-# the checkout and the work folder lie. Any finding (crash, leak, sanitizer
-# report, time-out, memory beyond the limit) fails the run; its input is kept
-# under <work folder>/artifacts/.
+# the checkout and the work folder lie and whatever else the machine runs.
+# Any finding (crash, leak, sanitizer report, time-out, memory beyond the
+# limit) fails the run; the input that made it is kept under
+# <work folder>/artifacts/, except for a leak, which the leak checker reports
+# when the process ends (where the memory was taken): the same pass, run
+# again, repeats it.
 set -euo pipefail
 fuzzer=$1 corpus=$2 work=$3 runs=$4
 fuzzer=$(realpath "$fuzzer")
@@ -51,14 +54,24 @@ pad=LUMORA_FUZZ_PAD=
 size=$(( $(printf '%s\0' "${environment[@]}" | wc -c) + 8 * ${#environment[@]} + ${#pad} + 1 + 8 ))
 fill=$(( (65536 - size % 65536) % 65536 ))
 padding=$(head -c "$fill" /dev/zero | tr '\0' .)
+# Nothing the fuzzer does may depend on the clock or on another thread:
+# -reload=0, since it otherwise reads its corpus folder again every second
+# and runs the files it finds there that it no longer holds (a seed it
+# reduced, files written within the second of the last read), so a slow run
+# made other executions and then other inputs than a quick one; and
+# -detect_leaks=0, since it otherwise runs an input once more whenever the
+# process, any thread of it, took more blocks than it gave back during that
+# input (its own memory-limit thread frees its start-up block at a moment
+# the scheduler picks). Leaks are still found, by the leak checker at the
+# end of the process, and the comparison tracing stays on.
 status=0
-env -i "${environment[@]}" "$pad$padding" "${norandom[@]}" ./fuzzer -seed=1 -runs="$runs" -timeout=25 \
-  -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix=artifacts/ -print_final_stats=1 corpus > log 2>&1 ||
+env -i "${environment[@]}" "$pad$padding" "${norandom[@]}" ./fuzzer -seed=1 -runs="$runs" -reload=0 -detect_leaks=0 \
+  -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -artifact_prefix=artifacts/ -print_final_stats=1 corpus > log 2>&1 ||
   status=$?
 # The whole log when something was found, its last lines otherwise.
 if [ $status -ne 0 ]; then
   cat log
-  echo "finding: exit status $status, input kept in $work/artifacts/"
+  echo "finding: exit status $status; an input that made it is kept in $work/artifacts/"
 else
   grep -E "^#[0-9]+[[:space:]]+DONE|^stat::" log || tail -n 5 log
 fi
