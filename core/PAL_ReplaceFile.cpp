@@ -15,6 +15,7 @@
 namespace PAL
 {
 const char TemporarySuffix[] = ".writing";
+const char AsideSuffix[] = ".previous.writing";
 
 namespace
 {
@@ -113,6 +114,28 @@ struct Replacement
     bool placed = false;
 };
 
+bool Exists(const Core::String& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The host names of one file of a set. Engine names are matched without
+// regard to case, so a file that is missing while its old form waits aside
+// under a name of another case is named after that one.
+void NameFile(Replacement& file, const char* path)
+{
+    file.target = ToSystemPath(path);
+    if (!Exists(file.target))
+    {
+        const Core::String aside = ToSystemPath(Core::String(path) + AsideSuffix);
+        if (Exists(aside))
+            file.target = aside.substr(0, aside.size() - (sizeof(AsideSuffix) - 1));
+    }
+    file.temporary = file.target + TemporarySuffix;
+    file.aside = file.target + AsideSuffix;
+}
+
 // Writes the new bytes whole to the temporary file, flushed and closed; null,
 // or the failing step with error set (the temporary file is then gone).
 const char* WriteTemporary(const Core::String& temporary, const void* data, std::size_t size, std::size_t place,
@@ -155,24 +178,111 @@ int Rename(const Core::String& from, const Core::String& to, std::size_t& rename
     return std::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
 }
 
-// Undoes a set that failed half-way: every old file goes back to its name,
-// a new file that had no old one goes, and no temporary file stays. False
-// when an old file could not be put back.
-bool PutBack(std::vector<Replacement>& set)
+// A step of putting a set right, through the seam: from is renamed to `to`,
+// or removed when `to` is null (a file already gone is no failure); 0 or the
+// errno.
+int RecoveryStep(const Core::String& from, const Core::String* to, std::size_t& steps)
 {
-    bool whole = true;
+    if (const int injected = InjectedFault(ReplaceStep::Recover, steps++))
+        return injected;
+    if (to != nullptr)
+        return std::rename(from.c_str(), to->c_str()) != 0 ? errno : 0;
+    return unlink(from.c_str()) != 0 && errno != ENOENT ? errno : 0;
+}
+
+// Takes a set whose renames had begun back to its old files. From the last
+// file to the first (the one the set is found by, which thus comes back
+// last), a new file in place goes back to its temporary name, then the old
+// file returns to its own; the temporary files go at the end. Every state on
+// the way is one that RecoverFiles reads right: the first file stays missing
+// with its old form aside until the very last rename, and a new file's
+// temporary name is missing only while the new file holds the file's own
+// name. 0, or the errno of the rename that failed, with step saying which
+// (the rest then waits for the next RecoverFiles).
+int PutBack(std::vector<Replacement>& set, std::size_t& steps, const char*& step)
+{
+    for (std::size_t i = set.size(); i-- > 0;)
+    {
+        Replacement& file = set[i];
+        int error = 0;
+        if (file.placed && (error = RecoveryStep(file.target, &file.temporary, steps)) != 0)
+        {
+            step = "cannot take back a new file of a replacement that did not finish";
+            return error;
+        }
+        file.placed = false;
+        if (file.movedAside && (error = RecoveryStep(file.aside, &file.target, steps)) != 0)
+        {
+            step = "cannot put back an old file of a replacement that did not finish";
+            return error;
+        }
+        file.movedAside = false;
+    }
+    // A temporary file that stays is never read, and the next replace
+    // writes over it.
+    for (Replacement& file : set)
+        if (file.written && Exists(file.temporary))
+            RecoveryStep(file.temporary, nullptr, steps);
+    return 0;
+}
+
+// RecoverFiles over the named files of a set (a copy: how far each went is
+// read from the folder); 0, or the errno with step set.
+int Recover(std::vector<Replacement> set, std::size_t& steps, const char*& step)
+{
+    if (set.empty())
+        return 0;
+    if (Exists(set[0].target))
+    {
+        // The set is whole; an old file still aside is what a finished
+        // replacement had not yet removed.
+        for (const Replacement& file : set)
+            if (Exists(file.aside))
+                if (const int error = RecoveryStep(file.aside, nullptr, steps))
+                {
+                    step = "cannot remove an old file that a finished replacement left aside";
+                    return error;
+                }
+        return 0;
+    }
+    // Without its first file before, the set was never found by it: nothing
+    // of it was lost, and it stays as it is.
+    if (!Exists(set[0].aside))
+        return 0;
+    // The renames had begun, so every new file was whole under its temporary
+    // name: one whose temporary name is gone holds its own name.
     for (Replacement& file : set)
     {
-        if (file.movedAside)
-            whole = std::rename(file.aside.c_str(), file.target.c_str()) == 0 && whole;
-        else if (file.placed)
-            unlink(file.target.c_str());
-        if (file.written && !file.placed)
-            unlink(file.temporary.c_str());
+        file.written = true;
+        file.movedAside = Exists(file.aside);
+        file.placed = !Exists(file.temporary) && Exists(file.target);
     }
-    return whole;
+    return PutBack(set, steps, step);
 }
 } // namespace
+
+bool RecoverFiles(const char* const* paths, std::size_t count, Core::String& reason)
+{
+    reason.clear();
+    std::vector<Replacement> set(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (paths[i] == nullptr || *paths[i] == '\0')
+        {
+            reason = "no file name";
+            return false;
+        }
+        NameFile(set[i], paths[i]);
+    }
+    std::size_t steps = 0;
+    const char* step = nullptr;
+    if (const int error = Recover(set, steps, step))
+    {
+        reason = Reason(step, error);
+        return false;
+    }
+    return true;
+}
 
 bool ReplaceFile(const char* path, const void* data, std::size_t size, Core::String& reason)
 {
@@ -194,14 +304,21 @@ bool ReplaceFiles(const FileContent* files, std::size_t count, std::size_t& fail
             reason = "no file name";
             return false;
         }
-        set[i].target = ToSystemPath(files[i].path);
-        set[i].temporary = set[i].target + TemporarySuffix;
-        set[i].aside = set[i].target + ".previous" + TemporarySuffix;
+        NameFile(set[i], files[i].path);
+    }
+
+    // A replacement of the set cut off before is put right first: its old
+    // files aside would otherwise be taken for this one's.
+    int error = 0;
+    const char* step = nullptr;
+    std::size_t steps = 0;
+    if (count > 1 && (error = Recover(set, steps, step)) != 0)
+    {
+        reason = Reason(step, error);
+        return false;
     }
 
     // Every new file whole on the disk before any old one is touched.
-    int error = 0;
-    const char* step = nullptr;
     for (std::size_t i = 0; i < count && step == nullptr; ++i)
     {
         if ((step = WriteTemporary(set[i].temporary, files[i].data, files[i].size, i, error)) != nullptr)
@@ -239,13 +356,14 @@ bool ReplaceFiles(const FileContent* files, std::size_t count, std::size_t& fail
     if (step != nullptr)
     {
         reason = Reason(step, error);
-        if (!PutBack(set))
+        const char* putBackStep = nullptr;
+        if (PutBack(set, steps, putBackStep) != 0)
             reason += "; an old file could not be put back and waits beside it";
         return false;
     }
-    for (const Replacement& file : set)
-        if (file.movedAside)
-            unlink(file.aside.c_str());
+    for (std::size_t i = 0; i < count; ++i)
+        if (set[i].movedAside && InjectedFault(ReplaceStep::Remove, i) == 0)
+            unlink(set[i].aside.c_str());
 
     // The new files are in place; without this flush a power cut could still
     // leave the old names pointing at nothing.

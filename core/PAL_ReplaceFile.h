@@ -10,7 +10,9 @@
 // Files that belong together (a replay's starting state and its input) are
 // replaced as one set: every new file is written whole to its temporary file
 // first; only then do the old files step aside and the new ones take their
-// names, and a failure on the way puts every old file back.
+// names, and a failure on the way puts every old file back. A set whose
+// replacement was cut off on the way (a crash, a kill) is put right by
+// RecoverFiles, which ReplaceFiles itself runs first.
 
 #include "Core_String.h"
 
@@ -50,8 +52,29 @@ struct FileContent
 // aside first and its new form takes its name last, so that even a crash on
 // the way never leaves it beside another file's other version (only without
 // it). failed is the index of the file whose step failed, or whose folder
-// could not be flushed.
+// could not be flushed. An earlier replacement of the set that did not
+// finish is put right first (RecoverFiles); when that fails, nothing else is
+// done and the answer is false.
 bool ReplaceFiles(const FileContent* files, std::size_t count, std::size_t& failed, Core::String& reason);
+
+// Where an old file of a set waits while the set changes: its path followed
+// by AsideSuffix (which ends in TemporarySuffix, so it is never listed).
+extern const char AsideSuffix[];
+
+// Puts right a set whose ReplaceFiles was cut off on the way, given the
+// set's paths in the order ReplaceFiles was given them. While the first file
+// is missing and its old form waits aside, the renames had begun: every new
+// file already in place goes back to its temporary name, every old file
+// returns to its own (the first one last), and the temporary files go. When
+// the first file is in place, the old files still waiting aside are what a
+// finished replacement had not yet removed, and they go. So the set is
+// always its old or its new version, whole; a set that had no first file
+// before stays without one. Each step leaves a state that the next call puts
+// right in the same way, so a call cut off itself is finished by the next.
+// True when the set stands whole (as found, or put right); false, with
+// reason holding the failing step and the system's text, when a rename or a
+// removal failed.
+bool RecoverFiles(const char* const* paths, std::size_t count, Core::String& reason);
 
 // The writes go out in blocks of this many bytes.
 constexpr std::size_t ReplaceBlockSize = 4096;
@@ -61,9 +84,12 @@ constexpr std::size_t ReplaceBlockSize = 4096;
 // disk or a failing device would make it. index counts the blocks written to
 // the file, from 0, for Write; the renames of the replace, from 0, for Rename
 // (for a set, first each old file's move aside, then each new file's rename
-// into place); and for the other steps it is the file's place in the set (0
-// for a single file). One hook at a time; null removes it. Set and cleared
-// while no other thread replaces files.
+// into place); the steps of a recovery, from 0, for Recover (each rename and
+// removal of RecoverFiles, or of the putting back after a set failed); and
+// for the other steps it is the file's place in the set (0 for a single
+// file). A failed Remove leaves the old file aside, as a removal that fails
+// does. One hook at a time; null removes it. Set and cleared while no other
+// thread replaces files.
 enum class ReplaceStep
 {
     Open,
@@ -72,6 +98,9 @@ enum class ReplaceStep
     Close,
     Rename,
     SyncFolder,
+    // The removal of an old file set aside, once its set is in place.
+    Remove,
+    Recover,
 };
 typedef int (*ReplaceFault)(ReplaceStep step, std::size_t index, void* context);
 void SetReplaceFault(ReplaceFault fault, void* context);

@@ -266,7 +266,9 @@ public:
     // and writes one line on standard error naming the file and the reason.
     // A recording keeps its starting state in memory; when it stops, its
     // input and that start replace the replay's two files together, or both
-    // old files stay as they were.
+    // old files stay as they were. A replacement cut off on the way (a crash,
+    // a kill) is put right wherever a replay is listed, loaded or written
+    // over, so that the replay is its old or its new pair, whole and listed.
     bool SaveGame(const Core::String& name);
     void LoadGame(const Core::String& name);
     void ReplayRecordingStart(const Core::String& name);
@@ -322,6 +324,12 @@ private:
     // file cannot be opened.
     bool LoadFromPath(const Core::String& path);
     static bool ReadWholeFile(const Core::String& path, std::vector<std::uint8_t>& bytes);
+    // When path names a replay's input or start file, puts right a
+    // replacement of the replay's two files that was cut off
+    // (PAL::RecoverFiles); a failure is one line on standard error.
+    static void RecoverReplayOf(const Core::String& path);
+    // The same for every replay of the saves folder that has a file aside.
+    static void RecoverUnfinishedReplays();
     // After a load that failed on the way: no level, a fresh physics engine.
     void RecoverFromFailedLoad();
     void RelinkBodies();

@@ -190,6 +190,7 @@ void Game::ReadReplayFile()
     if (m_PendingRequest != StartReplayRequest)
         return;
     std::vector<std::uint8_t> bytes;
+    RecoverReplayOf(m_ReplayPath);
     const bool opened = ReadWholeFile(m_ReplayPath, bytes);
     Core::MemoryFile in(bytes.data(), std::uint32_t(bytes.size()));
     // A missing or damaged replay ends the playback before it begins.

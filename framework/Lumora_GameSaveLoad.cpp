@@ -189,9 +189,50 @@ Core::StringVector Game::GetSavedGames() const
     return saves;
 }
 
+void Game::RecoverReplayOf(const Core::String& path)
+{
+    const Core::String upper = UpperCase(path);
+    std::size_t marker = 0;
+    if (EndsWith(upper, "_REPLAYDATA"))
+        marker = sizeof("_REPLAYDATA") - 1;
+    else if (EndsWith(upper, "_GAMESAVED"))
+        marker = sizeof("_GAMESAVED") - 1;
+    else
+        return;
+    const Core::String name = path.substr(0, path.size() - marker);
+    // The input, by which the replay is listed, is the set's first file, as
+    // the recording's stop wrote it.
+    const Core::String input = name + "_replayData";
+    const Core::String start = name + "_gameSaved";
+    const char* const files[] = {input.c_str(), start.c_str()};
+    Core::String reason;
+    if (!PAL::RecoverFiles(files, 2, reason))
+        Core::ReportFileError(input.c_str(), ("the replay cannot be put right: " + reason).c_str());
+}
+
+void Game::RecoverUnfinishedReplays()
+{
+    const Core::String directory = GetSavesDirectory();
+    Core::StringVector names;
+    PAL::ListDirectory(directory, names);
+    const Core::String aside = UpperCase(PAL::AsideSuffix);
+    for (const Core::String& name : names)
+    {
+        const Core::String upper = UpperCase(name);
+        if (!EndsWith(upper, aside.c_str()))
+            continue;
+        const Core::String file = name.substr(0, name.size() - aside.size());
+        if (IsSaveName(file))
+            RecoverReplayOf(directory + "\\" + file);
+    }
+}
+
 Core::StringVector Game::GetReplayFiles() const
 {
     static const char marker[] = "_REPLAYDATA";
+    // A replay whose files were being replaced when the game was cut off is
+    // listed again, as its old or its new version.
+    RecoverUnfinishedReplays();
     Core::StringVector replays;
     for (const Core::String& name : SaveFolderFiles())
     {
@@ -231,6 +272,8 @@ bool Game::SaveToPath(const Core::String& path)
         Core::ReportFileError(path.c_str(), "the game was not saved: its state could not be written");
         return false;
     }
+    // A save over one of a replay's files goes over the replay as it stands.
+    RecoverReplayOf(path);
     const PAL::FileContent file = {path.c_str(), out.GetData(), out.GetSize()};
     return ReplaceFilesReported(&file, 1, "the game");
 }
@@ -238,6 +281,7 @@ bool Game::SaveToPath(const Core::String& path)
 bool Game::LoadFromPath(const Core::String& path)
 {
     std::vector<std::uint8_t> bytes;
+    RecoverReplayOf(path);
     if (path.empty() || !ReadWholeFile(path, bytes))
         return false;
     ReleaseLevel();

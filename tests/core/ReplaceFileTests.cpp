@@ -2,17 +2,20 @@
 // it writes, leaves the old file exactly as it was and no temporary file
 // behind (a killed writer cannot remove its own, which is why readers skip
 // such names); every failure is reported with the system's reason. A set of
-// files that belong together is replaced whole or not at all.
+// files that belong together is replaced whole or not at all, and one whose
+// writer was killed on the way is put right: its old or its new files.
 
 #include "StreamTestSupport.h"
 
 #include "Core_FileReport.h"
+#include "KilledReplace.h"
 #include "KilledWriter.h"
 #include "PAL_ReplaceFile.h"
 #include "ReplaceFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -288,6 +291,319 @@ TEST(ReplaceFiles, TheFirstFileIsNeverBesideTheOtherVersionOfTheSecond)
     const std::map<std::string, std::string> landed = {{"run_replayData", pair.newFirst},
                                                        {"run_gameSaved", pair.newSecond}};
     EXPECT_EQ(landed, watch.seen.back());
+}
+
+// --- sets cut off on the way ---------------------------------------------------------
+
+// The old files a pair may have had: both, only the first (the one the set
+// is found by), or none.
+enum class OldFiles
+{
+    Both,
+    FirstOnly,
+    None,
+};
+
+const char* Describe(OldFiles old)
+{
+    return old == OldFiles::Both        ? "both old files"
+           : old == OldFiles::FirstOnly ? "only an old first file"
+                                        : "no old file";
+}
+
+using KilledReplace::At;
+using KilledReplace::Outcome;
+
+// A pair that the killed program replaces, over the old files it had; the
+// new bytes wait in files of another folder.
+struct KilledPair
+{
+    explicit KilledPair(OldFiles had) : old(had)
+    {
+        Put(sources.Path() / "first", newFirst);
+        Put(sources.Path() / "second", newSecond);
+        Reset();
+    }
+
+    // The folder holds these files, and nothing else.
+    void Restore(const std::map<std::string, std::string>& files) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove(entry.path());
+        for (const auto& file : files)
+            Put(folder.Path() / file.first, file.second);
+    }
+    // The old files again.
+    void Reset() const { Restore(OldPair()); }
+    std::map<std::string, std::string> OldPair() const
+    {
+        std::map<std::string, std::string> pair;
+        if (old != OldFiles::None)
+            pair["run_replayData"] = "old input";
+        if (old == OldFiles::Both)
+            pair["run_gameSaved"] = "old start";
+        return pair;
+    }
+
+    Outcome Replace(const At& kill, const At* fail = nullptr) const
+    {
+        return KilledReplace::Replace(first, second, (sources.Path() / "first").string(),
+                                      (sources.Path() / "second").string(), kill, fail);
+    }
+    Outcome Recover(const At& kill) const { return KilledReplace::Recover(first, second, kill); }
+    bool RecoverHere(Core::String& reason) const
+    {
+        const char* const paths[] = {first.c_str(), second.c_str()};
+        return PAL::RecoverFiles(paths, 2, reason);
+    }
+
+    // The pair as it is found by its first file: "old" or "new" when the
+    // first file is beside its own version of the second (an old first file
+    // without the second it never had), with no old file left aside;
+    // "absent" without the first file; else what the folder holds.
+    std::string Version() const
+    {
+        const auto files = FolderContents(folder.Path());
+        std::map<std::string, std::string> pair;
+        std::string held;
+        for (const auto& file : files)
+        {
+            held += " " + file.first + "=" + Label(file.second);
+            if (file.first == "run_replayData" || file.first == "run_gameSaved")
+                pair.insert(file);
+        }
+        if (files.count("run_replayData") == 0)
+            return "absent";
+        const std::map<std::string, std::string> oldPair = OldPair();
+        const std::map<std::string, std::string> newPair = {{"run_replayData", newFirst}, {"run_gameSaved", newSecond}};
+        const bool aside = std::any_of(files.begin(), files.end(), [](const auto& file) {
+            return file.first.size() > std::strlen(PAL::AsideSuffix) &&
+                   file.first.compare(file.first.size() - std::strlen(PAL::AsideSuffix), std::string::npos,
+                                      PAL::AsideSuffix) == 0;
+        });
+        if (!aside && pair == oldPair)
+            return "old";
+        if (!aside && pair == newPair)
+            return "new";
+        return "mixed:" + held;
+    }
+
+    std::string Label(const std::string& bytes) const
+    {
+        return bytes == newFirst ? "new input" : bytes == newSecond ? "new start" : bytes;
+    }
+
+    const OldFiles old;
+    ScratchFolder folder;
+    ScratchFolder sources;
+    const std::string first = (folder.Path() / "run_replayData").string();
+    const std::string second = (folder.Path() / "run_gameSaved").string();
+    const std::string newFirst = std::string(PAL::ReplaceBlockSize + 5, 'F');
+    const std::string newSecond = std::string(PAL::ReplaceBlockSize + 9, 'S');
+};
+
+// What the pair is once put right after a kill: the old version until the
+// new first file took its name, the new one after; a pair that had no first
+// file stays without one until then.
+std::string Expected(OldFiles old, bool landed)
+{
+    return landed ? "new" : old == OldFiles::None ? "absent" : "old";
+}
+
+// The replacing program killed at each step, from the writing of the
+// temporary files, through each of the four renames, to the removal of the
+// old files and the folder's flush: put right, the pair is its old or its
+// new version, whole, and no new file is ever beside an old one. Put right
+// again, it stays so.
+TEST(RecoverFiles, AKillAtAnyStepOfAReplacementLeavesTheOldOrTheNewPair)
+{
+    using PAL::ReplaceStep;
+    const struct
+    {
+        At kill;
+        bool landed;
+    } rows[] = {
+        {{ReplaceStep::Open, 1}, false},   // the first temporary file written
+        {{ReplaceStep::Rename, 0}, false}, // before the old first file steps aside
+        {{ReplaceStep::Rename, 1}, false}, // before the old second file steps aside
+        {{ReplaceStep::Rename, 2}, false}, // before the new second file takes its name
+        {{ReplaceStep::Rename, 3}, false}, // before the new first file takes its name
+        {{ReplaceStep::Remove, 0}, true},  // both old files still aside
+        {{ReplaceStep::Remove, 1}, true},  // the old second file still aside
+        {{ReplaceStep::SyncFolder, 0}, true},
+    };
+    for (const OldFiles old : {OldFiles::Both, OldFiles::FirstOnly, OldFiles::None})
+    {
+        KilledPair pair(old);
+        for (const auto& row : rows)
+        {
+            const std::string label = std::string(Describe(old)) + ", killed at " + KilledReplace::Describe(row.kill);
+            pair.Reset();
+            // An old file that was not there is never removed.
+            const bool reached = row.kill.step != ReplaceStep::Remove ||
+                                 (row.kill.index == 0 ? old != OldFiles::None : old == OldFiles::Both);
+            ASSERT_EQ(reached ? Outcome::Killed : Outcome::Finished, pair.Replace(row.kill)) << label;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                Core::String reason;
+                EXPECT_TRUE(pair.RecoverHere(reason)) << label << ": " << reason.c_str();
+                EXPECT_EQ(Expected(old, row.landed), pair.Version()) << label << ", pass " << pass;
+            }
+        }
+    }
+}
+
+// Putting right is cut off too, at each of its steps, and so is the putting
+// back of a pair whose new first file failed to take its name: the next call
+// finishes the work, and the pair is whole.
+TEST(RecoverFiles, AKillAtAnyStepOfPuttingRightIsFinishedByTheNextCall)
+{
+    using PAL::ReplaceStep;
+    const At failedRename{ReplaceStep::Rename, 3};
+    const struct
+    {
+        const char* what;
+        At kill;
+        const At* fail;
+        bool landed;
+    } starts[] = {
+        {"both old files aside", {ReplaceStep::Rename, 2}, nullptr, false},
+        {"the new second file in", {ReplaceStep::Rename, 3}, nullptr, false},
+        {"the new pair in, the old files aside", {ReplaceStep::Remove, 0}, nullptr, true},
+        {"the new first file failed to take its name", {}, &failedRename, false},
+    };
+    for (const OldFiles old : {OldFiles::Both, OldFiles::FirstOnly})
+    {
+        KilledPair pair(old);
+        for (const auto& start : starts)
+        {
+            // What the kill left, put back before each recovery.
+            std::map<std::string, std::string> cutOff;
+            if (start.fail == nullptr)
+            {
+                pair.Reset();
+                ASSERT_EQ(Outcome::Killed, pair.Replace(start.kill)) << Describe(old) << ", " << start.what;
+                cutOff = FolderContents(pair.folder.Path());
+            }
+            std::size_t killed = 0;
+            for (std::size_t step = 0;; ++step)
+            {
+                const std::string label = std::string(Describe(old)) + ", " + start.what +
+                                          ", recovery killed at step " + std::to_string(step);
+                const At kill{ReplaceStep::Recover, step};
+                Outcome outcome;
+                if (start.fail != nullptr)
+                {
+                    pair.Reset();
+                    outcome = pair.Replace(kill, start.fail);
+                }
+                else
+                {
+                    pair.Restore(cutOff);
+                    outcome = pair.Recover(kill);
+                }
+                ASSERT_NE(Outcome::Broken, outcome) << label;
+                if (outcome == Outcome::Finished)
+                    break;
+                ++killed;
+                Core::String reason;
+                EXPECT_TRUE(pair.RecoverHere(reason)) << label << ": " << reason.c_str();
+                EXPECT_EQ(Expected(old, start.landed), pair.Version()) << label;
+            }
+            EXPECT_GT(killed, 0u) << Describe(old) << ", " << start.what << ": no step to kill";
+        }
+    }
+}
+
+// A replace that follows one cut off puts that one right first: the old
+// files it takes aside are the pair's own, so a kill in its middle still
+// leaves the old pair (not the old first file with the cut-off one's second).
+TEST(ReplaceFiles, AReplaceAfterOneCutOffPutsItRightFirst)
+{
+    using PAL::ReplaceStep;
+    KilledPair pair(OldFiles::Both);
+    ASSERT_EQ(Outcome::Killed, pair.Replace({ReplaceStep::Rename, 3}));
+    ASSERT_EQ(Outcome::Killed, pair.Replace({ReplaceStep::Rename, 2}));
+    Core::String reason;
+    EXPECT_TRUE(pair.RecoverHere(reason)) << reason.c_str();
+    EXPECT_EQ("old", pair.Version());
+
+    ASSERT_EQ(Outcome::Killed, pair.Replace({ReplaceStep::Rename, 3}));
+    ASSERT_EQ(Outcome::Finished, pair.Replace({ReplaceStep::Open, 9}));
+    EXPECT_EQ("new", pair.Version());
+}
+
+// A rename or removal that fails while a pair is put right is reported with
+// the system's reason and leaves the rest to the next call, which finishes
+// it; a replace over such a pair does nothing else and says why.
+TEST(RecoverFiles, AStepThatFailsIsReportedAndTheNextCallFinishes)
+{
+    using PAL::ReplaceStep;
+    KilledPair pair(OldFiles::Both);
+    for (std::size_t step = 0;; ++step)
+    {
+        const std::string label = "step " + std::to_string(step);
+        pair.Reset();
+        ASSERT_EQ(Outcome::Killed, pair.Replace({ReplaceStep::Rename, 3})) << label;
+        ReplaceFaults::NthStep fault{ReplaceStep::Recover, step, EACCES};
+        Core::String reason;
+        bool recovered = false;
+        {
+            ReplaceFaults::Scope scope(fault);
+            recovered = pair.RecoverHere(reason);
+        }
+        if (fault.asked == 0)
+        {
+            EXPECT_TRUE(recovered) << label;
+            EXPECT_GE(step, 3u) << "the new second file and both old files go back";
+            break;
+        }
+        // A temporary file that cannot be removed is no failure: it is
+        // never read.
+        if (recovered)
+        {
+            EXPECT_EQ("", reason) << label;
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, reason.ToStdString().find(std::strerror(EACCES)))
+                << label << ": " << reason.c_str();
+        }
+        EXPECT_TRUE(pair.RecoverHere(reason)) << label << ": " << reason.c_str();
+        EXPECT_EQ("old", pair.Version()) << label;
+    }
+
+    pair.Reset();
+    ASSERT_EQ(Outcome::Killed, pair.Replace({ReplaceStep::Rename, 3}));
+    const auto cutOff = FolderContents(pair.folder.Path());
+    ReplaceFaults::NthStep fault{ReplaceStep::Recover, 0, EACCES};
+    std::size_t failed = 9;
+    Core::String reason;
+    {
+        ReplaceFaults::Scope scope(fault);
+        const PAL::FileContent files[] = {{pair.first.c_str(), "x", 1}, {pair.second.c_str(), "y", 1}};
+        EXPECT_FALSE(PAL::ReplaceFiles(files, 2, failed, reason));
+    }
+    EXPECT_EQ(0u, failed);
+    EXPECT_NE(std::string::npos, reason.ToStdString().find(std::strerror(EACCES))) << reason.c_str();
+    EXPECT_EQ(cutOff, FolderContents(pair.folder.Path()));
+    EXPECT_TRUE(pair.RecoverHere(reason)) << reason.c_str();
+    EXPECT_EQ("old", pair.Version());
+}
+
+// Names are matched without regard to case: a pair whose files have other
+// cases than the names asked for is put back under its own names.
+TEST(RecoverFiles, APairWhoseNamesDifferInCaseIsPutBackUnderItsOwnNames)
+{
+    KilledPair pair(OldFiles::None);
+    Put(pair.folder.Path() / "Run_REPLAYDATA", "old input");
+    Put(pair.folder.Path() / "Run_GAMESAVED", "old start");
+    ASSERT_EQ(Outcome::Killed, pair.Replace({PAL::ReplaceStep::Rename, 3}));
+    EXPECT_EQ(0u, FolderContents(pair.folder.Path()).count("Run_REPLAYDATA"));
+    Core::String reason;
+    EXPECT_TRUE(pair.RecoverHere(reason)) << reason.c_str();
+    const std::map<std::string, std::string> old = {{"Run_REPLAYDATA", "old input"}, {"Run_GAMESAVED", "old start"}};
+    EXPECT_EQ(old, FolderContents(pair.folder.Path()));
 }
 
 TEST(ReplaceFile, TemporaryNamesEndInTheSuffixInAnyCase)

@@ -20,6 +20,7 @@
 #include "Core_MemoryFile.h"
 #include "FakeInputSource.h"
 #include "GameTestSupport.h"
+#include "KilledReplace.h"
 #include "KilledWriter.h"
 #include "Lumora_Camera.h"
 #include "Lumora_Jukebox.h"
@@ -797,6 +798,149 @@ TEST_F(SaveFixture, AReplayWhoseStartCannotBeSavedLeavesTheOldReplayWholeAndSays
         ASSERT_EQ(recorded[frame], PosesOf(*game)) << frame;
     }
     EXPECT_FALSE(game->IsPlayingBack());
+}
+
+// The game killed while a replay's two files change, at any step of the
+// replacement (or of putting such a replacement right, killed in turn): the
+// next game lists the replay, and plays it, as the old replay or the new
+// one, whole, pose for pose; never the new start with the old input. Either
+// the listing or the replay's start is the first to look at it.
+TEST_F(SaveFixture, AReplayKilledWhileItsFilesChangeIsListedAndPlaysAsTheOldOrTheNewOne)
+{
+    Step(2);
+    const std::string dataPath = SavePath("run_replayData");
+    const std::string startPath = SavePath("run_gameSaved");
+    SavePath("gameSaved_OnReplayStart");
+    for (const char* name : {"run_replayData", "run_gameSaved"})
+        for (const char* suffix : {PAL::TemporarySuffix, PAL::AsideSuffix})
+            SavePath((std::string(name) + suffix).c_str());
+    // The old replay on level0; the new one, longer and with other input,
+    // on level2.
+    const std::vector<Poses> oldPoses = Record("run", 8);
+    Step(1);
+    const std::vector<std::uint8_t> oldData = FileBytes(dataPath);
+    const std::vector<std::uint8_t> oldStart = FileBytes(startPath);
+    game->GoToLevel(2);
+    Step(1);
+    const std::vector<Poses> newPoses = Record("run", 11);
+    Step(1);
+    const std::vector<std::uint8_t> newData = FileBytes(dataPath);
+    const std::vector<std::uint8_t> newStart = FileBytes(startPath);
+    ASSERT_NE(oldData, newData);
+    ASSERT_NE(oldStart, newStart);
+    // The new pair's bytes wait outside the saves folder for the killed
+    // program.
+    char sources[] = "/tmp/replay-kill-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(sources));
+    const std::string newDataFile = std::string(sources) + "/input";
+    const std::string newStartFile = std::string(sources) + "/start";
+    WriteBytes(newDataFile, newData);
+    WriteBytes(newStartFile, newStart);
+    struct RemoveSources
+    {
+        std::string folder, files[2];
+        ~RemoveSources()
+        {
+            for (const std::string& file : files)
+                std::remove(file.c_str());
+            rmdir(folder.c_str());
+        }
+    } removeSources{sources, {newDataFile, newStartFile}};
+
+    using KilledReplace::At;
+    using PAL::ReplaceStep;
+    const At noRecoveryKill{ReplaceStep::Recover, 99};
+    // Which looks first: the listing, the replay's start, or each in a run
+    // of its own (where the replay is hidden until it is put right).
+    enum First
+    {
+        Listing = 1,
+        Start = 2,
+        Each = 3,
+    };
+    struct Row
+    {
+        At kill;
+        At recoveryKill;
+        bool landed;
+        int first;
+    };
+    std::vector<Row> rows = {
+        // The input written, the start not yet.
+        {{ReplaceStep::Open, 1}, noRecoveryKill, false, Listing},
+        // Before the old input steps aside, before the old start does,
+        // before the new start and before the new input take their names.
+        {{ReplaceStep::Rename, 0}, noRecoveryKill, false, Start},
+        {{ReplaceStep::Rename, 1}, noRecoveryKill, false, Each},
+        {{ReplaceStep::Rename, 2}, noRecoveryKill, false, Each},
+        {{ReplaceStep::Rename, 3}, noRecoveryKill, false, Each},
+        // The new pair in, both old files still aside, then the old start.
+        {{ReplaceStep::Remove, 0}, noRecoveryKill, true, Listing},
+        {{ReplaceStep::Remove, 1}, noRecoveryKill, true, Start},
+        // All done but the folder's flush.
+        {{ReplaceStep::SyncFolder, 0}, noRecoveryKill, true, Listing},
+    };
+    // Killed after the new start took its name, the replay is put right in
+    // five steps (that start back, the old start, the old input, the two
+    // temporary files); each of them killed too.
+    for (std::size_t step = 0; step < 5; ++step)
+        rows.push_back(
+            {{ReplaceStep::Rename, 3}, {ReplaceStep::Recover, step}, false, step % 2 == 0 ? Listing : Start});
+
+    for (const Row& row : rows)
+        for (const bool listFirst : {true, false})
+        {
+            if ((row.first & (listFirst ? Listing : Start)) == 0)
+                continue;
+            const std::string label = "killed at " + KilledReplace::Describe(row.kill) +
+                                      (row.recoveryKill.index != noRecoveryKill.index
+                                           ? ", then at " + KilledReplace::Describe(row.recoveryKill)
+                                           : std::string()) +
+                                      (listFirst ? ", listed first" : ", started first");
+            for (const char* name : {"run_replayData", "run_gameSaved"})
+                for (const char* suffix : {PAL::TemporarySuffix, PAL::AsideSuffix})
+                    std::remove((SavesFolder() + "/" + name + suffix).c_str());
+            WriteBytes(dataPath, oldData);
+            WriteBytes(startPath, oldStart);
+            ASSERT_EQ(KilledReplace::Outcome::Killed,
+                      KilledReplace::Replace(dataPath, startPath, newDataFile, newStartFile, row.kill))
+                << label;
+            if (row.recoveryKill.index != noRecoveryKill.index)
+            {
+                ASSERT_EQ(KilledReplace::Outcome::Killed, KilledReplace::Recover(dataPath, startPath, row.recoveryKill))
+                    << label;
+            }
+
+            const auto listed = [&] {
+                const Core::StringVector replays = game->GetReplayFiles();
+                return std::vector<std::string>(replays.begin(), replays.end());
+            };
+            if (listFirst)
+            {
+                EXPECT_EQ(std::vector<std::string>{"run"}, listed()) << label;
+            }
+            game->ReplayStart("run");
+            Step(1);
+            const bool isNew = FileBytes(dataPath) == newData;
+            EXPECT_EQ(row.landed, isNew) << label;
+            EXPECT_EQ(isNew ? newData : oldData, FileBytes(dataPath)) << label;
+            EXPECT_EQ(isNew ? newStart : oldStart, FileBytes(startPath)) << label << ": the start of the other replay";
+            const std::vector<Poses>& poses = isNew ? newPoses : oldPoses;
+            const char* level = isNew ? "level2" : "level0";
+            ASSERT_TRUE(game->IsPlayingBack()) << label;
+            for (std::size_t frame = 0; frame + 1 < poses.size(); ++frame)
+            {
+                if (frame > 0)
+                    Step(1);
+                ASSERT_EQ(level, game->GetCurrentLevel()->GetName()) << label << ", frame " << frame;
+                ASSERT_EQ(poses[frame], PosesOf(*game)) << label << ", frame " << frame;
+            }
+            EXPECT_FALSE(game->IsPlayingBack()) << label;
+            Step(1);
+            EXPECT_EQ(std::vector<std::string>{"run"}, listed()) << label;
+            for (const char* name : {"run_replayData", "run_gameSaved"})
+                EXPECT_FALSE(Exists(SavesFolder() + "/" + name + PAL::AsideSuffix)) << label << ": " << name;
+        }
 }
 
 // When only the folder's flush fails, after the rename, the new file is in
