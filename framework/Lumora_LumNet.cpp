@@ -170,6 +170,8 @@ bool LumNet::OpenHostChannels()
         if (!m_Session->Host(address, m_MaxPlayers))
             return false;
         m_Session->SetAdmissionTimeOut(m_JoinTimeOutMs);
+        // A connection that has asked to join keeps its place until its reply.
+        m_Session->SetAdmissionRequestId(NetMessageId::JoinRequest);
         if (!m_Session->GetLocalAddress(NetChannel::HostStream, m_ServerAddress))
         {
             m_Session->StopHosting(true);

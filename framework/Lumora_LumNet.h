@@ -81,9 +81,11 @@ public:
     // what that peer's send queue takes (1 MiB).
     static constexpr std::uint32_t MaxRelayedPayload = 64 * 1024;
     // A connection to the host that has not joined within this time is
-    // closed, and while the host is at its bound of connections a newcomer
-    // takes the place of the oldest one that has not yet asked to join (or
-    // is refused when every one has).
+    // closed. While the host is at its bound of connections, a newcomer
+    // takes the place of the oldest one that has not asked to join (or whose
+    // join was refused, its reply sent), and is refused when every one is a
+    // player or holds a join not yet answered. A refused join's connection
+    // is closed once its reply has gone out.
     static constexpr std::uint32_t JoinTimeOutMs = 5000;
     // A client's world snapshot is sent at most once per this many
     // milliseconds; a request that comes sooner is answered when they end.

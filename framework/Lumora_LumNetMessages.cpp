@@ -160,23 +160,40 @@ void LumNet::HostReceived(const Network::Lum_Event& event)
 void LumNet::HostJoinRequest(const Network::Lum_Event& event)
 {
     // A join comes on an accepted stream connection, once per connection.
-    if (event.channelNumber != NetChannel::HostStream || event.channel == nullptr || !m_Hosting)
+    if (event.channelNumber != NetChannel::HostStream || event.channel == nullptr)
         return;
+    // The session keeps the connection's place while its request waits for
+    // an answer: every request read is answered, or passed over.
+    const auto ignore = [this, &event]() { m_Session->IgnoreRequest(event.channelNumber, event.address); };
+    if (!m_Hosting)
+    {
+        ignore();
+        return;
+    }
     for (const Network::NetAddress& address : m_JoinedConnections)
     {
         if (address.SamePeer(event.address))
+        {
+            ignore();
             return;
+        }
     }
     Core::String password;
     Core::SmartPointer<LumPlayer> record = LUMORA_NEW LumPlayer;
     if (!NetPayload::ReadJoinRequest(event.payload, event.payloadLength, password, *record))
+    {
+        ignore();
         return;
+    }
     m_JoinedConnections.push_back(event.address);
 
+    // A refused connection is closed once its reply has gone out.
     const auto reply = [this, &event](std::int32_t value) {
         std::uint8_t bytes[4];
         NetPayload::PutInt(bytes, value);
         m_Session->Send(event.channelNumber, NetMessageId::JoinReply, bytes, 4, event.address);
+        if (value < 0)
+            m_Session->RefuseConnection(event.channelNumber, event.address);
     };
     if (std::int64_t(m_AllPlayers->GetSize()) >= std::int64_t(m_MaxPlayers))
     {
@@ -205,7 +222,7 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
         return;
     }
     reply(player->GetID());
-    // Joined: the connection is no longer one that must join in time.
+    // Joined: the connection keeps its place and has no time-out.
     m_Session->AdmitConnection(event.channelNumber, event.address);
     SendPlayerListTo(player);
     AddPlayer(player);

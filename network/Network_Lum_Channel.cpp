@@ -110,8 +110,8 @@ Lum_Channel::Lum_Channel()
     : socket(-1), socketType(-1), receiveBuffer(nullptr), receiveCapacity(0), sendBuffer(nullptr), sendCapacity(0),
       receiveMutex(nullptr), sendMutex(nullptr), number(-1), flags(0), optionMask(0), useCount(0),
       useCountMutex(nullptr), accepted(false), connectInProgress(false), connected(false), closing(false),
-      threadManager(nullptr), listening(false), backlog(0), acceptedAt(0.0), lastReceivedAt(0.0),
-      deliveredFrame(false), admitted(false), m_PendingOffset(0), m_PendingSize(0)
+      threadManager(nullptr), listening(false), backlog(0), acceptedAt(0.0), lastReceivedAt(0.0), unansweredRequests(0),
+      admitted(false), refused(false), m_PendingOffset(0), m_PendingSize(0)
 {
 }
 
@@ -163,6 +163,21 @@ bool Lum_Channel::CloseSocket()
     socket = -1;
     socketType = -1;
     return true;
+}
+
+void Lum_Channel::EndStream()
+{
+    if (socket == -1)
+        return;
+    shutdown(socket, SHUT_WR);
+    // Bounded: a peer that keeps sending is reset after all.
+    char discarded[4096];
+    for (int i = 0; i < 256; ++i)
+    {
+        const ssize_t got = recv(socket, discarded, sizeof(discarded), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
 }
 
 bool Lum_Channel::EnsureBuffer(std::uint32_t size, int which)

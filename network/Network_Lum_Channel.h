@@ -80,6 +80,10 @@ public:
     const NetAddress& RefreshLocalAddress();
     // Closes the socket; only a close that succeeds forgets it.
     bool CloseSocket();
+    // Ends a stream's sending side and passes over what the peer sent that
+    // was not read, so that closing the socket next sends no reset: the peer
+    // reads everything sent to it, then the end of the stream.
+    void EndStream();
 
     // Grows the receive (0) or send (1) buffer to at least `size` bytes; the
     // contents are not kept.
@@ -150,10 +154,12 @@ public:
     // connection was accepted and when its socket last gave bytes.
     double acceptedAt;
     double lastReceivedAt;
-    // An accepted connection that delivered a whole frame, and one its owner
-    // admitted (Lum_Session::AdmitConnection).
-    bool deliveredFrame;
+    // An accepted connection's admission (Lum_Session): the requests it
+    // sent that its owner has not answered yet (counted by the network
+    // thread as it reads them), and the owner's answer.
+    std::atomic<std::int32_t> unansweredRequests;
     bool admitted;
+    bool refused;
 
 private:
     SendStatus SendLocked(const std::uint8_t* data, std::uint32_t size);

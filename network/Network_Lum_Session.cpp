@@ -48,9 +48,9 @@ Lum_Session::Lum_Session()
       m_NetworkPriority(0), m_ListenBacklog(0), m_NetworkThread(nullptr), m_BroadcastThread(nullptr),
       m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
       m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_WakeFd(-1),
-      m_AdmissionTimeOutMs(0), m_MidFrameTimeOutMs(DefaultMidFrameTimeOutMs), m_NetworkPasses(0), m_Callback(nullptr),
-      m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs),
-      m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
+      m_AdmissionTimeOutMs(0), m_AdmissionRequestId(AnyMessageId), m_MidFrameTimeOutMs(DefaultMidFrameTimeOutMs),
+      m_NetworkPasses(0), m_Callback(nullptr), m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr),
+      m_Context(nullptr), m_HighestSocket(-1)
 {
 }
 
@@ -411,12 +411,37 @@ void Lum_Session::SetMidFrameTimeOut(std::uint32_t milliseconds)
 
 bool Lum_Session::AdmitConnection(std::int32_t number, const NetAddress& peer)
 {
+    return AnswerRequest(number, peer, Admitted);
+}
+
+bool Lum_Session::RefuseConnection(std::int32_t number, const NetAddress& peer)
+{
+    return AnswerRequest(number, peer, Refused);
+}
+
+bool Lum_Session::IgnoreRequest(std::int32_t number, const NetAddress& peer)
+{
+    return AnswerRequest(number, peer, Ignored);
+}
+
+bool Lum_Session::AnswerRequest(std::int32_t number, const NetAddress& peer, Answer answer)
+{
     if (!LockTable(true))
         return false;
     Lum_Channel* record = FindConnection(number, peer);
     if (record != nullptr)
-        record->admitted = true;
+    {
+        // Only answers lower the count (under the table lock), and the
+        // network thread raises it before the request's event is posted.
+        if (record->unansweredRequests.load() > 0)
+            record->unansweredRequests.fetch_sub(1);
+        record->admitted = record->admitted || answer == Admitted;
+        record->refused = record->refused || answer == Refused;
+    }
     UnlockTable();
+    // The network thread closes a refused connection once its answer is out.
+    if (record != nullptr && answer == Refused)
+        WakeNetworkThread();
     return record != nullptr;
 }
 

@@ -139,16 +139,31 @@ public:
     // Admission of accepted connections. With a time-out (0, the default,
     // turns it off), a connection its owner has not admitted within that
     // time is closed, and a listener at its bound makes room for a newcomer
-    // by closing its oldest connection that has sent nothing yet, so that
-    // idle connections cannot keep others out. A connection whose request
-    // is in (a frame delivered, or bytes of one held or waiting) keeps its
-    // place until it is admitted or its time runs out; when every place is
-    // held so, the newcomer is refused.
+    // by closing its oldest connection that may go: one that holds no
+    // request (idle, or whose frames so far ask for nothing), or one whose
+    // refusal has gone out. A connection holding a request that its owner
+    // has not answered (a request frame delivered, or one being read, its
+    // message id among the bytes held or waiting in the socket) keeps its
+    // place until the answer or its time-out, so no request is cut off
+    // before its answer; when every place is held by an admitted
+    // connection or such a request, the newcomer is refused.
     void SetAdmissionTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetAdmissionTimeOut() const { return m_AdmissionTimeOutMs.load(); }
-    // Marks the accepted connection of that peer admitted; false when there
-    // is none.
+    // The message id of the frames that ask for admission. Until it is set,
+    // every frame counts as a request.
+    static constexpr std::uint32_t AnyMessageId = 0xFFFFFFFFu;
+    void SetAdmissionRequestId(std::uint32_t messageId) { m_AdmissionRequestId.store(messageId); }
+    std::uint32_t GetAdmissionRequestId() const { return m_AdmissionRequestId.load(); }
+    // The owner's answers to an accepted connection's request, each false
+    // when there is no such connection. Admitted, it stays and has no
+    // time-out. Refused, it is closed once everything sent to it has gone
+    // out and its peer has acknowledged it, its sending side first, so that
+    // the peer reads its answer whole and then the end of the stream (or
+    // its time-out closes it). Ignored (a request not answered at all), it
+    // may make room again.
     bool AdmitConnection(std::int32_t number, const NetAddress& peer);
+    bool RefuseConnection(std::int32_t number, const NetAddress& peer);
+    bool IgnoreRequest(std::int32_t number, const NetAddress& peer);
     void SetMidFrameTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetMidFrameTimeOut() const { return m_MidFrameTimeOutMs.load(); }
     // Passes the network thread has made (an idle session makes few).
@@ -204,8 +219,10 @@ private:
     void ServeConnectRequests(PAL::Thread* thread);
     void ServeSendRequests(PAL::Thread* thread);
     bool AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel* record, Action action);
-    // Closes connections past their admission or mid-frame time; returns the
-    // milliseconds until the next such time (table lock held for writing).
+    // Closes connections past their admission or mid-frame time, and those
+    // refused once their answer has gone out and been acknowledged; returns
+    // the milliseconds until the next such time (table lock held for
+    // writing).
     double ServeDeadlines(double now);
     // Wakes the network thread out of its wait.
     void WakeNetworkThread();
@@ -213,8 +230,18 @@ private:
     // writing).
     void QueueClose(Lum_Channel* record);
     // At a listener's bound: the connection to close for a newcomer (the
-    // oldest that has sent nothing and is not admitted), or null.
+    // oldest that may go, see SetAdmissionTimeOut), or null.
     Lum_Channel* ChooseEviction(std::int32_t number) const;
+    // Whether an accepted connection holds a request not yet answered.
+    bool HoldsRequest(const Lum_Channel* record) const;
+    bool IsRequest(std::uint32_t messageId) const;
+    enum Answer
+    {
+        Admitted,
+        Refused,
+        Ignored,
+    };
+    bool AnswerRequest(std::int32_t number, const NetAddress& peer, Answer answer);
     void AcceptConnection(PAL::Thread* thread, Lum_Channel* listener);
     void ReadStream(PAL::Thread* thread, Lum_Channel* record);
     // Reads a connected stream socket and cuts what it holds into frames;
@@ -293,6 +320,7 @@ private:
     // callers write to wake it.
     int m_WakeFd;
     std::atomic<std::uint32_t> m_AdmissionTimeOutMs;
+    std::atomic<std::uint32_t> m_AdmissionRequestId;
     std::atomic<std::uint32_t> m_MidFrameTimeOutMs;
     std::atomic<std::uint64_t> m_NetworkPasses;
     Lum_Event_Callback m_Callback;

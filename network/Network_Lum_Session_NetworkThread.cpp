@@ -2,6 +2,7 @@
 // starts non-blocking connects, sends queued frames, accepts connections and
 // reads every watched socket, and turns what happens into events.
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -34,6 +35,9 @@ double Now()
 
 // A close that must wait for a record's users is tried again this soon.
 const double CloseRetryMs = 1.0;
+// A refused connection whose peer has not acknowledged its answer yet is
+// looked at again this soon (acknowledgements wake nothing).
+const double AcknowledgementPollMs = 5.0;
 } // namespace
 
 void Lum_Session::NetworkThreadMain(PAL::Thread* thread)
@@ -213,6 +217,19 @@ double Lum_Session::ServeDeadlines(double now)
             if (record->closing || record->listening || record->socketType != SocketStream ||
                 (record->flags & ChannelWatched) == 0 || !record->connected)
                 continue;
+            if (record->refused && !record->HasPending())
+            {
+                // Closed once the peer has acknowledged all that was sent to
+                // it: a reset after that (a peer that goes on sending) takes
+                // nothing from it.
+                int unacknowledged = 0;
+                if (ioctl(record->socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged <= 0)
+                {
+                    QueueClose(record);
+                    continue;
+                }
+                next = std::min(next, AcknowledgementPollMs);
+            }
             double due = -1.0;
             if (record->accepted && admission != 0 && !record->admitted)
                 due = record->acceptedAt + double(admission);
@@ -232,19 +249,42 @@ double Lum_Session::ServeDeadlines(double now)
     return next;
 }
 
+bool Lum_Session::IsRequest(std::uint32_t messageId) const
+{
+    const std::uint32_t request = m_AdmissionRequestId.load();
+    return request == AnyMessageId || messageId == request;
+}
+
+bool Lum_Session::HoldsRequest(const Lum_Channel* record) const
+{
+    // Delivered: its event may wait in the queue for the owner's answer.
+    if (record->unansweredRequests.load() > 0)
+        return true;
+    // Being read: the frame's first bytes are held, or still in the socket
+    // (connections are accepted before they are read in a pass). Until its
+    // message id is all there a frame asks for nothing.
+    std::uint8_t start[4];
+    std::uint32_t known = record->streamBuffer.CopyHeldBytes(start, sizeof(start));
+    if (known < sizeof(start))
+    {
+        const ssize_t peeked = recv(record->socket, start + known, sizeof(start) - known, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked > 0)
+            known += std::uint32_t(peeked);
+    }
+    if (m_AdmissionRequestId.load() == AnyMessageId)
+        return known != 0;
+    return known == sizeof(start) && IsRequest(ReadFrameWord(start));
+}
+
 Lum_Channel* Lum_Session::ChooseEviction(std::int32_t number) const
 {
-    // The table holds connections in the order they came. One that has
-    // spoken is never chosen: its request may wait in the event queue for
-    // its owner's answer, and bytes still in the socket are a request too
-    // (connections are accepted before they are read in a pass).
+    // The table holds connections in the order they came: the oldest that
+    // asks for nothing, or whose refusal has gone out (it closes anyway).
     for (Lum_Channel* record : m_Connections)
     {
-        if (record->number != number || record->closing || record->admitted || record->deliveredFrame ||
-            record->streamBuffer.GetHeldBytes() != 0)
+        if (record->number != number || record->closing || record->admitted)
             continue;
-        int waiting = 0;
-        if (ioctl(record->socket, FIONREAD, &waiting) == 0 && waiting == 0)
+        if (record->refused ? !record->HasPending() : !HoldsRequest(record))
             return record;
     }
     return nullptr;
@@ -276,7 +316,11 @@ void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
         Lum_Channel* record = *found;
         // The socket stays open while anyone uses the record: a descriptor
         // closed under a user could be reused at once by another socket.
-        if (record->GetUseCount() > 0 || !record->CloseSocket())
+        // A refused connection's peer reads its answer, then the end.
+        const bool unused = record->GetUseCount() <= 0;
+        if (unused && record->refused)
+            record->EndStream();
+        if (!unused || !record->CloseSocket())
         {
             ++it;
             continue;
@@ -412,7 +456,7 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     }
     Lum_Channel* record = nullptr;
     // A listener keeps at most its backlog and four more connections. With
-    // admission, the oldest connection that has sent nothing makes room.
+    // admission, the oldest connection that may go makes room.
     bool room = CountConnections(listener->number) < listener->backlog + 4;
     if (!room && m_AdmissionTimeOutMs.load() != 0)
     {
@@ -492,8 +536,16 @@ void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
     // Any bytes count as life: a frame that grows is not stalled.
     if (!m_FrameBlocks.empty() || record->streamBuffer.GetHeldBytes() != heldBefore)
         record->lastReceivedAt = Now();
-    if (!m_FrameBlocks.empty())
-        record->deliveredFrame = true;
+    // Requests are counted before their events can reach the owner, whose
+    // answers take the count down again.
+    if (record->accepted)
+    {
+        for (const Lum_Stream_Buffer::Block& block : m_FrameBlocks)
+        {
+            if (IsRequest(ReadFrameWord(block.first)))
+                record->unansweredRequests.fetch_add(1);
+        }
+    }
     PostFrames(thread, record, m_FrameBlocks);
     if (closed)
         CloseRecordLater(record);

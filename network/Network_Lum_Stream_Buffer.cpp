@@ -40,6 +40,14 @@ std::uint32_t Lum_Stream_Buffer::GetMissingBytes() const
     return totalLength > held ? totalLength - held : 0;
 }
 
+std::uint32_t Lum_Stream_Buffer::CopyHeldBytes(std::uint8_t* out, std::uint32_t count) const
+{
+    const std::uint32_t copied = std::min(count, m_Write - m_Read);
+    if (copied != 0)
+        std::memcpy(out, m_Start + m_Read, copied);
+    return copied;
+}
+
 void Lum_Stream_Buffer::FreeBlocks(BlockList& blocks)
 {
     for (Block& block : blocks)

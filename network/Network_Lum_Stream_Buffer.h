@@ -48,6 +48,9 @@ public:
     std::uint32_t GetHeldBytes() const { return m_Write - m_Read; }
     // Bytes still missing from the frame being cut (its header first).
     std::uint32_t GetMissingBytes() const;
+    // Copies at most `count` of the held bytes (the start of the frame being
+    // cut) to `out`; how many it copied.
+    std::uint32_t CopyHeldBytes(std::uint8_t* out, std::uint32_t count) const;
     void Clear();
 
     // Frees every block of a list and empties it.

@@ -1,11 +1,14 @@
 // A host under load from peers that never join: connections that flood the
 // event queue, connections that hold their places in silence or stop in the
-// middle of a frame, players who come and go leaving groups behind. A joined
-// player keeps being served, places come back, and the host's groups do not
-// grow with the rounds. Idle layers wait on their sockets.
+// middle of a frame, churns that keep the host at its bound of connections,
+// players who come and go leaving groups behind. A joined player keeps being
+// served, places come back, newcomers get in, every join the host reads is
+// answered, and the host's groups do not grow with the rounds. Idle layers
+// wait on their sockets.
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -52,35 +55,64 @@ std::int32_t JoinPatiently(RawClient& client, const char* name)
     return IntOf(client.Received(Id::JoinReply)[before]);
 }
 
-// One raw connection that asks to join and waits for its reply or its end;
-// whether the reply came.
-bool AskToJoin(const Network::NetAddress& server, const std::string& name)
+// What became of one raw connection's join.
+struct JoinAttempt
 {
+    std::string name;
+    std::int32_t reply = 0; // the reply's value; 0 when none came
+    bool cutOff = false;    // its connection ended before any reply
+};
+
+// One raw connection that asks to join and waits for its reply or its end,
+// then closes (a player that joined leaves).
+JoinAttempt AskToJoin(const Network::NetAddress& server, const std::string& name)
+{
+    JoinAttempt attempt;
+    attempt.name = name;
     const int socket = NetTest::RawTcpConnect(server);
     if (socket < 0)
-        return false;
+    {
+        attempt.cutOff = true;
+        return attempt;
+    }
     const std::string frame =
         NetTest::Frame(Id::JoinRequest, Text("") + Record(0, false, NetTest::LocalAddressOf(socket), name));
-    bool answered = false;
-    if (NetTest::RawSendAll(socket, frame.data(), frame.size()))
+    std::string bytes;
+    bool ended = send(socket, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ceiling);
+    while (!ended && attempt.reply == 0 && std::chrono::steady_clock::now() < deadline)
     {
-        std::string bytes;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ceiling);
-        while (!answered && std::chrono::steady_clock::now() < deadline)
-        {
-            pollfd entry{socket, POLLIN, 0};
-            if (poll(&entry, 1, 100) != 1)
-                continue;
-            char buffer[256];
-            const ssize_t got = recv(socket, buffer, sizeof(buffer), 0);
-            if (got <= 0)
-                break;
+        pollfd entry{socket, POLLIN, 0};
+        if (poll(&entry, 1, 100) != 1)
+            continue;
+        char buffer[256];
+        const ssize_t got = recv(socket, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            ended = true;
+        else
             bytes.append(buffer, std::size_t(got));
-            answered = bytes.size() >= 12 && std::uint32_t(IntOf(bytes)) == Id::JoinReply;
-        }
+        if (bytes.size() >= 12 && std::uint32_t(IntOf(bytes)) == Id::JoinReply)
+            attempt.reply = IntOf(bytes, 8);
     }
+    attempt.cutOff = attempt.reply == 0 && ended;
     close(socket);
-    return answered;
+    return attempt;
+}
+
+// Once what the host read has reached its game: the names of the joins its
+// game was asked about.
+std::set<std::string> JoinsTheGameWasAskedAbout(HostPeer& host)
+{
+    Network::Lum_Session* session = host.net.GetSession();
+    EXPECT_TRUE(NetTest::WaitUntil([&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, Ceiling));
+    host.thread->Call([]() {});
+    std::set<std::string> asked;
+    for (const SeenEvent& event : host.Log().Events())
+    {
+        if (event.kind == NetMessage::JoinRequest)
+            asked.insert(event.playerName);
+    }
+    return asked;
 }
 
 class NetHostileLoad : public ::testing::Test
@@ -237,6 +269,41 @@ TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
         return host.net.QueryPlayer(firstId) != nullptr && host.net.QueryPlayer(secondId) != nullptr;
     }));
     EXPECT_FALSE(Left(host, firstId));
+    host.thread->Stop();
+}
+
+// A join request the host cannot read is passed over: the connections that
+// sent one hold no place, and at the bound a newcomer takes the place of the
+// oldest, as of an idle one.
+TEST_F(NetHostileLoad, JoinsThatCannotBeReadHoldNoPlace)
+{
+    HostPeer host;
+    // Long enough that no place comes back by the time-out in this test.
+    host.net.SetJoinTimeOut(600000);
+    // Two players: at most six connections.
+    ASSERT_TRUE(host.Open(port, 2));
+    const std::string unreadable = NetTest::Frame(Id::JoinRequest, "a password without its end");
+    std::vector<int> held;
+    for (int i = 0; i < 6; ++i)
+    {
+        held.push_back(NetTest::RawTcpConnect(host.server));
+        ASSERT_GE(held.back(), 0);
+        ASSERT_TRUE(NetTest::RawSendAll(held.back(), unreadable.data(), unreadable.size()));
+    }
+    // Until the host has passed over the requests, a newcomer may find every
+    // place asking; it tries again.
+    std::int32_t id = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ceiling);
+    while (id <= 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        id = AskToJoin(host.server, "newcomer").reply;
+        if (id <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(NetTest::EndsWithin(held.front(), Ceiling)) << "the oldest made room";
+    for (int socket : held)
+        close(socket);
     host.thread->Stop();
 }
 
@@ -415,7 +482,7 @@ TEST_F(NetHostileLoad, AtItsBoundTheHostAnswersEveryJoinItReads)
             for (int j = 0; j < joinsEach; ++j)
             {
                 const std::string name = "churn" + std::to_string(c) + "." + std::to_string(j);
-                const bool answered = AskToJoin(host.server, name);
+                const bool answered = AskToJoin(host.server, name).reply != 0;
                 std::lock_guard<std::mutex> lock(mutex);
                 outcomes.emplace_back(name, answered);
             }
@@ -423,17 +490,7 @@ TEST_F(NetHostileLoad, AtItsBoundTheHostAnswersEveryJoinItReads)
     }
     for (std::thread& thread : threads)
         thread.join();
-    // What the host read reaches its game.
-    Network::Lum_Session* session = host.net.GetSession();
-    ASSERT_TRUE(NetTest::WaitUntil([&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, Ceiling));
-    host.thread->Call([]() {});
-
-    std::set<std::string> asked;
-    for (const SeenEvent& event : host.Log().Events())
-    {
-        if (event.kind == NetMessage::JoinRequest)
-            asked.insert(event.playerName);
-    }
+    const std::set<std::string> asked = JoinsTheGameWasAskedAbout(host);
     int closedBeforeReply = 0;
     int refused = 0;
     for (const auto& outcome : outcomes)
@@ -452,6 +509,314 @@ TEST_F(NetHostileLoad, AtItsBoundTheHostAnswersEveryJoinItReads)
                                     << " were refused before they could ask";
     host.thread->Stop();
 }
+
+// A host kept at its bound of connections (maxPlayers + 4) by one address
+// that churns held connections, each doing one thing: staying idle, sending
+// one ping answer, asking to join with a name the host refuses, or asking to
+// join and waiting. Newcomers come every half second and leave once joined.
+// A churn of connections that have not asked to join, or whose join was
+// refused, cannot keep them out; a join the host has read is answered before
+// its connection closes, whatever the churn.
+enum class Churn
+{
+    Idle,
+    PingAnswer,
+    RefusedJoin,
+    WaitingJoin,
+};
+
+struct ChurnCase
+{
+    const char* name;
+    Churn churn;
+    // Whether the game accepts joins (newcomers can then join).
+    bool acceptJoins;
+};
+
+void PrintTo(const ChurnCase& churnCase, std::ostream* out)
+{
+    *out << churnCase.name;
+}
+
+// One thread holding `slots` connections to the host, each replaced once
+// the host closes it, but no sooner than `pauseMs` after its predecessor
+// was opened (a churn the host can make room against and a test can
+// afford). A joining connection records whether its reply came before its
+// end.
+class Churner
+{
+public:
+    Churner(const Network::NetAddress& server, Churn churn, int slots, int pauseMs)
+        : m_Server(server), m_Churn(churn), m_Pause(pauseMs), m_Slots(std::size_t(slots))
+    {
+        m_Thread = std::thread([this]() { Run(); });
+    }
+    ~Churner() { Stop(); }
+
+    // No connection is made any more; those held wait for their replies or
+    // their end for at most `milliseconds`, then close.
+    void Stop(int milliseconds = 5000)
+    {
+        if (!m_Thread.joinable())
+            return;
+        m_Drain = milliseconds;
+        m_Stop = true;
+        m_Thread.join();
+    }
+
+    // Joins whose connection ended before their reply, by name.
+    std::vector<std::string> Unanswered()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Unanswered;
+    }
+    int Connections() const { return m_Connections.load(); }
+    int Replies() const { return m_Replies.load(); }
+
+private:
+    typedef std::chrono::steady_clock Clock;
+    struct Slot
+    {
+        Clock::time_point opened;
+        int socket = -1;
+        bool connecting = false;
+        bool asked = false;
+        bool answered = false;
+        std::string name;
+        std::string bytes;
+    };
+
+    void Open(Slot& slot)
+    {
+        const Clock::time_point now = Clock::now();
+        if (now - slot.opened < m_Pause)
+            return;
+        slot = Slot();
+        slot.opened = now;
+        slot.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (slot.socket < 0)
+            return;
+        const int started =
+            connect(slot.socket, reinterpret_cast<const sockaddr*>(&m_Server.GetSocketAddress()), sizeof(sockaddr_in));
+        if (started != 0 && errno != EINPROGRESS)
+        {
+            close(slot.socket);
+            slot.socket = -1;
+            return;
+        }
+        slot.connecting = true;
+    }
+
+    void Connected(Slot& slot)
+    {
+        int error = 0;
+        socklen_t length = sizeof(error);
+        slot.connecting = false;
+        if (getsockopt(slot.socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+        {
+            End(slot);
+            return;
+        }
+        ++m_Connections;
+        std::string frame;
+        const int number = m_Connections.load();
+        switch (m_Churn)
+        {
+        case Churn::Idle:
+            return;
+        case Churn::PingAnswer:
+            frame = NetTest::Frame(Id::PingAnswer, Int(number));
+            break;
+        case Churn::RefusedJoin:
+            slot.name = std::string(300, 'r') + std::to_string(number);
+            break;
+        case Churn::WaitingJoin:
+            slot.name = "waiting" + std::to_string(number);
+            break;
+        }
+        if (!slot.name.empty())
+            frame = NetTest::Frame(Id::JoinRequest,
+                                   Text("") + Record(0, false, NetTest::LocalAddressOf(slot.socket), slot.name));
+        // Refused at once (a newcomer with no place) when the send fails.
+        if (send(slot.socket, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size()))
+        {
+            End(slot);
+            return;
+        }
+        slot.asked = !slot.name.empty();
+    }
+
+    void Read(Slot& slot)
+    {
+        char buffer[512];
+        const ssize_t got = recv(slot.socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        if (got > 0)
+        {
+            slot.bytes.append(buffer, std::size_t(got));
+            if (!slot.answered && slot.bytes.size() >= 12 && std::uint32_t(IntOf(slot.bytes)) == Id::JoinReply)
+            {
+                slot.answered = true;
+                ++m_Replies;
+            }
+            return;
+        }
+        End(slot);
+    }
+
+    void End(Slot& slot)
+    {
+        if (slot.asked && !slot.answered)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Unanswered.push_back(slot.name);
+        }
+        close(slot.socket);
+        Forget(slot);
+    }
+
+    // Closed; the time it was opened stays.
+    static void Forget(Slot& slot)
+    {
+        const Clock::time_point opened = slot.opened;
+        slot = Slot();
+        slot.opened = opened;
+    }
+
+    void Run()
+    {
+        std::vector<pollfd> entries;
+        std::vector<Slot*> polled;
+        auto drainUntil = Clock::time_point::max();
+        for (;;)
+        {
+            const bool stopping = m_Stop.load();
+            if (stopping && drainUntil == Clock::time_point::max())
+                drainUntil = Clock::now() + std::chrono::milliseconds(m_Drain.load());
+            entries.clear();
+            polled.clear();
+            for (Slot& slot : m_Slots)
+            {
+                if (slot.socket < 0 && !stopping)
+                    Open(slot);
+                // While stopping, only joins still waiting for their reply
+                // are kept.
+                if (slot.socket >= 0 && stopping && (slot.connecting || !slot.asked || slot.answered))
+                {
+                    close(slot.socket);
+                    Forget(slot);
+                }
+                if (slot.socket < 0)
+                    continue;
+                entries.push_back(pollfd{slot.socket, short(slot.connecting ? POLLOUT : POLLIN), 0});
+                polled.push_back(&slot);
+            }
+            if (stopping && (entries.empty() || Clock::now() >= drainUntil))
+                break;
+            if (poll(entries.data(), entries.size(), 10) <= 0)
+                continue;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+            {
+                if (entries[i].revents == 0)
+                    continue;
+                Slot& slot = *polled[i];
+                if (slot.connecting)
+                    Connected(slot);
+                else
+                    Read(slot);
+            }
+        }
+        // What still waits at the end is neither answered nor cut off.
+        for (Slot& slot : m_Slots)
+        {
+            if (slot.socket >= 0)
+                close(slot.socket);
+        }
+    }
+
+    const Network::NetAddress m_Server;
+    const Churn m_Churn;
+    const std::chrono::milliseconds m_Pause;
+    std::vector<Slot> m_Slots;
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_Drain{0};
+    std::atomic<int> m_Connections{0};
+    std::atomic<int> m_Replies{0};
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Unanswered;
+};
+
+class NetAdmissionChurn : public ::testing::TestWithParam<ChurnCase>
+{};
+
+TEST_P(NetAdmissionChurn, NewcomersJoinAndNoJoinReadIsClosedBeforeItsReply)
+{
+    const ChurnCase& churnCase = GetParam();
+    HostPeer host;
+    ASSERT_TRUE(host.Open(FreeBroadcastPort(), 4));
+    host.Log().acceptJoins = churnCase.acceptJoins;
+    const int bound = 4 + 4;
+    const int newcomers = 12;
+    // Twice as many connections as the host keeps, each slot at most 20
+    // a second.
+    Churner churner(host.server, churnCase.churn, 2 * bound, 50);
+    // The churn holds the host at its bound before the first newcomer.
+    ASSERT_TRUE(NetTest::WaitUntil([&]() { return churner.Connections() >= bound; }, Ceiling));
+    std::vector<JoinAttempt> arrived(newcomers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < newcomers; ++i)
+    {
+        threads.emplace_back(
+            [&, i]() { arrived[std::size_t(i)] = AskToJoin(host.server, "newcomer" + std::to_string(i)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    churner.Stop();
+    const std::set<std::string> asked = JoinsTheGameWasAskedAbout(host);
+    std::vector<std::string> unanswered = churner.Unanswered();
+    int joined = 0;
+    int refused = 0;
+    int cutOff = 0;
+    for (const JoinAttempt& newcomer : arrived)
+    {
+        joined += newcomer.reply > 0 ? 1 : 0;
+        refused += newcomer.reply < 0 ? 1 : 0;
+        cutOff += newcomer.cutOff ? 1 : 0;
+        if (newcomer.cutOff)
+            unanswered.push_back(newcomer.name);
+    }
+    SCOPED_TRACE(::testing::Message() << "newcomers joined " << joined << " of " << newcomers << ", " << refused
+                                      << " refused, " << cutOff << " cut off; the churn made " << churner.Connections()
+                                      << " connections, " << churner.Replies() << " of them answered");
+    for (const std::string& name : unanswered)
+    {
+        if (asked.count(name) != 0)
+            ADD_FAILURE() << name << ": its join was read, then its connection closed before the reply";
+    }
+    if (churnCase.acceptJoins)
+    {
+        EXPECT_GE(joined, newcomers * 3 / 4) << "newcomers kept out";
+    }
+    if (churnCase.churn == Churn::RefusedJoin || churnCase.churn == Churn::WaitingJoin)
+    {
+        EXPECT_GT(churner.Replies(), 0) << "the churn's joins are answered";
+    }
+    host.thread->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Churns, NetAdmissionChurn,
+                         ::testing::Values(ChurnCase{"idle", Churn::Idle, true},
+                                           ChurnCase{"ping answer", Churn::PingAnswer, true},
+                                           ChurnCase{"refused join", Churn::RefusedJoin, true},
+                                           ChurnCase{"waiting join", Churn::WaitingJoin, false}),
+                         [](const ::testing::TestParamInfo<ChurnCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // An idle hosted session, host and client, with their frames run as the game
 // runs them: each frame's event pump waits on a condition and the network

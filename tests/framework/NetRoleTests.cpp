@@ -178,7 +178,9 @@ TEST(NetObjects, TheHostNumbersItsObjectsAndFindsThemByIdentity)
     LumNet net;
     ASSERT_TRUE(NetSession::HostAlone(net, NetSession::FreeBroadcastPort()));
     const std::int32_t hostId = net.GetLocalPlayer()->GetID();
-    Core::SmartPointer<LumPlayer> owner = MakePlayer("owner", false, false, 9);
+    // Player ids count across the program: the owner's must not be the host's.
+    const std::int32_t ownerId = hostId + 1;
+    Core::SmartPointer<LumPlayer> owner = MakePlayer("owner", false, false, ownerId);
     Core::SmartPointer<NetTest::Box> first = LUMORA_NEW NetTest::Box;
     Core::SmartPointer<NetTest::Box> second = LUMORA_NEW NetTest::Box;
 
@@ -191,15 +193,15 @@ TEST(NetObjects, TheHostNumbersItsObjectsAndFindsThemByIdentity)
     ASSERT_NE(nullptr, first->GetNetworkID());
     ASSERT_NE(nullptr, second->GetNetworkID());
     EXPECT_EQ(hostId, first->GetNetworkID()->GetOwner());
-    EXPECT_EQ(9, second->GetNetworkID()->GetOwner());
+    EXPECT_EQ(ownerId, second->GetNetworkID()->GetOwner());
     const std::int32_t number = first->GetNetworkID()->GetObjectNumber();
     EXPECT_GE(number, 1);
     EXPECT_EQ(number + 1, second->GetNetworkID()->GetObjectNumber());
 
-    EXPECT_EQ(second.Get(), net.FindNetObject(9, number + 1).Get());
+    EXPECT_EQ(second.Get(), net.FindNetObject(ownerId, number + 1).Get());
     EXPECT_EQ(nullptr, net.FindNetObject(hostId, number + 1).Get());
     second->Destroy();
-    EXPECT_EQ(nullptr, net.FindNetObject(9, number + 1).Get()) << "a destroyed object is not found";
+    EXPECT_EQ(nullptr, net.FindNetObject(ownerId, number + 1).Get()) << "a destroyed object is not found";
 
     EXPECT_TRUE(net.RemoveNetObject(first));
     EXPECT_EQ(nullptr, net.FindNetObject(hostId, number).Get());

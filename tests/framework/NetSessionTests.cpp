@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,6 +87,15 @@ std::vector<SeenEvent> OfKind(EventLog& log, int kind)
             events.push_back(event);
     }
     return events;
+}
+
+// The other side ends the stream with nothing more to read, and no reset,
+// well before the host's join time-out would.
+bool EndsCleanly(int socket)
+{
+    pollfd entry{socket, POLLIN, 0};
+    char byte;
+    return poll(&entry, 1, 3000) == 1 && recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 bool SortedByUnsignedId(const std::vector<std::int32_t>& ids)
@@ -225,6 +236,12 @@ TEST_F(NetSessions, ARefusedJoinLeavesNoPlayerAndTheClientBrowsingAgain)
                 asked += event.playerName == playerName ? 1 : 0;
             return asked;
         }()) << "only the game's refusal asks the game";
+
+        // The host closes a refused join's connection once the reply is out:
+        // a peer that keeps its side open reads the reply, then the end.
+        RawClient peer(host.server);
+        EXPECT_EQ(row.expected, peer.Join(playerName.c_str(), row.clientPassword));
+        EXPECT_TRUE(EndsCleanly(peer.StreamSocket()));
     }
 }
 

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -350,6 +353,199 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
     close(refused);
     for (int peer : peers)
         close(peer);
+}
+
+// With a request id set, only frames of that id ask for admission. At the
+// bound the oldest connection that asks for nothing makes room: idle, with
+// other frames only, with a request its owner passed over, or with too few
+// bytes to name its frame. A request delivered or being read, and an
+// admitted connection, keep their places.
+TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothing)
+{
+    Lum_Session* small = OpenTestSession(manager, "small");
+    ASSERT_TRUE(small->Host(Loopback(0), 3)); // at most seven connections
+    small->SetAdmissionTimeOut(600000);
+    small->SetMidFrameTimeOut(600000);
+    const std::uint32_t request = 1;
+    small->SetAdmissionRequestId(request);
+    NetAddress address;
+    ASSERT_TRUE(small->GetLocalAddress(2, address));
+    const auto accepted = [&](std::size_t count) {
+        return PumpUntil(
+            small, [&] { return Recorder::Get().Count(small, Network::ConnectionAccepted) == count; }, 20000);
+    };
+    enum Answer
+    {
+        None,
+        Admit,
+        Ignore,
+    };
+    struct Row
+    {
+        const char* what;
+        std::string sent;
+        Answer answer;
+        bool stays;
+    };
+    const std::string asks = Frame(request, "join");
+    const Row rows[] = {
+        {"a request delivered", asks, None, true},
+        {"another frame", Frame(18, "ping"), None, false},
+        {"admitted", "", Admit, true},
+        {"idle", "", None, false},
+        {"a request being read", asks.substr(0, 5), None, true},
+        {"a request passed over", asks, Ignore, false},
+        {"a header cut before its id", asks.substr(0, 3), None, false},
+    };
+    std::vector<int> peers;
+    for (const Row& row : rows)
+    {
+        peers.push_back(RawTcpConnect(address));
+        ASSERT_GE(peers.back(), 0);
+        ASSERT_TRUE(accepted(peers.size()));
+        ASSERT_TRUE(RawSendAll(peers.back(), row.sent.data(), row.sent.size()));
+    }
+    // Answers come once the requests are delivered.
+    ASSERT_TRUE(PumpUntil(
+        small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 3; }, 20000));
+    const std::size_t count = std::size(rows);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (rows[i].answer == Admit)
+        {
+            ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(peers[i])));
+        }
+        if (rows[i].answer == Ignore)
+        {
+            ASSERT_TRUE(small->IgnoreRequest(2, LocalAddressOf(peers[i])));
+        }
+    }
+    // Each newcomer takes the place of the oldest that asks for nothing, and
+    // is admitted.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (rows[i].stays)
+            continue;
+        SCOPED_TRACE(rows[i].what);
+        const int newcomer = RawTcpConnect(address);
+        ASSERT_GE(newcomer, 0);
+        peers.push_back(newcomer);
+        ASSERT_TRUE(accepted(peers.size()));
+        EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
+        EXPECT_TRUE(EndsWithin(peers[i], 20000));
+        ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(newcomer)));
+    }
+    // Now every place is admitted or asks: a newcomer is refused, and the
+    // requests stay until they are answered.
+    const int refused = RawTcpConnect(address);
+    ASSERT_TRUE(accepted(peers.size() + 1));
+    EXPECT_EQ(1, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
+    EXPECT_TRUE(EndsWithin(refused, 20000));
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (rows[i].stays)
+        {
+            EXPECT_TRUE(StillOpen(peers[i])) << rows[i].what;
+        }
+    }
+    close(refused);
+    for (int peer : peers)
+        close(peer);
+}
+
+// A refused connection is closed once everything sent to it has gone out
+// and its peer has acknowledged it, its sending side first: the peer reads
+// the answer whole, however late it reads and whatever it still sends, and
+// then the end of the stream (or, when it went on sending, maybe a reset).
+TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
+{
+    struct Row
+    {
+        const char* what;
+        std::uint32_t answerSize;
+        int hostSendBuffer; // what the host's socket takes (bytes)
+        bool readsSlowly;   // a KiB each millisecond, or all it can
+        bool keepsSending;  // the peer goes on sending after its request
+    };
+    const Row rows[] = {
+        {"a short answer", 4, 4096, false, false},
+        // The host's socket takes a few KiB: the rest waits in the record.
+        {"an answer the socket takes in part", 256 * 1024, 4096, false, false},
+        // Tens of KiB of the answer wait in the host's system when the rest
+        // has left the record; data that came after the host closed would
+        // make its system reset the stream and drop them.
+        {"an answer read slowly by a peer that goes on sending", 256 * 1024, 64 * 1024, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Recorder::Get().Clear();
+        // The peer's receive buffer is small and it reads late; the host's
+        // socket takes what the row says.
+        const int small = 4096;
+        const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+        setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+        ASSERT_EQ(0, connect(peer, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
+        Network::Lum_Channel* record = Recorder::Get().Events(host, Network::ConnectionAccepted).back().record;
+        setsockopt(record->socket, SOL_SOCKET, SO_SNDBUF, &row.hostSendBuffer, sizeof(row.hostSendBuffer));
+        const std::string asks = Frame(1, "join");
+        ASSERT_TRUE(RawSendAll(peer, asks.data(), asks.size()));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
+
+        std::atomic<bool> stop{false};
+        std::thread sender;
+        if (row.keepsSending)
+        {
+            // Bytes of one long frame, a few KiB each millisecond.
+            sender = std::thread([&]() {
+                std::string header = Frame(90, "").substr(0, 8);
+                const std::uint32_t length = Network::MaxFrameSize;
+                std::memcpy(&header[4], &length, 4);
+                send(peer, header.data(), header.size(), MSG_NOSIGNAL);
+                const std::string chunk(4096, 's');
+                for (int i = 0; i < 900 && !stop.load(); ++i)
+                {
+                    if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        const std::string answer(row.answerSize, 'n');
+        const NetAddress peerAddress = LocalAddressOf(peer);
+        EXPECT_TRUE(host->Send(2, 2, answer.data(), row.answerSize, peerAddress));
+        EXPECT_EQ(row.answerSize > 4, record->HasPending());
+        EXPECT_TRUE(host->RefuseConnection(2, peerAddress));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        std::string received;
+        bool ended = false;
+        bool reset = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && !reset && std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd entry{peer, POLLIN, 0};
+            if (poll(&entry, 1, 100) != 1)
+                continue;
+            char buffer[65536];
+            const ssize_t got = recv(peer, buffer, row.readsSlowly ? 1024 : sizeof(buffer), MSG_DONTWAIT);
+            if (row.readsSlowly)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (got > 0)
+                received.append(buffer, std::size_t(got));
+            ended = got == 0;
+            reset = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        }
+        stop = true;
+        if (sender.joinable())
+            sender.join();
+        EXPECT_TRUE(received == Frame(2, answer)) << received.size() << " bytes of " << row.answerSize + 8;
+        EXPECT_TRUE(ended || (reset && row.keepsSending)) << (reset ? "reset" : "never ended");
+        EXPECT_TRUE(PumpUntil(
+            host, [&] { return Closed() == 1; }, 20000));
+        close(peer);
+    }
 }
 
 TEST_F(NetHostilePeer, AStreamSilentInTheMiddleOfAFrameIsClosed)
