@@ -23,12 +23,6 @@ bool ReadExecutablePath(char (&path)[PATH_MAX])
     return true;
 }
 
-bool Exists(const Core::String& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
 // The entry of folder whose name equals name ignoring ASCII case; the
 // byte-wise smallest of several, empty when there is none.
 Core::String FindCaseVariant(const Core::String& folder, const Core::String& name)
@@ -62,7 +56,7 @@ Core::String MatchCase(const Core::String& path)
         if (start != 0)
             result.push_back('/');
         result += component;
-        if (!component.empty() && component != "." && component != ".." && !Exists(result))
+        if (!component.empty() && component != "." && component != ".." && !HostPathExists(result))
         {
             const Core::String variant = FindCaseVariant(folder.empty() && start != 0 ? Core::String("/") : folder, component);
             if (variant.empty())
@@ -79,6 +73,12 @@ Core::String MatchCase(const Core::String& path)
     return result;
 }
 } // namespace
+
+bool HostPathExists(const Core::String& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
 
 const char* GetExecutableName()
 {
@@ -134,7 +134,7 @@ Core::String ToSystemPath(const char* path)
         if (c == '\\')
             c = '/';
     }
-    if (mapped.empty() || Exists(mapped))
+    if (mapped.empty() || HostPathExists(mapped))
         return mapped;
     return MatchCase(mapped);
 }

@@ -31,6 +31,8 @@ const char* GetExecutableDirectory();
 // written, so a path for a file about to be created maps too.
 Core::String ToSystemPath(const char* path);
 inline Core::String ToSystemPath(const Core::BasicString& path) { return ToSystemPath(path.c_str()); }
+// Whether a host path (already mapped) names an entry, a dangling link too.
+bool HostPathExists(const Core::String& path);
 
 // A test seam: when set, the observer sees every engine path handed to
 // ToSystemPath (so every open, stat and listing), before it is mapped. One

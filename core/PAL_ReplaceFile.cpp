@@ -114,22 +114,16 @@ struct Replacement
     bool placed = false;
 };
 
-bool Exists(const Core::String& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
 // The host names of one file of a set. Engine names are matched without
 // regard to case, so a file that is missing while its old form waits aside
 // under a name of another case is named after that one.
 void NameFile(Replacement& file, const char* path)
 {
     file.target = ToSystemPath(path);
-    if (!Exists(file.target))
+    if (!HostPathExists(file.target))
     {
         const Core::String aside = ToSystemPath(Core::String(path) + AsideSuffix);
-        if (Exists(aside))
+        if (HostPathExists(aside))
             file.target = aside.substr(0, aside.size() - (sizeof(AsideSuffix) - 1));
     }
     file.temporary = file.target + TemporarySuffix;
@@ -221,7 +215,7 @@ int PutBack(std::vector<Replacement>& set, std::size_t& steps, const char*& step
     // A temporary file that stays is never read, and the next replace
     // writes over it.
     for (Replacement& file : set)
-        if (file.written && Exists(file.temporary))
+        if (file.written && HostPathExists(file.temporary))
             RecoveryStep(file.temporary, nullptr, steps);
     return 0;
 }
@@ -232,12 +226,12 @@ int Recover(std::vector<Replacement> set, std::size_t& steps, const char*& step)
 {
     if (set.empty())
         return 0;
-    if (Exists(set[0].target))
+    if (HostPathExists(set[0].target))
     {
         // The set is whole; an old file still aside is what a finished
         // replacement had not yet removed.
         for (const Replacement& file : set)
-            if (Exists(file.aside))
+            if (HostPathExists(file.aside))
                 if (const int error = RecoveryStep(file.aside, nullptr, steps))
                 {
                     step = "cannot remove an old file that a finished replacement left aside";
@@ -247,15 +241,15 @@ int Recover(std::vector<Replacement> set, std::size_t& steps, const char*& step)
     }
     // Without its first file before, the set was never found by it: nothing
     // of it was lost, and it stays as it is.
-    if (!Exists(set[0].aside))
+    if (!HostPathExists(set[0].aside))
         return 0;
     // The renames had begun, so every new file was whole under its temporary
     // name: one whose temporary name is gone holds its own name.
     for (Replacement& file : set)
     {
         file.written = true;
-        file.movedAside = Exists(file.aside);
-        file.placed = !Exists(file.temporary) && Exists(file.target);
+        file.movedAside = HostPathExists(file.aside);
+        file.placed = !HostPathExists(file.temporary) && HostPathExists(file.target);
     }
     return PutBack(set, steps, step);
 }
