@@ -439,8 +439,10 @@ bool Lum_Session::AnswerRequest(std::int32_t number, const NetAddress& peer, Ans
         record->refused = record->refused || answer == Refused;
     }
     UnlockTable();
-    // The network thread closes a refused connection once its answer is out.
-    if (record != nullptr && answer == Refused)
+    // The network thread closes a refused connection once its answer is out,
+    // and one whose request was passed over once its admission time is past
+    // (it may have waited beyond it for this answer).
+    if (record != nullptr && answer != Admitted)
         WakeNetworkThread();
     return record != nullptr;
 }

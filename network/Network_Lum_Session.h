@@ -137,16 +137,18 @@ public:
     void* GetContext() const { return m_Context; }
 
     // Admission of accepted connections. With a time-out (0, the default,
-    // turns it off), a connection its owner has not admitted within that
-    // time is closed, and a listener at its bound makes room for a newcomer
-    // by closing its oldest connection that may go: one that holds no
-    // request (idle, or whose frames so far ask for nothing), or one whose
-    // refusal has gone out. A connection holding a request that its owner
-    // has not answered (a request frame delivered, or one being read, its
-    // message id among the bytes held or waiting in the socket) keeps its
-    // place until the answer or its time-out, so no request is cut off
-    // before its answer; when every place is held by an admitted
-    // connection or such a request, the newcomer is refused.
+    // turns it off), a connection that has not asked for admission within
+    // that time, or whose request its owner passed over, is closed, and a
+    // listener at its bound makes room for a newcomer by closing its oldest
+    // connection that may go: one that holds no request (idle, or whose
+    // frames so far ask for nothing, or whose request has only partly
+    // arrived), or one whose refusal has gone out. A connection whose
+    // request has arrived whole (its frame delivered, or all its bytes held
+    // or waiting in the socket, by the length its header declares) and is
+    // not answered yet keeps its place, past its time-out too, until the
+    // answer: no request is cut off before its answer, however long its
+    // owner takes. When every place is held by an admitted connection or
+    // such a request, the newcomer is refused.
     void SetAdmissionTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetAdmissionTimeOut() const { return m_AdmissionTimeOutMs.load(); }
     // The message id of the frames that ask for admission. Until it is set,
@@ -232,7 +234,8 @@ private:
     // At a listener's bound: the connection to close for a newcomer (the
     // oldest that may go, see SetAdmissionTimeOut), or null.
     Lum_Channel* ChooseEviction(std::int32_t number) const;
-    // Whether an accepted connection holds a request not yet answered.
+    // Whether an accepted connection holds a request that has arrived whole
+    // and is not answered yet.
     bool HoldsRequest(const Lum_Channel* record) const;
     bool IsRequest(std::uint32_t messageId) const;
     enum Answer

@@ -231,8 +231,15 @@ double Lum_Session::ServeDeadlines(double now)
                 next = std::min(next, AcknowledgementPollMs);
             }
             double due = -1.0;
+            // The admission time closes a connection that has not asked in
+            // time; one whose request arrived whole waits for its answer,
+            // however long its owner takes to decide.
             if (record->accepted && admission != 0 && !record->admitted)
+            {
                 due = record->acceptedAt + double(admission);
+                if (due <= now && !record->refused && HoldsRequest(record))
+                    due = -1.0;
+            }
             if (midFrame != 0 && record->streamBuffer.GetHeldBytes() != 0)
             {
                 const double stalled = record->lastReceivedAt + double(midFrame);
@@ -260,20 +267,30 @@ bool Lum_Session::HoldsRequest(const Lum_Channel* record) const
     // Delivered: its event may wait in the queue for the owner's answer.
     if (record->unansweredRequests.load() > 0)
         return true;
-    // Being read: the frame's first bytes are held, or still in the socket
-    // (connections are accepted before they are read in a pass). Until its
-    // message id is all there a frame asks for nothing.
-    std::uint8_t start[4];
-    std::uint32_t known = record->streamBuffer.CopyHeldBytes(start, sizeof(start));
-    if (known < sizeof(start))
+    // Arrived whole but not read yet (connections are accepted before they
+    // are read in a pass): the frame's header is held or waiting in the
+    // socket, and the bytes held and waiting reach the length it declares.
+    // A request that has only partly arrived asks for nothing yet, so bytes
+    // that never finish a request cannot hold a place.
+    std::uint8_t header[FrameHeaderSize];
+    const std::uint32_t held = record->streamBuffer.GetHeldBytes();
+    std::uint32_t known = record->streamBuffer.CopyHeldBytes(header, sizeof(header));
+    if (known < sizeof(header))
     {
-        const ssize_t peeked = recv(record->socket, start + known, sizeof(start) - known, MSG_PEEK | MSG_DONTWAIT);
+        const ssize_t peeked =
+            recv(record->socket, header + known, sizeof(header) - known, MSG_PEEK | MSG_DONTWAIT);
         if (peeked > 0)
             known += std::uint32_t(peeked);
     }
-    if (m_AdmissionRequestId.load() == AnyMessageId)
-        return known != 0;
-    return known == sizeof(start) && IsRequest(ReadFrameWord(start));
+    if (known < sizeof(header) || !IsRequest(ReadFrameWord(header)))
+        return false;
+    const std::uint32_t length = ReadFrameWord(header + 4);
+    if (!IsAcceptableFrameLength(length))
+        return false;
+    int waiting = 0;
+    if (ioctl(record->socket, FIONREAD, &waiting) != 0 || waiting < 0)
+        waiting = 0;
+    return std::uint64_t(held) + std::uint64_t(waiting) >= length;
 }
 
 Lum_Channel* Lum_Session::ChooseEviction(std::int32_t number) const

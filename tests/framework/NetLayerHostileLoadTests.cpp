@@ -272,6 +272,32 @@ TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
     host.thread->Stop();
 }
 
+// A join that arrived whole is answered before its connection closes, even
+// when the game takes longer than the join time-out to decide (a level
+// loading on a slow machine): the time-out closes connections that have not
+// asked in time, not those waiting for their answer.
+TEST_F(NetHostileLoad, AJoinTheGameDecidesAfterItsTimeOutIsAnswered)
+{
+    const std::uint32_t limit = 300;
+    HostPeer host;
+    host.net.SetJoinTimeOut(limit);
+    ASSERT_TRUE(host.Open(port, 4));
+    // The host's game thread is busy for several time-outs.
+    std::atomic<bool> busy{false};
+    std::thread game([&]() {
+        host.thread->Call([&]() {
+            busy = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * limit));
+        });
+    });
+    ASSERT_TRUE(NetTest::WaitUntil([&]() { return busy.load(); }, Ceiling));
+    const JoinAttempt patient = AskToJoin(host.server, "patient");
+    game.join();
+    EXPECT_FALSE(patient.cutOff) << "its connection closed before the reply";
+    EXPECT_GT(patient.reply, 0);
+    host.thread->Stop();
+}
+
 // A join request the host cannot read is passed over: the connections that
 // sent one hold no place, and at the bound a newcomer takes the place of the
 // oldest, as of an idle one.
@@ -512,18 +538,31 @@ TEST_F(NetHostileLoad, AtItsBoundTheHostAnswersEveryJoinItReads)
 
 // A host kept at its bound of connections (maxPlayers + 4) by one address
 // that churns held connections, each doing one thing: staying idle, sending
-// one ping answer, asking to join with a name the host refuses, or asking to
-// join and waiting. Newcomers come every half second and leave once joined.
-// A churn of connections that have not asked to join, or whose join was
-// refused, cannot keep them out; a join the host has read is answered before
-// its connection closes, whatever the churn.
+// one ping answer, asking to join with a name the host refuses, asking to
+// join and waiting, or starting a join that never arrives whole (its message
+// id alone, its header alone, or its header and then a byte every half
+// second). Newcomers come every half second and leave once joined. A churn
+// of connections that have not asked to join, or whose join was refused,
+// cannot keep them out; a join that arrived whole is answered before its
+// connection closes, whatever the churn.
 enum class Churn
 {
     Idle,
     PingAnswer,
     RefusedJoin,
     WaitingJoin,
+    JoinId,
+    JoinHeader,
+    JoinTrickle,
 };
+
+// The header of a join that declares 400 bytes.
+std::string PartialJoinHeader()
+{
+    std::string header = EmptyFrame(Id::JoinRequest);
+    Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[4]), 400);
+    return header;
+}
 
 struct ChurnCase
 {
@@ -575,9 +614,12 @@ public:
 
 private:
     typedef std::chrono::steady_clock Clock;
+    static constexpr std::chrono::milliseconds TricklePause{500};
     struct Slot
     {
         Clock::time_point opened;
+        // When a trickling join sends its next byte.
+        Clock::time_point nextByte;
         int socket = -1;
         bool connecting = false;
         bool asked = false;
@@ -633,6 +675,14 @@ private:
         case Churn::WaitingJoin:
             slot.name = "waiting" + std::to_string(number);
             break;
+        case Churn::JoinId:
+            frame = PartialJoinHeader().substr(0, 4);
+            break;
+        case Churn::JoinHeader:
+        case Churn::JoinTrickle:
+            frame = PartialJoinHeader();
+            slot.nextByte = Clock::now() + TricklePause;
+            break;
         }
         if (!slot.name.empty())
             frame = NetTest::Frame(Id::JoinRequest,
@@ -644,6 +694,16 @@ private:
             return;
         }
         slot.asked = !slot.name.empty();
+    }
+
+    // A trickling join's next byte, when its time has come.
+    void Trickle(Slot& slot)
+    {
+        if (m_Churn != Churn::JoinTrickle || slot.connecting || Clock::now() < slot.nextByte)
+            return;
+        slot.nextByte += TricklePause;
+        if (send(slot.socket, "t", 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1 && errno != EAGAIN && errno != EWOULDBLOCK)
+            End(slot);
     }
 
     void Read(Slot& slot)
@@ -707,6 +767,8 @@ private:
                     close(slot.socket);
                     Forget(slot);
                 }
+                if (slot.socket >= 0)
+                    Trickle(slot);
                 if (slot.socket < 0)
                     continue;
                 entries.push_back(pollfd{slot.socket, short(slot.connecting ? POLLOUT : POLLIN), 0});
@@ -811,7 +873,10 @@ INSTANTIATE_TEST_SUITE_P(Churns, NetAdmissionChurn,
                          ::testing::Values(ChurnCase{"idle", Churn::Idle, true},
                                            ChurnCase{"ping answer", Churn::PingAnswer, true},
                                            ChurnCase{"refused join", Churn::RefusedJoin, true},
-                                           ChurnCase{"waiting join", Churn::WaitingJoin, false}),
+                                           ChurnCase{"waiting join", Churn::WaitingJoin, false},
+                                           ChurnCase{"join id alone", Churn::JoinId, true},
+                                           ChurnCase{"join header alone", Churn::JoinHeader, true},
+                                           ChurnCase{"join header and a trickle", Churn::JoinTrickle, true}),
                          [](const ::testing::TestParamInfo<ChurnCase>& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');

@@ -277,30 +277,111 @@ TEST_F(NetHostilePeer, AListenerKeepsAtMostItsBacklogAndFourMoreConnections)
         close(peer);
 }
 
+// The admission time closes the connections that have not asked in time:
+// silent ones, ones whose frames ask for nothing, and ones whose request has
+// only partly arrived. An admitted connection stays.
 TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
 {
     const std::uint32_t limit = 300;
     host->SetAdmissionTimeOut(limit);
+    host->SetAdmissionRequestId(1);
     const auto start = std::chrono::steady_clock::now();
     const int silent = Connect();
     const int talking = Connect();
+    const int partly = Connect();
     const int admitted = Connect();
     ASSERT_TRUE(host->AdmitConnection(2, LocalAddressOf(admitted)));
-    // Whole frames do not stand for an admission.
-    const std::string frame = Frame(1, "hello");
+    // Whole frames that ask for nothing do not stand for an admission, nor
+    // does a request all but its last byte.
+    const std::string frame = Frame(18, "hello");
     ASSERT_TRUE(RawSendAll(talking, frame.data(), frame.size()));
+    const std::string request = Frame(1, "join");
+    ASSERT_TRUE(RawSendAll(partly, request.data(), request.size() - 1));
 
-    EXPECT_TRUE(EndsWithin(silent, 20000));
-    EXPECT_TRUE(EndsWithin(talking, 20000));
+    for (int peer : {silent, talking, partly})
+    {
+        EXPECT_TRUE(EndsWithin(peer, 20000));
+    }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit)) << "not before its time";
-    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 2; }, 20000));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 3; }, 20000));
     // Another whole time-out later the admitted one is still there.
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
     EXPECT_TRUE(StillOpen(admitted));
     EXPECT_FALSE(host->AdmitConnection(2, LocalAddressOf(silent))) << "gone";
-    close(silent);
-    close(talking);
-    close(admitted);
+    for (int peer : {silent, talking, partly, admitted})
+        close(peer);
+}
+
+// A request that arrived whole waits for its answer, however long its owner
+// takes to decide: the admission time closes only connections that have not
+// asked in time. Once answered, the connection goes on as the answer says.
+TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
+{
+    const std::uint32_t limit = 200;
+    host->SetAdmissionTimeOut(limit);
+    host->SetAdmissionRequestId(1);
+    enum Answer
+    {
+        Admit,
+        Refuse,
+        Ignore,
+    };
+    struct Row
+    {
+        const char* what;
+        Answer answer;
+    };
+    const Row rows[] = {{"admitted", Admit}, {"refused", Refuse}, {"passed over", Ignore}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Recorder::Get().Clear();
+        const int peer = Connect();
+        const std::string request = Frame(1, "join");
+        ASSERT_TRUE(RawSendAll(peer, request.data(), request.size()));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
+        // The owner decides long after the admission time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4 * limit));
+        PumpUntil(host, [] { return false; }, 50);
+        ASSERT_TRUE(StillOpen(peer)) << "closed before its answer";
+        EXPECT_EQ(0u, Closed());
+        const NetAddress address = LocalAddressOf(peer);
+        switch (row.answer)
+        {
+        case Admit:
+            ASSERT_TRUE(host->AdmitConnection(2, address));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+            EXPECT_TRUE(StillOpen(peer));
+            break;
+        case Refuse:
+        {
+            // The answer is read whole, then the end of the stream.
+            ASSERT_TRUE(host->Send(2, 2, "no", 2, address));
+            ASSERT_TRUE(host->RefuseConnection(2, address));
+            std::string received;
+            char buffer[64];
+            ssize_t got = 0;
+            pollfd entry{peer, POLLIN, 0};
+            while (poll(&entry, 1, 20000) == 1 && (got = recv(peer, buffer, sizeof(buffer), 0)) > 0)
+                received.append(buffer, std::size_t(got));
+            EXPECT_EQ(Frame(2, "no"), received);
+            EXPECT_EQ(0, got) << "ends cleanly";
+            break;
+        }
+        case Ignore:
+            // Past its time, and asking for nothing now: it goes.
+            ASSERT_TRUE(host->IgnoreRequest(2, address));
+            EXPECT_TRUE(EndsWithin(peer, 20000));
+            break;
+        }
+        // Closed by the host after its answer, or (admitted) once the peer
+        // leaves.
+        if (row.answer == Admit)
+            close(peer);
+        EXPECT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }, 20000));
+        if (row.answer != Admit)
+            close(peer);
+    }
 }
 
 TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsThatHaveNotSpoken)
@@ -322,16 +403,17 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
         ASSERT_GE(peers.back(), 0);
         ASSERT_TRUE(accepted(std::size_t(i + 1)));
     }
-    // The first has sent a whole frame and the third the start of one: their
-    // requests are in, and they keep their places. The second is admitted.
-    // The fourth goes first, then the fifth.
+    // The first has sent a whole frame: its request is in, and it keeps its
+    // place. The second is admitted. The third has sent the start of a
+    // frame only, which asks for nothing yet: it goes first, then the fourth
+    // and the fifth.
     const std::string frame = Frame(1, "spoken");
     ASSERT_TRUE(RawSendAll(peers[0], frame.data(), frame.size()));
-    ASSERT_TRUE(RawSendAll(peers[2], frame.data(), 5));
+    ASSERT_TRUE(RawSendAll(peers[2], frame.data(), 9));
     ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 1; }, 20000));
     ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(peers[1])));
-    const int evictionOrder[] = {3, 4};
-    for (int round = 0; round < 2; ++round)
+    const int evictionOrder[] = {2, 3, 4};
+    for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
         const int newcomer = RawTcpConnect(address);
@@ -343,12 +425,12 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
         peers.push_back(newcomer);
     }
     // Every place is held by a connection admitted or one that has spoken: a
-    // newcomer is refused, and those that spoke stay.
+    // newcomer is refused, and the one that spoke stays.
     const int refused = RawTcpConnect(address);
-    ASSERT_TRUE(accepted(8));
+    ASSERT_TRUE(accepted(9));
     EXPECT_EQ(1, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
     EXPECT_TRUE(EndsWithin(refused, 20000));
-    for (int stays : {0, 1, 2})
+    for (int stays : {0, 1})
         EXPECT_TRUE(StillOpen(peers[std::size_t(stays)])) << stays;
     close(refused);
     for (int peer : peers)
@@ -357,13 +439,14 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
 
 // With a request id set, only frames of that id ask for admission. At the
 // bound the oldest connection that asks for nothing makes room: idle, with
-// other frames only, with a request its owner passed over, or with too few
-// bytes to name its frame. A request delivered or being read, and an
-// admitted connection, keep their places.
+// other frames only, with a request its owner passed over, or with a request
+// that has only partly arrived (its id, its header, all but its last byte).
+// A request that arrived whole and waits for its answer, and an admitted
+// connection, keep their places.
 TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothing)
 {
     Lum_Session* small = OpenTestSession(manager, "small");
-    ASSERT_TRUE(small->Host(Loopback(0), 3)); // at most seven connections
+    ASSERT_TRUE(small->Host(Loopback(0), 5)); // at most nine connections
     small->SetAdmissionTimeOut(600000);
     small->SetMidFrameTimeOut(600000);
     const std::uint32_t request = 1;
@@ -387,14 +470,16 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
         Answer answer;
         bool stays;
     };
-    const std::string asks = Frame(request, "join");
+    const std::string asks = Frame(request, std::string(400, 'j'));
     const Row rows[] = {
-        {"a request delivered", asks, None, true},
+        {"a request waiting for its answer", asks, None, true},
         {"another frame", Frame(18, "ping"), None, false},
+        {"a request's id alone", asks.substr(0, 4), None, false},
         {"admitted", "", Admit, true},
         {"idle", "", None, false},
-        {"a request being read", asks.substr(0, 5), None, true},
+        {"a request's header alone", asks.substr(0, 8), None, false},
         {"a request passed over", asks, Ignore, false},
+        {"a request all but its last byte", asks.substr(0, asks.size() - 1), None, false},
         {"a header cut before its id", asks.substr(0, 3), None, false},
     };
     std::vector<int> peers;
@@ -405,7 +490,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
         ASSERT_TRUE(accepted(peers.size()));
         ASSERT_TRUE(RawSendAll(peers.back(), row.sent.data(), row.sent.size()));
     }
-    // Answers come once the requests are delivered.
+    // Answers come once the whole frames are delivered.
     ASSERT_TRUE(PumpUntil(
         small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 3; }, 20000));
     const std::size_t count = std::size(rows);
