@@ -5,7 +5,8 @@
 # the work folder) with seed 1, so every run makes the same inputs, wherever
 # the checkout and the work folder lie and whatever else the machine runs.
 # Any finding (crash, leak, sanitizer report, time-out, memory beyond the
-# limit) fails the run; the input that made it is kept under
+# limit, one allocation beyond 1 GB) fails the run, whatever the caller's
+# sanitizer options say; the input that made it is kept under
 # <work folder>/artifacts/, except for a leak, which the leak checker reports
 # when the process ends (where the memory was taken): the same pass, run
 # again, repeats it.
@@ -27,7 +28,7 @@ work=$(cd "$work" && pwd)
 # its own folder) with relative paths, so its heap holds strings of the same
 # lengths, and with its environment padded to a fixed size, since the kernel
 # puts the strings and pointers of the environment and the arguments above
-# the first stack frame. Every variable stays as it was.
+# the first stack frame. Every other variable stays as it was.
 ln -s "$fuzzer" "$work/fuzzer"
 # Saved games name the program's folder "." (see the seeds), which is now the
 # work folder: the resources beside the harness are found there too.
@@ -39,10 +40,18 @@ norandom=()
 if setarch "$(uname -m)" -R true 2> /dev/null; then
   norandom=(setarch "$(uname -m)" -R)
 fi
-environment=()
+# The pass's own bounds come last in the sanitizer's options, where they
+# win over whatever the caller set: an allocation beyond 1 GB is a finding
+# (reported, with its input kept, rather than answered with null), and
+# leaks are checked at the end of the process. libFuzzer's own
+# -malloc_limit_mb does not bound it: it watches allocations through the
+# hooks that -detect_leaks=0 (below) leaves out.
+bounds=max_allocation_size_mb=1024:allocator_may_return_null=0:detect_leaks=1
+environment=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}$bounds"
+             "LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=1")
 while IFS= read -r -d '' variable; do
   case $variable in
-    _=* | LUMORA_FUZZ_PAD=*) ;;
+    _=* | LUMORA_FUZZ_PAD=* | ASAN_OPTIONS=* | LSAN_OPTIONS=*) ;;
     *) environment+=("$variable") ;;
   esac
 done < <(env -0)
