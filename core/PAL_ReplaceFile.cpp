@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,40 @@ void SetReplaceFault(ReplaceFault fault, void* context)
 
 namespace
 {
+// The folder of a set's first file locked for the work on the set: another
+// replacement or recovery there, in this process or another, waits until
+// this one lets it go. The folder is opened anew for each lock, and a lock
+// belongs to the open folder, so threads wait for each other too. Where the
+// file system gives no lock, the work goes on without one. A null path (a
+// set of no files) takes none.
+class FolderLock
+{
+public:
+    explicit FolderLock(const char* firstPath)
+        : m_Descriptor(firstPath != nullptr
+                           ? open(FolderOf(ToSystemPath(firstPath)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : -1)
+    {
+        while (m_Descriptor >= 0 && flock(m_Descriptor, LOCK_EX) != 0)
+            if (errno != EINTR)
+            {
+                close(m_Descriptor);
+                m_Descriptor = -1;
+            }
+    }
+    // The lock goes with the folder's only descriptor.
+    ~FolderLock()
+    {
+        if (m_Descriptor >= 0)
+            close(m_Descriptor);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_Descriptor;
+};
+
 // One file of a set on its way: its names and how far it went.
 struct Replacement
 {
@@ -258,16 +293,17 @@ int Recover(std::vector<Replacement> set, std::size_t& steps, const char*& step)
 bool RecoverFiles(const char* const* paths, std::size_t count, Core::String& reason)
 {
     reason.clear();
-    std::vector<Replacement> set(count);
     for (std::size_t i = 0; i < count; ++i)
-    {
         if (paths[i] == nullptr || *paths[i] == '\0')
         {
             reason = "no file name";
             return false;
         }
+    // Named under the lock: how far each file went is read from the folder.
+    const FolderLock lock(count > 0 ? paths[0] : nullptr);
+    std::vector<Replacement> set(count);
+    for (std::size_t i = 0; i < count; ++i)
         NameFile(set[i], paths[i]);
-    }
     std::size_t steps = 0;
     const char* step = nullptr;
     if (const int error = Recover(set, steps, step))
@@ -289,17 +325,20 @@ bool ReplaceFiles(const FileContent* files, std::size_t count, std::size_t& fail
 {
     reason.clear();
     failed = 0;
-    std::vector<Replacement> set(count);
     for (std::size_t i = 0; i < count; ++i)
-    {
         if (files[i].path == nullptr || *files[i].path == '\0')
         {
             failed = i;
             reason = "no file name";
             return false;
         }
+    // Held to the end: another replacement of the set would write the same
+    // temporary files, and a recovery of it would take this one's renames
+    // for a cut-off one's.
+    const FolderLock lock(count > 0 ? files[0].path : nullptr);
+    std::vector<Replacement> set(count);
+    for (std::size_t i = 0; i < count; ++i)
         NameFile(set[i], files[i].path);
-    }
 
     // A replacement of the set cut off before is put right first: its old
     // files aside would otherwise be taken for this one's.

@@ -13,6 +13,14 @@
 // names, and a failure on the way puts every old file back. A set whose
 // replacement was cut off on the way (a crash, a kill) is put right by
 // RecoverFiles, which ReplaceFiles itself runs first.
+//
+// Every ReplaceFiles (ReplaceFile too) and every RecoverFiles holds an
+// advisory lock (flock) on the folder of the set's first file from its
+// start to its end, so that two of them on one folder, from two processes
+// (two games on one Saves folder) or two threads, never interleave: the
+// second waits until the first is done, and a process stopped while it
+// holds the lock keeps the other waiting. No file is made for the lock.
+// Where the file system gives no lock, the work goes on without one.
 
 #include "Core_String.h"
 

@@ -3,7 +3,8 @@
 // behind (a killed writer cannot remove its own, which is why readers skip
 // such names); every failure is reported with the system's reason. A set of
 // files that belong together is replaced whole or not at all, and one whose
-// writer was killed on the way is put right: its old or its new files.
+// writer was killed on the way is put right: its old or its new files. Two
+// processes that replace or put right one set wait for each other.
 
 #include "StreamTestSupport.h"
 
@@ -531,6 +532,157 @@ TEST(ReplaceFiles, AReplaceAfterOneCutOffPutsItRightFirst)
     ASSERT_EQ(Outcome::Killed, pair.Replace({ReplaceStep::Rename, 3}));
     ASSERT_EQ(Outcome::Finished, pair.Replace({ReplaceStep::Open, 9}));
     EXPECT_EQ("new", pair.Version());
+}
+
+// --- two processes on one pair ------------------------------------------------------
+
+// A pair that two programs work on side by side, as two games on one Saves
+// folder would: each replaces it with new bytes of its own, or puts it
+// right.
+struct SharedPair : KilledPair
+{
+    enum class Work
+    {
+        Replace,
+        ReplaceOther,
+        Recover,
+    };
+
+    SharedPair() : KilledPair(OldFiles::Both)
+    {
+        Put(sources.Path() / "other first", otherFirst);
+        Put(sources.Path() / "other second", otherSecond);
+    }
+
+    // The program's arguments for the work, paused once at each step named.
+    std::vector<std::string> Arguments(Work work, const std::vector<At>& pauses) const
+    {
+        std::vector<KilledReplace::Stop> stops;
+        for (const At& at : pauses)
+            stops.push_back({at, true});
+        if (work == Work::Recover)
+            return KilledReplace::RecoverArguments(first, second, stops);
+        const std::string prefix = work == Work::Replace ? "" : "other ";
+        return KilledReplace::ReplaceArguments(first, second, (sources.Path() / (prefix + "first")).string(),
+                                               (sources.Path() / (prefix + "second")).string(), stops);
+    }
+
+    // Every name in the folder with the version its bytes are.
+    std::map<std::string, std::string> Versions() const
+    {
+        const std::map<std::string, std::string> known = {{"old input", "old input"},  {"old start", "old start"},
+                                                          {newFirst, "new input"},     {newSecond, "new start"},
+                                                          {otherFirst, "other input"}, {otherSecond, "other start"}};
+        std::map<std::string, std::string> versions;
+        for (const auto& file : FolderContents(folder.Path()))
+        {
+            const auto version = known.find(file.second);
+            versions[file.first] =
+                version != known.end() ? version->second : std::to_string(file.second.size()) + " mixed bytes";
+        }
+        return versions;
+    }
+
+    const std::string otherFirst = std::string(PAL::ReplaceBlockSize + 5, 'f');
+    const std::string otherSecond = std::string(PAL::ReplaceBlockSize + 9, 's');
+};
+
+// Two programs on one pair, each paused at steps of its own while the other
+// goes on: whatever order their steps would take, the pair ends whole, as
+// the new pair of the one that replaced it last, and the folder holds
+// nothing else. A recovery never puts an old input back over a new one, nor
+// takes a new start away; two replacements never write into each other's
+// temporary files.
+TEST(ReplaceFiles, TwoProcessesOnOnePairLeaveItWhole)
+{
+    using PAL::ReplaceStep;
+    using Work = SharedPair::Work;
+    using State = KilledReplace::Child::State;
+    const At cutOff{ReplaceStep::Rename, 3}; // the new start in, both old files aside
+    const struct
+    {
+        const char* what;
+        const At* cutOff; // the kill that leaves the pair to put right first
+        Work a;
+        std::vector<At> aPauses;
+        Work b;
+        std::vector<At> bPauses;
+        // Each letter starts that program, or lets it go on from its pause,
+        // and waits until it settles; then both go on to their ends.
+        const char* order;
+        const char* lands;
+    } rows[] = {
+        {"a recovery while a replacement renames",
+         nullptr,
+         Work::Replace,
+         // The old input aside; then the new pair in, the old files aside.
+         {{ReplaceStep::Rename, 1}, {ReplaceStep::Remove, 0}},
+         Work::Recover,
+         {{ReplaceStep::Recover, 0}}, // before the old input goes back
+         "ABAB",
+         "new"},
+        {"a replacement while a cut-off pair is put right",
+         &cutOff,
+         Work::Recover,
+         {{ReplaceStep::Recover, 0}}, // before the new start goes back
+         Work::Replace,
+         {},
+         "ABA",
+         "new"},
+        {"a replacement while another writes",
+         nullptr,
+         Work::Replace,
+         {{ReplaceStep::Write, 1}}, // the new input's first block written
+         Work::ReplaceOther,
+         {},
+         "AB",
+         "other"},
+    };
+    for (const auto& row : rows)
+    {
+        SharedPair pair;
+        if (row.cutOff != nullptr)
+        {
+            ASSERT_EQ(Outcome::Killed, pair.Replace(*row.cutOff)) << row.what;
+        }
+        KilledReplace::Child sides[2];
+        State states[2] = {State::Stuck, State::Stuck};
+        std::string trace;
+        // Starts the side, or lets it go on from its pause, and waits until
+        // it settles; one that ended, or is stuck, stays as it is.
+        const auto advance = [&](std::size_t side) {
+            if (sides[side].Started() && (states[side] == State::Exited || states[side] == State::Stuck))
+                return;
+            if (!sides[side].Started())
+                sides[side].Start(side == 0 ? pair.Arguments(row.a, row.aPauses) : pair.Arguments(row.b, row.bPauses));
+            else if (states[side] == State::Stopped)
+                sides[side].Continue();
+            states[side] = sides[side].Settle();
+            const char* const names[] = {"stopped", "blocked", "exited", "stuck"};
+            trace += std::string(trace.empty() ? "" : ", ") + char('A' + side) + " " + names[int(states[side])];
+        };
+        for (const char* side = row.order; *side != '\0'; ++side)
+        {
+            advance(std::size_t(*side - 'A'));
+            // Started alone, the first one reaches its first pause.
+            if (side == row.order)
+            {
+                ASSERT_EQ(State::Stopped, states[0]) << row.what;
+            }
+        }
+        for (int round = 0; round < 8; ++round)
+            for (std::size_t side = 0; side < 2; ++side)
+                advance(side);
+        ASSERT_EQ(State::Exited, states[0]) << row.what << ": " << trace;
+        ASSERT_EQ(State::Exited, states[1]) << row.what << ": " << trace;
+        EXPECT_EQ(Outcome::Finished, sides[0].Ended()) << row.what;
+        EXPECT_EQ(Outcome::Finished, sides[1].Ended()) << row.what;
+
+        const std::string lands = row.lands;
+        const std::map<std::string, std::string> whole = {{"run_replayData", lands + " input"},
+                                                          {"run_gameSaved", lands + " start"}};
+        EXPECT_EQ(whole, pair.Versions()) << row.what << ": " << trace;
+    }
 }
 
 // A rename or removal that fails while a pair is put right is reported with

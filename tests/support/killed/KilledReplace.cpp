@@ -1,10 +1,13 @@
 // The killer of KilledReplace.h:
-//   killed_replace replace <kill> <fail|none> <first> <second> <new first> <new second>
-//   killed_replace recover <kill> <fail|none> <first> <second>
-// where a step is "name:index" (KilledReplace::Parse). It replaces the pair
-// with the bytes of the two files named last, or puts it right, and raises
-// SIGKILL on itself when the replace hook is asked about <kill>. Exit 0:
-// the work ended without reaching it; 2: the arguments were wrong.
+//   killed_replace replace <stops> <fail|none> <first> <second> <new first> <new second>
+//   killed_replace recover <stops> <fail|none> <first> <second>
+// where <stops> is "none" or a comma list of steps (KilledReplace::Parse):
+// "name:index" to be killed at, "pause@name:index" to be paused at. It
+// replaces the pair with the bytes of the two files named last, or puts it
+// right; when the replace hook is asked about a kill step it raises SIGKILL
+// on itself, and about a pause step SIGSTOP, once, so that it waits there,
+// holding what it holds, until SIGCONT. Exit 0: the work ended without
+// being killed; 2: the arguments were wrong.
 
 #include "KilledReplace.h"
 
@@ -17,14 +20,21 @@
 
 namespace
 {
-KilledReplace::At g_Kill;
+std::vector<KilledReplace::Stop> g_Stops;
 KilledReplace::At g_Fail;
 bool g_Failing = false;
 
 int Hook(PAL::ReplaceStep step, std::size_t index, void*)
 {
-    if (step == g_Kill.step && index == g_Kill.index)
-        raise(SIGKILL);
+    for (auto stop = g_Stops.begin(); stop != g_Stops.end(); ++stop)
+        if (stop->at.step == step && stop->at.index == index)
+        {
+            if (!stop->pause)
+                raise(SIGKILL);
+            g_Stops.erase(stop);
+            raise(SIGSTOP);
+            break;
+        }
     if (g_Failing && step == g_Fail.step && index == g_Fail.index)
         return EIO;
     return 0;
@@ -42,7 +52,7 @@ int main(int argc, char** argv)
     Core::Initializer core;
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool replace = mode == "replace" && argc == 8;
-    if (!(replace || (mode == "recover" && argc == 6)) || !KilledReplace::Parse(argv[2], g_Kill))
+    if (!(replace || (mode == "recover" && argc == 6)) || !KilledReplace::Parse(argv[2], g_Stops))
         return 2;
     g_Failing = std::strcmp(argv[3], "none") != 0;
     if (g_Failing && !KilledReplace::Parse(argv[3], g_Fail))
