@@ -150,6 +150,7 @@ bool LumNet::Stop()
     m_Manager.CloseSession(m_Session);
     m_Session = nullptr;
     m_JoinedConnections.clear();
+    m_AdmittedConnections.clear();
     m_Snapshots.clear();
     LumNet* self = this;
     s_Started.compare_exchange_strong(self, nullptr);
@@ -390,6 +391,7 @@ void LumNet::Update(float dt)
         SendPings();
         RefreshAdvertisement();
         PumpSessionEvents();
+        CloseConnectionsWithoutPlayers();
         AnswerWaitingSnapshots();
         if (tick)
             SendSyncTick();
@@ -513,9 +515,7 @@ bool LumNet::Send(std::uint32_t messageId, const void* data, std::uint32_t size,
         {
             if (player.Get() == m_LocalPlayer.Get())
                 continue;
-            all = m_Session->Send(reliable ? NetChannel::HostStream : NetChannel::HostDatagram, messageId, data, size,
-                                  player->GetAddress()) &&
-                  all;
+            all = SendToRemotePlayer(messageId, data, size, player, reliable) && all;
         }
         return all;
     }
@@ -534,8 +534,7 @@ bool LumNet::SendToPlayer(std::uint32_t messageId, const void* data, std::uint32
     {
         if (!m_Hosting || player == nullptr)
             return false;
-        return m_Session->Send(reliable ? NetChannel::HostStream : NetChannel::HostDatagram, messageId, data, size,
-                               player->GetAddress());
+        return SendToRemotePlayer(messageId, data, size, player, reliable);
     }
     if (!m_Connected)
         return false;

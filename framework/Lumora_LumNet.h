@@ -313,7 +313,7 @@ private:
         bool pending;
     };
     typedef std::vector<SnapshotRecord, Core::PoolAllocator<SnapshotRecord>> SnapshotList;
-    typedef std::vector<Network::NetAddress, Core::PoolAllocator<Network::NetAddress>> AddressList;
+    typedef std::vector<Network::ConnectionId, Core::PoolAllocator<Network::ConnectionId>> ConnectionList;
 
     // The next value of the program-wide player id counter.
     static std::int32_t NextPlayerId();
@@ -347,6 +347,16 @@ private:
     void AnswerWaitingSnapshots();
     // Sends one player record as message 3 or 4 on the host's stream.
     bool SendRecord(std::uint32_t messageId, LumPlayer* about, LumPlayer* to);
+    // The host's send to one remote player: reliably on the connection it
+    // joined on, otherwise as a datagram to its address.
+    bool SendToRemotePlayer(std::uint32_t messageId, const void* data, std::uint32_t size, LumPlayer* player,
+                            bool reliable);
+    // The host's remote player that joined on the connection, or null.
+    LumPlayer* FindPlayerByConnection(Network::ConnectionId connection) const;
+    // The host closes every admitted connection whose player is no longer
+    // in "All_Players", however it left: a connection is admitted only
+    // while its player is in the game.
+    void CloseConnectionsWithoutPlayers();
     bool SendText(bool reliable, const Core::String& text, std::int32_t target, LumGroup* group, LumPlayer* player,
                   bool echo);
 
@@ -411,9 +421,10 @@ private:
     PingList m_Pings;
 
     NetGameLink* m_GameLink;
-    // The host's accepted connections that have asked to join: one request
-    // each.
-    AddressList m_JoinedConnections;
+    // The host's accepted connections that have asked to join (each asks
+    // once, with its first join), and those of them admitted as players.
+    ConnectionList m_JoinedConnections;
+    ConnectionList m_AdmittedConnections;
     SnapshotList m_Snapshots;
     std::uint32_t m_JoinTimeOutMs = JoinTimeOutMs;
     bool m_Stopping;

@@ -3,10 +3,12 @@
 //
 // Peers are not trusted with more than their own part:
 // - on the host, every message but the join request names its sender by the
-//   connection or datagram it came from; a payload naming anyone else is
-//   dropped, and a client may remove only its own objects and groups; a
-//   join is taken once per stream connection, the new player's address being
-//   that connection's and never the host's flag;
+//   connection or datagram it came from (a stream message by the connection
+//   itself, never by its address, which a later connection may share); a
+//   payload naming anyone else is dropped, and a client may remove only its
+//   own objects and groups; a connection asks to join once, with its first
+//   join, and the answer goes to that connection alone; the new player's
+//   address is that connection's and never the host's flag;
 // - on a client, only the host's stream (channel 3) carries the session's
 //   structure (messages 2, 3, 4, 7, 8, 13), datagrams count only from the
 //   host's address, and advertisements only on the listener (channel 1).
@@ -78,12 +80,9 @@ void LumNet::HandleHostEvent(const Network::Lum_Event& event)
     case Network::ConnectionClosed:
         if (event.channelNumber == NetChannel::HostStream)
         {
-            m_JoinedConnections.erase(std::remove_if(m_JoinedConnections.begin(), m_JoinedConnections.end(),
-                                                     [&event](const Network::NetAddress& address) {
-                                                         return address.SamePeer(event.address);
-                                                     }),
-                                      m_JoinedConnections.end());
-            LumPlayer* player = m_AllPlayers->FindPlayerByAddress(event.address);
+            for (ConnectionList* list : {&m_JoinedConnections, &m_AdmittedConnections})
+                list->erase(std::remove(list->begin(), list->end(), event.connection), list->end());
+            LumPlayer* player = FindPlayerByConnection(event.connection);
             if (player != nullptr && !player->IsLocal())
                 RemovePlayer(player);
         }
@@ -114,7 +113,9 @@ void LumNet::HostReceived(const Network::Lum_Event& event)
 
     // The sender is the player whose connection (or datagram address) this
     // is, and every message names it first.
-    LumPlayer* sender = m_AllPlayers->FindPlayerByAddress(event.address);
+    LumPlayer* sender = event.channelNumber == NetChannel::HostStream
+                            ? FindPlayerByConnection(event.connection)
+                            : m_AllPlayers->FindPlayerByAddress(event.address);
     std::int32_t named = 0;
     if (sender == nullptr || sender->IsLocal() || !NetPayload::ReadLeadingInts(payload, size, &named, 1) ||
         named != sender->GetID())
@@ -159,25 +160,23 @@ void LumNet::HostReceived(const Network::Lum_Event& event)
 
 void LumNet::HostJoinRequest(const Network::Lum_Event& event)
 {
-    // A join comes on an accepted stream connection, once per connection.
-    if (event.channelNumber != NetChannel::HostStream || event.channel == nullptr)
+    // A join comes on an accepted stream connection.
+    const Network::ConnectionId connection = event.connection;
+    if (event.channelNumber != NetChannel::HostStream || connection == Network::NoConnection)
         return;
-    // The session keeps the connection's place while its request waits for
-    // an answer: every request read is answered, or passed over.
-    const auto ignore = [this, &event]() { m_Session->IgnoreRequest(event.channelNumber, event.address); };
-    if (!m_Hosting)
+    // The session keeps the connection's place while its first join waits
+    // for an answer: every join read is answered, or passed over. Each
+    // answer names the connection, so that it reaches the one that asked
+    // and no later connection of the same address and port.
+    const auto ignore = [this, connection]() { m_Session->IgnoreRequest(connection); };
+    // A connection asks once, with its first join, whatever became of it.
+    if (!m_Hosting ||
+        std::find(m_JoinedConnections.begin(), m_JoinedConnections.end(), connection) != m_JoinedConnections.end())
     {
         ignore();
         return;
     }
-    for (const Network::NetAddress& address : m_JoinedConnections)
-    {
-        if (address.SamePeer(event.address))
-        {
-            ignore();
-            return;
-        }
-    }
+    m_JoinedConnections.push_back(connection);
     Core::String password;
     Core::SmartPointer<LumPlayer> record = LUMORA_NEW LumPlayer;
     if (!NetPayload::ReadJoinRequest(event.payload, event.payloadLength, password, *record))
@@ -185,15 +184,14 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
         ignore();
         return;
     }
-    m_JoinedConnections.push_back(event.address);
 
     // A refused connection is closed once its reply has gone out.
-    const auto reply = [this, &event](std::int32_t value) {
+    const auto reply = [this, connection](std::int32_t value) {
         std::uint8_t bytes[4];
         NetPayload::PutInt(bytes, value);
-        m_Session->Send(event.channelNumber, NetMessageId::JoinReply, bytes, 4, event.address);
+        m_Session->SendToConnection(connection, NetMessageId::JoinReply, bytes, 4);
         if (value < 0)
-            m_Session->RefuseConnection(event.channelNumber, event.address);
+            m_Session->RefuseConnection(connection);
     };
     if (std::int64_t(m_AllPlayers->GetSize()) >= std::int64_t(m_MaxPlayers))
     {
@@ -216,14 +214,19 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
     // is, and it is never the host's.
     Core::SmartPointer<LumPlayer> player = LUMORA_NEW LumPlayer(record->GetName(), false, false, event.address);
     player->SetID(NextPlayerId());
+    player->SetConnection(connection);
     if (!Report(LUMORA_NEW NetPlayerMessage(NetMessage::JoinRequest, player)))
     {
         reply(-4);
         return;
     }
+    // Joined: the connection belongs to its player, keeps its place and has
+    // no time-out. A connection that closed while the game decided takes no
+    // answer, and no player is left of it.
+    if (!m_Session->AdmitConnection(connection))
+        return;
+    m_AdmittedConnections.push_back(connection);
     reply(player->GetID());
-    // Joined: the connection keeps its place and has no time-out.
-    m_Session->AdmitConnection(event.channelNumber, event.address);
     SendPlayerListTo(player);
     AddPlayer(player);
 }

@@ -149,8 +149,7 @@ void LumNet::SendWorldTo(LumPlayer* player)
         Core::WriteString(file, object->GetNetworkClassName());
         object->RunNetworkRecord(NetworkedObject::Record::Save, &file);
     }
-    m_Session->Send(NetChannel::HostStream, NetMessageId::WorldSnapshot, file.GetData(), file.GetSize(),
-                    player->GetAddress());
+    SendToRemotePlayer(NetMessageId::WorldSnapshot, file.GetData(), file.GetSize(), player, true);
 }
 
 LumNet::EntryResult LumNet::ReadNetObjectEntry(NetworkFile& file, Core::SmartPointer<GameObject>& object,

@@ -149,7 +149,42 @@ bool LumNet::SendRecord(std::uint32_t messageId, LumPlayer* about, LumPlayer* to
     const std::uint32_t size = about->GetRecordSize();
     EnsureSendBuffer(size);
     about->WriteTo(m_SendBuffer);
-    return m_Session->Send(NetChannel::HostStream, messageId, m_SendBuffer, size, to->GetAddress());
+    return SendToRemotePlayer(messageId, m_SendBuffer, size, to, true);
+}
+
+bool LumNet::SendToRemotePlayer(std::uint32_t messageId, const void* data, std::uint32_t size, LumPlayer* player,
+                                bool reliable)
+{
+    if (reliable && player->GetConnection() != Network::NoConnection)
+        return m_Session->SendToConnection(player->GetConnection(), messageId, data, size);
+    return m_Session->Send(reliable ? NetChannel::HostStream : NetChannel::HostDatagram, messageId, data, size,
+                           player->GetAddress());
+}
+
+LumPlayer* LumNet::FindPlayerByConnection(Network::ConnectionId connection) const
+{
+    if (connection == Network::NoConnection)
+        return nullptr;
+    for (const Core::SmartPointer<LumPlayer>& player : m_AllPlayers->GetPlayerList())
+    {
+        if (player->GetConnection() == connection)
+            return player.Get();
+    }
+    return nullptr;
+}
+
+void LumNet::CloseConnectionsWithoutPlayers()
+{
+    if (m_Session == nullptr || !m_Hosting)
+        return;
+    m_AdmittedConnections.erase(std::remove_if(m_AdmittedConnections.begin(), m_AdmittedConnections.end(),
+                                               [this](Network::ConnectionId connection) {
+                                                   if (FindPlayerByConnection(connection) != nullptr)
+                                                       return false;
+                                                   m_Session->CloseConnection(connection, false);
+                                                   return true;
+                                               }),
+                                m_AdmittedConnections.end());
 }
 
 bool LumNet::AddPlayer(LumPlayer* player)
@@ -214,6 +249,9 @@ bool LumNet::RemovePlayer(LumPlayer* player)
             if (!other->IsLocal())
                 SendRecord(NetMessageId::PlayerRemoved, player, other);
         }
+        // A player removed while its connection stays: the connection goes
+        // with it.
+        CloseConnectionsWithoutPlayers();
     }
 
     // This peer's session ends: the client's connection or the host's game.

@@ -7,11 +7,13 @@
 namespace Lumora
 {
 
-LumPlayer::LumPlayer() : m_ID(0), m_IsLocal(0), m_IsHost(0), m_WorldSynced(0), m_PingTime(0.0) {}
+LumPlayer::LumPlayer()
+    : m_ID(0), m_IsLocal(0), m_IsHost(0), m_WorldSynced(0), m_PingTime(0.0), m_Connection(Network::NoConnection)
+{}
 
 LumPlayer::LumPlayer(const Core::String& name, bool isLocal, bool isHost, const Network::NetAddress& address)
-    : m_Name(name), m_ID(0), m_IsLocal(isLocal ? 1 : 0), m_IsHost(isHost ? 1 : 0), m_Address(address),
-      m_WorldSynced(0), m_PingTime(0.0)
+    : m_Name(name), m_ID(0), m_IsLocal(isLocal ? 1 : 0), m_IsHost(isHost ? 1 : 0), m_Address(address), m_WorldSynced(0),
+      m_PingTime(0.0), m_Connection(Network::NoConnection)
 {
 }
 

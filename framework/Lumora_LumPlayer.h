@@ -11,6 +11,7 @@
 #include "Core_String.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
+#include "Network_Lum_Event.h"
 #include "Network_NetAddress.h"
 
 namespace Lumora
@@ -36,6 +37,11 @@ public:
     void SetAddress(const Network::NetAddress& address) { m_Address = address; }
     bool IsWorldSynced() const { return m_WorldSynced != 0; }
     void SetWorldSynced(bool synced) { m_WorldSynced = synced ? 1 : 0; }
+    // On the host, the stream connection a remote player joined on: the
+    // player's reliable messages come and go on it alone. NoConnection
+    // elsewhere; it is no part of the record.
+    Network::ConnectionId GetConnection() const { return m_Connection; }
+    void SetConnection(Network::ConnectionId connection) { m_Connection = connection; }
     double GetPingTime() const { return m_PingTime; }
     void SetPingTime(double milliseconds) { m_PingTime = milliseconds; }
 
@@ -70,6 +76,7 @@ private:
     Network::NetAddress m_Address;
     std::uint8_t m_WorldSynced;
     double m_PingTime;
+    Network::ConnectionId m_Connection;
 };
 
 } // namespace Lumora

@@ -110,8 +110,8 @@ Lum_Channel::Lum_Channel()
     : socket(-1), socketType(-1), receiveBuffer(nullptr), receiveCapacity(0), sendBuffer(nullptr), sendCapacity(0),
       receiveMutex(nullptr), sendMutex(nullptr), number(-1), flags(0), optionMask(0), useCount(0),
       useCountMutex(nullptr), accepted(false), connectInProgress(false), connected(false), closing(false),
-      threadManager(nullptr), listening(false), backlog(0), acceptedAt(0.0), lastReceivedAt(0.0), unansweredRequests(0),
-      admitted(false), refused(false), m_PendingOffset(0), m_PendingSize(0)
+      threadManager(nullptr), listening(false), backlog(0), acceptedAt(0.0), lastReceivedAt(0.0), id(NoConnection),
+      requestState(NotAsked), admitted(false), refused(false), refusedAt(0.0), m_PendingOffset(0), m_PendingSize(0)
 {
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core_Memory.h"
+#include "Network_Lum_Event.h"
 #include "Network_Lum_Stream_Buffer.h"
 #include "Network_NetAddress.h"
 
@@ -154,12 +155,24 @@ public:
     // connection was accepted and when its socket last gave bytes.
     double acceptedAt;
     double lastReceivedAt;
-    // An accepted connection's admission (Lum_Session): the requests it
-    // sent that its owner has not answered yet (counted by the network
-    // thread as it reads them), and the owner's answer.
-    std::atomic<std::int32_t> unansweredRequests;
+    // An accepted connection's identity in its session (NoConnection for
+    // the session's own channels).
+    ConnectionId id;
+    // An accepted connection's admission (Lum_Session). It asks once, with
+    // its first request: the network thread notes that request as it reads
+    // it, before its event can reach the owner, and the owner's first answer
+    // settles it (admitted, refused, or neither: passed over). The answer
+    // and the time of a refusal are written under the table lock.
+    enum RequestState
+    {
+        NotAsked,
+        Asked,
+        Answered,
+    };
+    std::atomic<int> requestState;
     bool admitted;
     bool refused;
+    double refusedAt;
 
 private:
     SendStatus SendLocked(const std::uint8_t* data, std::uint32_t size);

@@ -14,6 +14,12 @@ class Lum_Session;
 class Lum_Channel;
 struct Lum_Event;
 
+// An accepted connection's identity within its session: never 0 and never
+// given again by that session, so that it names one connection even after
+// another one comes from the same address and port.
+typedef std::uint64_t ConnectionId;
+const ConnectionId NoConnection = 0;
+
 // The session callback. For data (kind 3) its result decides who frees the
 // block: true (or no callback) and the engine frees it after the call; false
 // and the callback keeps it (FreeBlock when done). Other results are ignored.
@@ -53,6 +59,9 @@ struct Lum_Event
     Lum_Channel* channel = nullptr;
     // The peer or destination.
     NetAddress address;
+    // The accepted connection concerned (kinds 1, 3 and 7, and the requests
+    // that name one), or NoConnection.
+    ConnectionId connection = NoConnection;
     // The frame's first header word; all ones without data.
     std::uint32_t messageId = 0xFFFFFFFFu;
     // The payload inside the block (null without data) and its length.

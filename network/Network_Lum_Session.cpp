@@ -49,8 +49,8 @@ Lum_Session::Lum_Session()
       m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
       m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_WakeFd(-1),
       m_AdmissionTimeOutMs(0), m_AdmissionRequestId(AnyMessageId), m_MidFrameTimeOutMs(DefaultMidFrameTimeOutMs),
-      m_NetworkPasses(0), m_Callback(nullptr), m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr),
-      m_Context(nullptr), m_HighestSocket(-1)
+      m_NetworkPasses(0), m_LastConnectionId(NoConnection), m_Callback(nullptr),
+      m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
 {
 }
 
@@ -199,6 +199,7 @@ bool Lum_Session::Close()
             closed.kind = connections ? ConnectionClosed : ChannelClosed;
             closed.channelNumber = record->number;
             closed.address = record->remoteAddress;
+            closed.connection = record->id;
             FreeRecord(record);
             if (!stopping)
                 PostEvent(closed, nullptr, true);
@@ -330,6 +331,16 @@ Lum_Channel* Lum_Session::FindConnection(std::int32_t number, const NetAddress& 
     return nullptr;
 }
 
+Lum_Channel* Lum_Session::FindConnection(ConnectionId connection) const
+{
+    for (Lum_Channel* record : m_Connections)
+    {
+        if (record->id == connection && !record->closing)
+            return record;
+    }
+    return nullptr;
+}
+
 int Lum_Session::CountConnections(std::int32_t number) const
 {
     int count = 0;
@@ -364,7 +375,7 @@ void Lum_Session::FreeRecord(Lum_Channel* record)
     delete record;
 }
 
-void Lum_Session::QueueClose(Lum_Channel* record)
+void Lum_Session::QueueClose(Lum_Channel* record, std::atomic<bool>* done)
 {
     if (record->closing)
         return;
@@ -374,7 +385,13 @@ void Lum_Session::QueueClose(Lum_Channel* record)
     request.channelNumber = record->number;
     request.failed = record->accepted ? 1 : 0;
     if (record->accepted)
+    {
+        // By its identity: another connection of the same peer may stand
+        // before it in the table.
         request.address = record->remoteAddress;
+        request.connection = record->id;
+    }
+    request.done = done;
     m_CloseRequests.push_back(request);
 }
 
@@ -409,42 +426,43 @@ void Lum_Session::SetMidFrameTimeOut(std::uint32_t milliseconds)
     WakeNetworkThread();
 }
 
-bool Lum_Session::AdmitConnection(std::int32_t number, const NetAddress& peer)
+bool Lum_Session::AdmitConnection(ConnectionId connection)
 {
-    return AnswerRequest(number, peer, Admitted);
+    return AnswerRequest(connection, Admitted);
 }
 
-bool Lum_Session::RefuseConnection(std::int32_t number, const NetAddress& peer)
+bool Lum_Session::RefuseConnection(ConnectionId connection)
 {
-    return AnswerRequest(number, peer, Refused);
+    return AnswerRequest(connection, Refused);
 }
 
-bool Lum_Session::IgnoreRequest(std::int32_t number, const NetAddress& peer)
+bool Lum_Session::IgnoreRequest(ConnectionId connection)
 {
-    return AnswerRequest(number, peer, Ignored);
+    return AnswerRequest(connection, Ignored);
 }
 
-bool Lum_Session::AnswerRequest(std::int32_t number, const NetAddress& peer, Answer answer)
+bool Lum_Session::AnswerRequest(ConnectionId connection, Answer answer)
 {
     if (!LockTable(true))
         return false;
-    Lum_Channel* record = FindConnection(number, peer);
-    if (record != nullptr)
+    Lum_Channel* record = FindConnection(connection);
+    // The first answer settles the request; the network thread notes a
+    // request only while none has come.
+    const bool answered =
+        record != nullptr && record->requestState.exchange(Lum_Channel::Answered) != Lum_Channel::Answered;
+    if (answered)
     {
-        // Only answers lower the count (under the table lock), and the
-        // network thread raises it before the request's event is posted.
-        if (record->unansweredRequests.load() > 0)
-            record->unansweredRequests.fetch_sub(1);
-        record->admitted = record->admitted || answer == Admitted;
-        record->refused = record->refused || answer == Refused;
+        record->admitted = answer == Admitted;
+        record->refused = answer == Refused;
+        record->refusedAt = Now();
     }
     UnlockTable();
     // The network thread closes a refused connection once its answer is out,
     // and one whose request was passed over once its admission time is past
     // (it may have waited beyond it for this answer).
-    if (record != nullptr && answer != Admitted)
+    if (answered && answer != Admitted)
         WakeNetworkThread();
-    return record != nullptr;
+    return answered;
 }
 
 // ---------------------------------------------------------------------------
@@ -492,32 +510,28 @@ Lum_Channel* Lum_Session::OpenChannel(std::int32_t number, int socketType, const
 
 bool Lum_Session::CloseChannel(std::int32_t number, bool wait)
 {
-    return RequestClose(number, nullptr, wait);
+    return RequestClose([this, number]() { return FindChannel(number); }, wait);
 }
 
 bool Lum_Session::CloseConnection(std::int32_t number, const NetAddress& peer, bool wait)
 {
-    return RequestClose(number, &peer, wait);
+    return RequestClose([this, number, &peer]() { return FindConnection(number, peer); }, wait);
 }
 
-bool Lum_Session::RequestClose(std::int32_t number, const NetAddress* peer, bool wait)
+bool Lum_Session::CloseConnection(ConnectionId connection, bool wait)
+{
+    return RequestClose([this, connection]() { return FindConnection(connection); }, wait);
+}
+
+template <class Find>
+bool Lum_Session::RequestClose(Find find, bool wait)
 {
     std::atomic<bool> done(false);
     if (!LockTable(true))
         return false;
-    Lum_Channel* record = peer != nullptr ? FindConnection(number, *peer) : FindChannel(number);
+    Lum_Channel* record = find();
     if (record != nullptr)
-    {
-        record->closing = true;
-        Lum_Event request;
-        request.kind = CloseRequest;
-        request.channelNumber = number;
-        request.failed = peer != nullptr ? 1 : 0;
-        if (peer != nullptr)
-            request.address = *peer;
-        request.done = wait ? &done : nullptr;
-        m_CloseRequests.push_back(request);
-    }
+        QueueClose(record, wait ? &done : nullptr);
     UnlockTable();
     if (record != nullptr)
         WakeNetworkThread();

@@ -74,9 +74,12 @@ public:
     Lum_Channel* OpenChannel(std::int32_t number, int socketType, const NetAddress& bindAddress, std::uint32_t flags,
                              std::uint32_t optionMask);
     // Leaves the close to the network thread. With wait, returns once the
-    // record is gone (at once when no network thread runs).
+    // record is gone (at once when no network thread runs). A connection is
+    // named by its peer (the first one of that peer not closing already) or
+    // by its identity.
     bool CloseChannel(std::int32_t number, bool wait);
     bool CloseConnection(std::int32_t number, const NetAddress& peer, bool wait);
+    bool CloseConnection(ConnectionId connection, bool wait);
 
     bool Listen(std::int32_t number, int backlog);
     // A blocking channel connects at once; a non-blocking one (option 64)
@@ -89,6 +92,10 @@ public:
     // connection of that peer). `bytesSent` receives the frame's size.
     bool Send(std::int32_t number, std::uint32_t messageId, const void* data, std::uint32_t size,
               const NetAddress& destination, int* bytesSent = nullptr, int unused = 0);
+    // Sends one frame on that accepted connection, and on no other one of
+    // the same peer; false once it is closing or gone.
+    bool SendToConnection(ConnectionId connection, std::uint32_t messageId, const void* data, std::uint32_t size,
+                          int* bytesSent = nullptr);
     // Waits (at most the receive time-out) for data on a channel the network
     // thread does not read and lists what arrived as kind-3 events. False on
     // a watched or non-blocking channel without data, when the peer closes,
@@ -136,19 +143,28 @@ public:
     void SetContext(void* context) { m_Context = context; }
     void* GetContext() const { return m_Context; }
 
-    // Admission of accepted connections. With a time-out (0, the default,
-    // turns it off), a connection that has not asked for admission within
-    // that time, or whose request its owner passed over, is closed, and a
-    // listener at its bound makes room for a newcomer by closing its oldest
-    // connection that may go: one that holds no request (idle, or whose
-    // frames so far ask for nothing, or whose request has only partly
-    // arrived), or one whose refusal has gone out. A connection whose
-    // request has arrived whole (its frame delivered, or all its bytes held
-    // or waiting in the socket, by the length its header declares) and is
-    // not answered yet keeps its place, past its time-out too, until the
-    // answer: no request is cut off before its answer, however long its
-    // owner takes. When every place is held by an admitted connection or
-    // such a request, the newcomer is refused.
+    // Admission of accepted connections. A connection asks for admission
+    // once, with its first request (a frame of the request id); a later
+    // request asks for nothing. From the moment every byte of that first
+    // request has arrived (its frame delivered, or all its bytes held or
+    // waiting in the socket, by the length its header declares) until the
+    // owner answers it, the connection keeps its place, past its time-out
+    // too: no request is cut off before its answer, however long its owner
+    // takes. The answer names the connection by its identity, so it goes to
+    // the connection that asked and to no other of the same peer:
+    // - admitted, the connection stays and has no time-out;
+    // - refused, it is closed once everything sent to it has gone out and
+    //   its peer has acknowledged it, its sending side first, so that the
+    //   peer reads its answer whole and then the end of the stream; a peer
+    //   that does not take it is closed at the latest one time-out after
+    //   the refusal;
+    // - passed over, it has asked for nothing.
+    // With a time-out (0, the default, turns it off), a connection that is
+    // not admitted and does not wait for its answer is closed once that
+    // time has passed since it was accepted; a listener at its bound makes
+    // room for a newcomer by closing its oldest such connection, or one
+    // whose refusal has gone out, and refuses the newcomer when every place
+    // is admitted or waits for its answer.
     void SetAdmissionTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetAdmissionTimeOut() const { return m_AdmissionTimeOutMs.load(); }
     // The message id of the frames that ask for admission. Until it is set,
@@ -156,16 +172,12 @@ public:
     static constexpr std::uint32_t AnyMessageId = 0xFFFFFFFFu;
     void SetAdmissionRequestId(std::uint32_t messageId) { m_AdmissionRequestId.store(messageId); }
     std::uint32_t GetAdmissionRequestId() const { return m_AdmissionRequestId.load(); }
-    // The owner's answers to an accepted connection's request, each false
-    // when there is no such connection. Admitted, it stays and has no
-    // time-out. Refused, it is closed once everything sent to it has gone
-    // out and its peer has acknowledged it, its sending side first, so that
-    // the peer reads its answer whole and then the end of the stream (or
-    // its time-out closes it). Ignored (a request not answered at all), it
-    // may make room again.
-    bool AdmitConnection(std::int32_t number, const NetAddress& peer);
-    bool RefuseConnection(std::int32_t number, const NetAddress& peer);
-    bool IgnoreRequest(std::int32_t number, const NetAddress& peer);
+    // The owner's answers to a connection (one that has not asked yet may be
+    // answered too). Only the first answer counts: each is false when the
+    // connection is closing or gone, or was answered already.
+    bool AdmitConnection(ConnectionId connection);
+    bool RefuseConnection(ConnectionId connection);
+    bool IgnoreRequest(ConnectionId connection);
     void SetMidFrameTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetMidFrameTimeOut() const { return m_MidFrameTimeOutMs.load(); }
     // Passes the network thread has made (an idle session makes few).
@@ -210,7 +222,6 @@ private:
     struct SocketSet
     {
         fd_set set;
-        int count;
     };
 
     // The network thread and its passes.
@@ -228,9 +239,12 @@ private:
     double ServeDeadlines(double now);
     // Wakes the network thread out of its wait.
     void WakeNetworkThread();
-    // Marks a record closing and queues its close (table lock held for
-    // writing).
-    void QueueClose(Lum_Channel* record);
+    // The network thread's clock for its deadlines, in milliseconds.
+    static double Now();
+    // Marks a record closing and queues its close, an accepted connection's
+    // by its identity; with `done`, set once the record is gone (table lock
+    // held for writing). A record closing already is left as it is.
+    void QueueClose(Lum_Channel* record, std::atomic<bool>* done = nullptr);
     // At a listener's bound: the connection to close for a newcomer (the
     // oldest that may go, see SetAdmissionTimeOut), or null.
     Lum_Channel* ChooseEviction(std::int32_t number) const;
@@ -244,7 +258,7 @@ private:
         Refused,
         Ignored,
     };
-    bool AnswerRequest(std::int32_t number, const NetAddress& peer, Answer answer);
+    bool AnswerRequest(ConnectionId connection, Answer answer);
     void AcceptConnection(PAL::Thread* thread, Lum_Channel* listener);
     void ReadStream(PAL::Thread* thread, Lum_Channel* record);
     // Reads a connected stream socket and cuts what it holds into frames;
@@ -262,15 +276,23 @@ private:
     // Table look-ups (table lock held).
     Lum_Channel* FindChannel(std::int32_t number) const;
     Lum_Channel* FindConnection(std::int32_t number, const NetAddress& peer) const;
+    Lum_Channel* FindConnection(ConnectionId connection) const;
     int CountConnections(std::int32_t number) const;
 
     // Records: made with their three mutexes, freed with them (table lock
     // held for writing, or no network thread running).
     Lum_Channel* NewRecord();
     void FreeRecord(Lum_Channel* record);
-    // Marks the channel (or, with a peer, the connection) closing and leaves
-    // its close to the network thread; with wait, until it is done.
-    bool RequestClose(std::int32_t number, const NetAddress* peer, bool wait);
+    // Marks the record closing and leaves its close to the network thread;
+    // with wait, until it is done (the record found under the table lock,
+    // which the call takes).
+    template <class Find>
+    bool RequestClose(Find find, bool wait);
+    // Sending's two ways: a request to the network thread (a queued
+    // channel), and a frame a stream record sends now.
+    bool QueueSend(std::int32_t number, std::uint32_t messageId, const void* data, std::uint32_t size,
+                   const NetAddress& destination, ConnectionId connection);
+    bool SendOnStream(Lum_Channel* target, std::uint32_t messageId, const void* data, std::uint32_t size);
     // Closes a record from a thread that holds no lock: connections by peer,
     // channels by number.
     void CloseRecordLater(Lum_Channel* record);
@@ -326,6 +348,8 @@ private:
     std::atomic<std::uint32_t> m_AdmissionRequestId;
     std::atomic<std::uint32_t> m_MidFrameTimeOutMs;
     std::atomic<std::uint64_t> m_NetworkPasses;
+    // The identity the next accepted connection takes (table lock).
+    ConnectionId m_LastConnectionId;
     Lum_Event_Callback m_Callback;
     std::uint32_t m_ReceiveTimeOutMs;
     Lum_Broadcast_Data* m_Broadcast;

@@ -17,13 +17,52 @@
 namespace Network
 {
 
+namespace
+{
+// Peers refuse frames above the bound: such a frame is never sent.
+bool IsSendable(const void* data, std::uint32_t size)
+{
+    return (data != nullptr || size == 0) && std::uint64_t(size) + FrameHeaderSize <= MaxFrameSize;
+}
+} // namespace
+
+bool Lum_Session::QueueSend(std::int32_t number, std::uint32_t messageId, const void* data, std::uint32_t size,
+                            const NetAddress& destination, ConnectionId connection)
+{
+    const std::uint32_t frameSize = size + FrameHeaderSize;
+    std::uint8_t* block = AllocateBlock(frameSize);
+    WriteFrame(block, messageId, data, size);
+    if (!LockTable(true))
+    {
+        FreeBlock(block);
+        return false;
+    }
+    Lum_Event request;
+    request.kind = SendRequest;
+    request.channelNumber = number;
+    request.address = destination;
+    request.connection = connection;
+    request.AttachBlock(block, frameSize);
+    m_SendRequests.push_back(request);
+    UnlockTable();
+    WakeNetworkThread();
+    return true;
+}
+
+bool Lum_Session::SendOnStream(Lum_Channel* target, std::uint32_t messageId, const void* data, std::uint32_t size)
+{
+    const Lum_Channel::SendStatus status = target->SendStreamFrame(messageId, data, size);
+    if (status == Lum_Channel::Kept)
+        WakeNetworkThread(); // to watch for room for the rest
+    if (status == Lum_Channel::Overflow)
+        CloseRecordLater(target);
+    return status == Lum_Channel::Sent || status == Lum_Channel::Kept;
+}
+
 bool Lum_Session::Send(std::int32_t number, std::uint32_t messageId, const void* data, std::uint32_t size,
                        const NetAddress& destination, int* bytesSent, int /*unused*/)
 {
-    // Peers refuse frames above the bound: such a frame is never sent.
-    if ((data == nullptr && size != 0) || std::uint64_t(size) + FrameHeaderSize > MaxFrameSize)
-        return false;
-    if (!LockTable(false))
+    if (!IsSendable(data, size) || !LockTable(false))
         return false;
     Lum_Channel* record = FindChannel(number);
     Lum_Channel* connection = nullptr;
@@ -49,27 +88,9 @@ bool Lum_Session::Send(std::int32_t number, std::uint32_t messageId, const void*
     if (record == nullptr)
         return false;
 
-    const std::uint32_t frameSize = size + FrameHeaderSize;
     bool result = false;
     if (queued)
-    {
-        std::uint8_t* block = AllocateBlock(frameSize);
-        WriteFrame(block, messageId, data, size);
-        if (LockTable(true))
-        {
-            Lum_Event request;
-            request.kind = SendRequest;
-            request.channelNumber = number;
-            request.address = destination;
-            request.AttachBlock(block, frameSize);
-            m_SendRequests.push_back(request);
-            UnlockTable();
-            WakeNetworkThread();
-            result = true;
-        }
-        else
-            FreeBlock(block);
-    }
+        result = QueueSend(number, messageId, data, size, destination, NoConnection);
     else if (!stream)
         result = record->SendDatagramFrame(messageId, data, size, destination) >= 0;
     else
@@ -78,20 +99,40 @@ bool Lum_Session::Send(std::int32_t number, std::uint32_t messageId, const void*
         // listening channel the accepted connection of the destination.
         Lum_Channel* target = connected ? (peer.SamePeer(destination) ? record : nullptr) : connection;
         if (target != nullptr)
-        {
-            const Lum_Channel::SendStatus status = target->SendStreamFrame(messageId, data, size);
-            result = status == Lum_Channel::Sent || status == Lum_Channel::Kept;
-            if (status == Lum_Channel::Kept)
-                WakeNetworkThread(); // to watch for room for the rest
-            if (status == Lum_Channel::Overflow)
-                CloseRecordLater(target);
-        }
+            result = SendOnStream(target, messageId, data, size);
     }
     if (connection != nullptr)
         connection->Release();
     record->Release();
     if (result && bytesSent != nullptr)
-        *bytesSent = int(frameSize);
+        *bytesSent = int(size + FrameHeaderSize);
+    return result;
+}
+
+bool Lum_Session::SendToConnection(ConnectionId connection, std::uint32_t messageId, const void* data,
+                                   std::uint32_t size, int* bytesSent)
+{
+    if (!IsSendable(data, size) || !LockTable(false))
+        return false;
+    Lum_Channel* target = FindConnection(connection);
+    const Lum_Channel* listener = target != nullptr ? FindChannel(target->number) : nullptr;
+    const bool queued = listener != nullptr && (listener->flags & ChannelQueued) != 0;
+    std::int32_t number = -1;
+    NetAddress peer;
+    if (target != nullptr)
+    {
+        target->Retain();
+        number = target->number;
+        peer = target->remoteAddress;
+    }
+    UnlockTable();
+    if (target == nullptr)
+        return false;
+    const bool result = queued ? QueueSend(number, messageId, data, size, peer, connection)
+                               : SendOnStream(target, messageId, data, size);
+    target->Release();
+    if (result && bytesSent != nullptr)
+        *bytesSent = int(size + FrameHeaderSize);
     return result;
 }
 

@@ -23,22 +23,17 @@ namespace Network
 
 namespace
 {
-// A set holds at most this many sockets, taken in table order (channels,
-// then connections); the others wait for a later pass.
-const int MaxSocketsPerSet = 64;
-
-// The network thread's clock for its deadlines, in milliseconds.
-double Now()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // A close that must wait for a record's users is tried again this soon.
 const double CloseRetryMs = 1.0;
 // A refused connection whose peer has not acknowledged its answer yet is
 // looked at again this soon (acknowledgements wake nothing).
 const double AcknowledgementPollMs = 5.0;
 } // namespace
+
+double Lum_Session::Now()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void Lum_Session::NetworkThreadMain(PAL::Thread* thread)
 {
@@ -52,13 +47,11 @@ void Lum_Session::NetworkThreadMain(PAL::Thread* thread)
 
 bool Lum_Session::AddCandidate(SocketSet& set, CandidateList& list, Lum_Channel* record, Action action)
 {
-    if (record->socket == -1 || set.count >= MaxSocketsPerSet)
+    // Every socket of the session fits a set: none is kept at or above
+    // FD_SETSIZE, so each pass watches every socket, however many there are.
+    if (record->socket < 0 || record->socket >= FD_SETSIZE)
         return false;
-    if (!FD_ISSET(record->socket, &set.set))
-    {
-        FD_SET(record->socket, &set.set);
-        ++set.count;
-    }
+    FD_SET(record->socket, &set.set);
     list.push_back(Candidate{record, record->socket, action});
     if (record->socket > m_HighestSocket)
         m_HighestSocket = record->socket;
@@ -79,7 +72,6 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread)
     FD_ZERO(&m_ReadSet.set);
     FD_ZERO(&m_WriteSet.set);
     FD_ZERO(&m_ExceptionSet.set);
-    m_ReadSet.count = m_WriteSet.count = m_ExceptionSet.count = 0;
     m_ReadList.clear();
     m_WriteList.clear();
     m_ExceptionList.clear();
@@ -217,27 +209,33 @@ double Lum_Session::ServeDeadlines(double now)
             if (record->closing || record->listening || record->socketType != SocketStream ||
                 (record->flags & ChannelWatched) == 0 || !record->connected)
                 continue;
-            if (record->refused && !record->HasPending())
+            double due = -1.0;
+            if (record->refused)
             {
-                // Closed once the peer has acknowledged all that was sent to
-                // it: a reset after that (a peer that goes on sending) takes
-                // nothing from it.
+                // Closed once everything sent to it has gone out and the peer
+                // has acknowledged it: a reset after that (a peer that goes
+                // on sending) takes nothing from it. However late the
+                // refusal came, the peer has one admission time from it to
+                // take its answer.
                 int unacknowledged = 0;
-                if (ioctl(record->socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged <= 0)
+                if (!record->HasPending() &&
+                    (ioctl(record->socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged <= 0))
                 {
                     QueueClose(record);
                     continue;
                 }
-                next = std::min(next, AcknowledgementPollMs);
+                if (!record->HasPending())
+                    next = std::min(next, AcknowledgementPollMs);
+                if (admission != 0)
+                    due = record->refusedAt + double(admission);
             }
-            double due = -1.0;
-            // The admission time closes a connection that has not asked in
-            // time; one whose request arrived whole waits for its answer,
-            // however long its owner takes to decide.
-            if (record->accepted && admission != 0 && !record->admitted)
+            else if (record->accepted && admission != 0 && !record->admitted)
             {
+                // The admission time closes a connection that has not asked
+                // in time; one whose request arrived whole waits for its
+                // answer, however long its owner takes to decide.
                 due = record->acceptedAt + double(admission);
-                if (due <= now && !record->refused && HoldsRequest(record))
+                if (due <= now && HoldsRequest(record))
                     due = -1.0;
             }
             if (midFrame != 0 && record->streamBuffer.GetHeldBytes() != 0)
@@ -264,9 +262,12 @@ bool Lum_Session::IsRequest(std::uint32_t messageId) const
 
 bool Lum_Session::HoldsRequest(const Lum_Channel* record) const
 {
-    // Delivered: its event may wait in the queue for the owner's answer.
-    if (record->unansweredRequests.load() > 0)
-        return true;
+    // Read: its event may wait in the queue for the owner's answer. Once
+    // answered, the connection has had its one request: later ones, read
+    // or waiting, ask for nothing.
+    const int state = record->requestState.load();
+    if (state != Lum_Channel::NotAsked)
+        return state == Lum_Channel::Asked;
     // Arrived whole but not read yet (connections are accepted before they
     // are read in a pass): the frame's header is held or waiting in the
     // socket, and the bytes held and waiting reach the length it declares.
@@ -320,7 +321,10 @@ void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
         {
             if ((*found)->number != request.channelNumber)
                 continue;
-            if (!connection || (*found)->remoteAddress.SamePeer(request.address))
+            if (!connection)
+                break;
+            if (request.connection != NoConnection ? (*found)->id == request.connection
+                                                   : (*found)->remoteAddress.SamePeer(request.address))
                 break;
         }
         if (found == table.end())
@@ -346,6 +350,7 @@ void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
         closed.kind = connection ? ConnectionClosed : ChannelClosed;
         closed.channelNumber = record->number;
         closed.address = record->remoteAddress;
+        closed.connection = record->id;
         table.erase(found);
         FreeRecord(record);
         if (request.done != nullptr)
@@ -400,7 +405,12 @@ void Lum_Session::ServeSendRequests(PAL::Thread* thread)
     {
         Lum_Channel* record = FindChannel(it->channelNumber);
         Lum_Channel* target = record;
-        if (record != nullptr && record->socketType == SocketStream)
+        if (it->connection != NoConnection)
+        {
+            // A send to one accepted connection goes to it or nowhere.
+            target = record != nullptr ? FindConnection(it->connection) : nullptr;
+        }
+        else if (record != nullptr && record->socketType == SocketStream)
         {
             if (record->connectInProgress)
             {
@@ -501,10 +511,12 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     record->connected = true;
     record->socket = socket;
     record->remoteAddress = accepted.address;
+    record->id = ++m_LastConnectionId;
     record->acceptedAt = Now();
     record->lastReceivedAt = record->acceptedAt;
     m_Connections.push_back(record);
     accepted.channel = record;
+    accepted.connection = record->id;
     accepted.failed = 0;
     PostEvent(accepted, thread);
     UnlockTable();
@@ -524,6 +536,7 @@ void Lum_Session::PostFrames(PAL::Thread* thread, Lum_Channel* record, Lum_Strea
         received.channelNumber = record->number;
         received.channel = record;
         received.address = record->remoteAddress;
+        received.connection = record->id;
         received.AttachBlock(block.first, block.second);
     }
     blocks.clear();
@@ -553,14 +566,17 @@ void Lum_Session::ReadStream(PAL::Thread* thread, Lum_Channel* record)
     // Any bytes count as life: a frame that grows is not stalled.
     if (!m_FrameBlocks.empty() || record->streamBuffer.GetHeldBytes() != heldBefore)
         record->lastReceivedAt = Now();
-    // Requests are counted before their events can reach the owner, whose
-    // answers take the count down again.
-    if (record->accepted)
+    // A connection's first request is noted before its event can reach the
+    // owner, whose answer settles it; later ones ask for nothing.
+    if (record->accepted && record->requestState.load() == Lum_Channel::NotAsked)
     {
         for (const Lum_Stream_Buffer::Block& block : m_FrameBlocks)
         {
-            if (IsRequest(ReadFrameWord(block.first)))
-                record->unansweredRequests.fetch_add(1);
+            if (!IsRequest(ReadFrameWord(block.first)))
+                continue;
+            int notAsked = Lum_Channel::NotAsked;
+            record->requestState.compare_exchange_strong(notAsked, Lum_Channel::Asked);
+            break;
         }
     }
     PostFrames(thread, record, m_FrameBlocks);
@@ -669,7 +685,9 @@ void Lum_Session::SendQueued(PAL::Thread* thread, Lum_Channel* record)
     {
         if (it->channelNumber != record->number)
             continue;
-        if (record->socketType == SocketStream && !record->remoteAddress.SamePeer(it->address))
+        if (it->connection != NoConnection
+                ? it->connection != record->id
+                : record->socketType == SocketStream && !record->remoteAddress.SamePeer(it->address))
             continue;
         request = *it;
         m_SendRequests.erase(it);

@@ -290,7 +290,7 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
     const int talking = Connect();
     const int partly = Connect();
     const int admitted = Connect();
-    ASSERT_TRUE(host->AdmitConnection(2, LocalAddressOf(admitted)));
+    ASSERT_TRUE(host->AdmitConnection(ConnectionOf(host, admitted)));
     // Whole frames that ask for nothing do not stand for an admission, nor
     // does a request all but its last byte.
     const std::string frame = Frame(18, "hello");
@@ -307,7 +307,7 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
     // Another whole time-out later the admitted one is still there.
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
     EXPECT_TRUE(StillOpen(admitted));
-    EXPECT_FALSE(host->AdmitConnection(2, LocalAddressOf(silent))) << "gone";
+    EXPECT_FALSE(host->AdmitConnection(ConnectionOf(host, silent))) << "gone";
     for (int peer : {silent, talking, partly, admitted})
         close(peer);
 }
@@ -349,7 +349,7 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
         switch (row.answer)
         {
         case Admit:
-            ASSERT_TRUE(host->AdmitConnection(2, address));
+            ASSERT_TRUE(host->AdmitConnection(ConnectionOf(host, peer)));
             std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
             EXPECT_TRUE(StillOpen(peer));
             break;
@@ -357,7 +357,7 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
         {
             // The answer is read whole, then the end of the stream.
             ASSERT_TRUE(host->Send(2, 2, "no", 2, address));
-            ASSERT_TRUE(host->RefuseConnection(2, address));
+            ASSERT_TRUE(host->RefuseConnection(ConnectionOf(host, peer)));
             std::string received;
             char buffer[64];
             ssize_t got = 0;
@@ -370,7 +370,7 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
         }
         case Ignore:
             // Past its time, and asking for nothing now: it goes.
-            ASSERT_TRUE(host->IgnoreRequest(2, address));
+            ASSERT_TRUE(host->IgnoreRequest(ConnectionOf(host, peer)));
             EXPECT_TRUE(EndsWithin(peer, 20000));
             break;
         }
@@ -411,7 +411,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
     ASSERT_TRUE(RawSendAll(peers[0], frame.data(), frame.size()));
     ASSERT_TRUE(RawSendAll(peers[2], frame.data(), 9));
     ASSERT_TRUE(PumpUntil(small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 1; }, 20000));
-    ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(peers[1])));
+    ASSERT_TRUE(small->AdmitConnection(ConnectionOf(small, peers[1])));
     const int evictionOrder[] = {2, 3, 4};
     for (int round = 0; round < 3; ++round)
     {
@@ -421,7 +421,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
         ASSERT_TRUE(accepted(std::size_t(6 + round)));
         EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
         EXPECT_TRUE(EndsWithin(peers[std::size_t(evictionOrder[round])], 20000));
-        ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(newcomer)));
+        ASSERT_TRUE(small->AdmitConnection(ConnectionOf(small, newcomer)));
         peers.push_back(newcomer);
     }
     // Every place is held by a connection admitted or one that has spoken: a
@@ -498,11 +498,11 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
     {
         if (rows[i].answer == Admit)
         {
-            ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(peers[i])));
+            ASSERT_TRUE(small->AdmitConnection(ConnectionOf(small, peers[i])));
         }
         if (rows[i].answer == Ignore)
         {
-            ASSERT_TRUE(small->IgnoreRequest(2, LocalAddressOf(peers[i])));
+            ASSERT_TRUE(small->IgnoreRequest(ConnectionOf(small, peers[i])));
         }
     }
     // Each newcomer takes the place of the oldest that asks for nothing, and
@@ -518,7 +518,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
         ASSERT_TRUE(accepted(peers.size()));
         EXPECT_EQ(0, Recorder::Get().Events(small, Network::ConnectionAccepted).back().failed);
         EXPECT_TRUE(EndsWithin(peers[i], 20000));
-        ASSERT_TRUE(small->AdmitConnection(2, LocalAddressOf(newcomer)));
+        ASSERT_TRUE(small->AdmitConnection(ConnectionOf(small, newcomer)));
     }
     // Now every place is admitted or asks: a newcomer is refused, and the
     // requests stay until they are answered.
@@ -601,7 +601,7 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         const NetAddress peerAddress = LocalAddressOf(peer);
         EXPECT_TRUE(host->Send(2, 2, answer.data(), row.answerSize, peerAddress));
         EXPECT_EQ(row.answerSize > 4, record->HasPending());
-        EXPECT_TRUE(host->RefuseConnection(2, peerAddress));
+        EXPECT_TRUE(host->RefuseConnection(ConnectionOf(host, peer)));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
         std::string received;

@@ -71,6 +71,7 @@ bool Recorder::Callback(Network::Lum_Event* event)
     seen.channel = event->channelNumber;
     seen.record = event->channel;
     seen.address = event->address;
+    seen.connection = event->connection;
     seen.messageId = event->messageId;
     if (event->payload != nullptr)
         seen.payload.assign(reinterpret_cast<const char*>(event->payload), event->payloadLength);
@@ -216,6 +217,18 @@ Network::NetAddress LocalAddressOf(int socket)
     getsockname(socket, reinterpret_cast<sockaddr*>(&address.GetSocketAddress()), &length);
     address.RefreshText();
     return address;
+}
+
+Network::ConnectionId ConnectionOf(Network::Lum_Session* session, int socket)
+{
+    const Network::NetAddress address = LocalAddressOf(socket);
+    Network::ConnectionId connection = Network::NoConnection;
+    for (const SeenEvent& event : Recorder::Get().Events(session, Network::ConnectionAccepted))
+    {
+        if (event.failed == 0 && event.address.SamePeer(address))
+            connection = event.connection;
+    }
+    return connection;
 }
 
 int RawTcpConnect(const Network::NetAddress& to)

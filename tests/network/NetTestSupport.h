@@ -33,6 +33,7 @@ struct SeenEvent
     int channel;
     Network::Lum_Channel* record;
     Network::NetAddress address;
+    Network::ConnectionId connection;
     std::uint32_t messageId;
     std::string payload;
     int failed;
@@ -89,6 +90,9 @@ std::string Frame(std::uint32_t messageId, const std::string& payload);
 std::string RawReceive(int socket, int milliseconds = 2000);
 // Local address of a raw socket.
 Network::NetAddress LocalAddressOf(int socket);
+// The connection the session accepted last from a raw socket's address
+// (NoConnection when none was recorded).
+Network::ConnectionId ConnectionOf(Network::Lum_Session* session, int socket);
 // 127.0.0.1 and a port.
 Network::NetAddress Loopback(std::uint16_t port);
 

@@ -1,6 +1,6 @@
 // The event queue and who runs the callbacks: the pump's time limits, the
 // caller's thread in mode 0, a worker in mode 1, a thread per event in mode 2;
-// and the network thread's sets of at most 64 sockets.
+// and the network thread's sets, which watch every socket however many.
 
 #include <gtest/gtest.h>
 
@@ -113,11 +113,14 @@ TEST_F(NetPump, CallbacksRunOnlyInsideThePumpOnItsThread)
     close(peer);
 }
 
-TEST_F(NetPump, TheFirstSixtyFourWatchedSocketsAreServed)
+// More sockets than the 64 a set once held, each with a frame waiting: every
+// one is read, channels and accepted connections alike.
+TEST_F(NetPump, EveryWatchedSocketIsServedHoweverMany)
 {
     Lum_Session* session = OpenTestSession(manager);
+    const int channels = 70;
     std::vector<Network::NetAddress> addresses;
-    for (int number = 10; number < 80; ++number)
+    for (int number = 10; number < 10 + channels; ++number)
     {
         ASSERT_NE(nullptr, session->OpenChannel(number, Network::SocketDatagram, Loopback(0),
                                                 Network::ChannelWatched, Network::OptionNonBlocking));
@@ -125,20 +128,43 @@ TEST_F(NetPump, TheFirstSixtyFourWatchedSocketsAreServed)
         ASSERT_TRUE(session->GetLocalAddress(number, address));
         addresses.push_back(address);
     }
+    Network::NetAddress server;
+    ASSERT_TRUE(HostOnSharedPort(session, 80, server));
+    const int connections = 80;
+    std::vector<int> peers;
+    for (int i = 0; i < connections; ++i)
+    {
+        peers.push_back(RawTcpConnect(server));
+        ASSERT_GE(peers.back(), 0);
+    }
+    ASSERT_TRUE(PumpUntil(session, [&] {
+        return Recorder::Get().Count(session, Network::ConnectionAccepted) == std::size_t(connections);
+    }));
+
     std::uint16_t port = 0;
-    const int peer = RawUdpSocket(port);
+    const int datagrams = RawUdpSocket(port);
     const std::string frame = Frame(1, "to each");
     for (const Network::NetAddress& address : addresses)
-        ASSERT_TRUE(RawSendTo(peer, frame.data(), frame.size(), address));
-    ASSERT_TRUE(PumpUntil(session, [&] { return Recorder::Get().Count(session, Network::DataReceived) == 64; }));
-    session->PumpEvents(50, 50, nullptr, nullptr);
-    std::set<int> served;
+        ASSERT_TRUE(RawSendTo(datagrams, frame.data(), frame.size(), address));
+    for (int peer : peers)
+        ASSERT_TRUE(RawSendAll(peer, frame.data(), frame.size()));
+    const std::size_t expected = std::size_t(channels + connections);
+    ASSERT_TRUE(PumpUntil(session, [&] { return Recorder::Get().Count(session, Network::DataReceived) == expected; }))
+        << Recorder::Get().Count(session, Network::DataReceived) << " of " << expected << " read";
+    std::set<int> servedChannels;
+    std::set<Network::ConnectionId> servedConnections;
     for (const SeenEvent& event : Recorder::Get().Events(session, Network::DataReceived))
-        served.insert(event.channel);
-    EXPECT_EQ(64u, served.size());
-    EXPECT_EQ(10, *served.begin());
-    EXPECT_EQ(73, *served.rbegin()) << "table order: the last six wait";
-    close(peer);
+    {
+        if (event.connection == Network::NoConnection)
+            servedChannels.insert(event.channel);
+        else
+            servedConnections.insert(event.connection);
+    }
+    EXPECT_EQ(std::size_t(channels), servedChannels.size());
+    EXPECT_EQ(std::size_t(connections), servedConnections.size());
+    close(datagrams);
+    for (int peer : peers)
+        close(peer);
 }
 
 // The dispatcher on its own, with a dispatch function that notes threads.
