@@ -81,11 +81,13 @@ public:
     // what that peer's send queue takes (1 MiB).
     static constexpr std::uint32_t MaxRelayedPayload = 64 * 1024;
     // A connection to the host that has not joined within this time is
-    // closed. While the host is at its bound of connections, a newcomer
-    // takes the place of the oldest one that has not asked to join (or whose
-    // join was refused, its reply sent), and is refused when every one is a
-    // player or holds a join not yet answered. A refused join's connection
-    // is closed once its reply has gone out.
+    // closed, unless its first join waits for the game's answer. While the
+    // host is at its bound of connections, a newcomer takes the place of the
+    // oldest one that does not wait for an answer (or whose join was
+    // refused, its reply sent), and is refused when every one is a player or
+    // holds a first join not yet answered. A refused join's connection is
+    // closed once its reply has gone out, a player's once the player has
+    // left.
     static constexpr std::uint32_t JoinTimeOutMs = 5000;
     // A client's world snapshot is sent at most once per this many
     // milliseconds; a request that comes sooner is answered when they end.

@@ -72,6 +72,59 @@ protected:
         return poll(&entry, 1, 3000) == 1 && recv(peer, &byte, 1, MSG_DONTWAIT) == 0;
     }
 
+    // What a peer reads until the stream ends or is reset, 20 s at most:
+    // all it can at once, or a KiB each millisecond.
+    struct Reading
+    {
+        std::string bytes;
+        bool ended = false;
+        bool reset = false;
+    };
+    static Reading ReadToEnd(int peer, bool slowly = false)
+    {
+        Reading reading;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!reading.ended && !reading.reset && std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd entry{peer, POLLIN, 0};
+            if (poll(&entry, 1, 100) != 1)
+                continue;
+            char buffer[65536];
+            const ssize_t got = recv(peer, buffer, slowly ? 1024 : sizeof(buffer), MSG_DONTWAIT);
+            if (slowly)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (got > 0)
+                reading.bytes.append(buffer, std::size_t(got));
+            reading.ended = got == 0;
+            reading.reset = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        }
+        return reading;
+    }
+
+    // A stream socket on 127.0.0.2 at the port (0: one the system picks,
+    // written back), which another socket may take again once this one is
+    // gone.
+    static int BindSecondLoopback(std::uint16_t& port)
+    {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        NetAddress address("127.0.0.2", 0);
+        address.SetPort(port);
+        if (bind(socket, reinterpret_cast<const sockaddr*>(&address.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+        {
+            close(socket);
+            return -1;
+        }
+        port = LocalAddressOf(socket).GetPort();
+        return socket;
+    }
+
+    bool ConnectTo(int socket) const
+    {
+        return connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+    }
+
     Network::Lum_Network_Manager manager;
     Lum_Session* host = nullptr;
     NetAddress server;
@@ -278,8 +331,9 @@ TEST_F(NetHostilePeer, AListenerKeepsAtMostItsBacklogAndFourMoreConnections)
 }
 
 // The admission time closes the connections that have not asked in time:
-// silent ones, ones whose frames ask for nothing, and ones whose request has
-// only partly arrived. An admitted connection stays.
+// silent ones, ones whose frames ask for nothing, ones whose request has
+// only partly arrived, and ones whose request was passed over, however many
+// requests follow it. An admitted connection stays.
 TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
 {
     const std::uint32_t limit = 300;
@@ -290,6 +344,7 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
     const int talking = Connect();
     const int partly = Connect();
     const int admitted = Connect();
+    const int askingAgain = Connect();
     ASSERT_TRUE(host->AdmitConnection(ConnectionOf(host, admitted)));
     // Whole frames that ask for nothing do not stand for an admission, nor
     // does a request all but its last byte.
@@ -297,18 +352,43 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
     ASSERT_TRUE(RawSendAll(talking, frame.data(), frame.size()));
     const std::string request = Frame(1, "join");
     ASSERT_TRUE(RawSendAll(partly, request.data(), request.size() - 1));
+    // A connection asks once: after its request was passed over, a request
+    // every 20 ms, past its admission time, asks for nothing.
+    const Network::ConnectionId again = ConnectionOf(host, askingAgain);
+    ASSERT_TRUE(RawSendAll(askingAgain, request.data(), request.size()));
+    ASSERT_TRUE(PumpUntil(host, [&] {
+        for (const SeenEvent& event : Data(2))
+        {
+            if (event.connection == again)
+                return true;
+        }
+        return false;
+    }));
+    ASSERT_TRUE(host->IgnoreRequest(again));
+    std::atomic<bool> stop{false};
+    std::thread asker([&] {
+        for (int i = 0; i < 1000 && !stop.load(); ++i)
+        {
+            if (send(askingAgain, request.data(), request.size(), MSG_NOSIGNAL) <= 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
 
-    for (int peer : {silent, talking, partly})
+    for (int peer : {silent, talking, partly, askingAgain})
     {
         EXPECT_TRUE(EndsWithin(peer, 20000));
     }
+    stop = true;
+    asker.join();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit)) << "not before its time";
-    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 3; }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        host, [&] { return Closed() == 4; }, 20000));
     // Another whole time-out later the admitted one is still there.
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
     EXPECT_TRUE(StillOpen(admitted));
     EXPECT_FALSE(host->AdmitConnection(ConnectionOf(host, silent))) << "gone";
-    for (int peer : {silent, talking, partly, admitted})
+    for (int peer : {silent, talking, partly, admitted, askingAgain})
         close(peer);
 }
 
@@ -384,6 +464,116 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
     }
 }
 
+// A refusal that comes long past the admission time waits for its answer as
+// an earlier one does: the peer reads the answer whole, however much of it
+// still waited in the record and whatever the peer still sends, then the end
+// of the stream (or, when it went on sending, maybe a reset). A peer that
+// does not take its answer is closed one admission time after the refusal.
+TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
+{
+    const std::uint32_t limit = 300;
+    host->SetAdmissionTimeOut(limit);
+    host->SetAdmissionRequestId(1);
+    enum PeerReads
+    {
+        AllItCan,
+        Slowly, // a KiB each millisecond
+        OnceClosed,
+    };
+    struct Row
+    {
+        const char* what;
+        std::uint32_t answerSize;
+        int hostSendBuffer; // what the host's socket takes (bytes)
+        bool pending;       // some of the answer waits in the record
+        bool keepsSending;  // the peer goes on sending after its request
+        PeerReads reads;    // from the refusal on
+    };
+    const Row rows[] = {
+        {"an answer larger than the socket takes at once", 256 * 1024, 4096, true, false, AllItCan},
+        // The host's socket takes the whole answer, which waits there for the
+        // peer to take it; data that came after the host closed would make
+        // its system reset the stream and drop it.
+        {"an answer the socket holds, read slowly by a peer that goes on sending", 16 * 1024, 256 * 1024, false, true,
+         Slowly},
+        {"an answer the peer does not take", 256 * 1024, 4096, true, false, OnceClosed},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Recorder::Get().Clear();
+        // The peer's receive buffer is small and it reads late.
+        const int small = 4096;
+        const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+        setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+        ASSERT_TRUE(ConnectTo(peer));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
+        const SeenEvent accepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
+        Network::Lum_Channel* record = accepted.record;
+        setsockopt(record->socket, SOL_SOCKET, SO_SNDBUF, &row.hostSendBuffer, sizeof(row.hostSendBuffer));
+        const std::string request = Frame(1, "join");
+        ASSERT_TRUE(RawSendAll(peer, request.data(), request.size()));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
+        // The owner decides long after the admission time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4 * limit));
+        PumpUntil(
+            host, [] { return false; }, 50);
+        ASSERT_TRUE(StillOpen(peer)) << "closed before its answer";
+
+        std::atomic<bool> stop{false};
+        std::thread sender;
+        if (row.keepsSending)
+        {
+            // Bytes of one long frame, a few KiB each millisecond.
+            sender = std::thread([&]() {
+                std::string header(Network::FrameHeaderSize, '\0');
+                Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]), 90);
+                Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[4]), Network::MaxFrameSize);
+                send(peer, header.data(), header.size(), MSG_NOSIGNAL);
+                const std::string chunk(4096, 's');
+                for (int i = 0; i < 900 && !stop.load(); ++i)
+                {
+                    if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        const std::string answer(row.answerSize, 'n');
+        EXPECT_TRUE(host->SendToConnection(accepted.connection, 2, answer.data(), row.answerSize));
+        EXPECT_EQ(row.pending, record->HasPending());
+        const auto refused = std::chrono::steady_clock::now();
+        EXPECT_TRUE(host->RefuseConnection(accepted.connection));
+        if (row.reads == OnceClosed)
+        {
+            ASSERT_TRUE(PumpUntil(
+                host, [&] { return Closed() == 1; }, 20000));
+            EXPECT_GE(std::chrono::steady_clock::now() - refused, std::chrono::milliseconds(limit))
+                << "not before its time";
+        }
+
+        const Reading reading = ReadToEnd(peer, row.reads == Slowly);
+        stop = true;
+        if (sender.joinable())
+            sender.join();
+        const std::string whole = Frame(2, answer);
+        if (row.reads != OnceClosed)
+        {
+            EXPECT_TRUE(reading.bytes == whole) << reading.bytes.size() << " bytes of " << whole.size();
+            EXPECT_TRUE(reading.ended || (reading.reset && row.keepsSending))
+                << (reading.reset ? "reset" : "never ended");
+        }
+        else
+        {
+            EXPECT_EQ(0, whole.compare(0, reading.bytes.size(), reading.bytes)) << "a start of the answer";
+            EXPECT_TRUE(reading.ended || reading.reset);
+        }
+        EXPECT_TRUE(PumpUntil(
+            host, [&] { return Closed() == 1; }, 20000));
+        close(peer);
+    }
+}
+
 TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsThatHaveNotSpoken)
 {
     Lum_Session* small = OpenTestSession(manager, "small");
@@ -442,11 +632,12 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerWithAdmissionReplacesOnlyConnectionsTh
 // other frames only, with a request its owner passed over, or with a request
 // that has only partly arrived (its id, its header, all but its last byte).
 // A request that arrived whole and waits for its answer, and an admitted
-// connection, keep their places.
+// connection, keep their places. A connection asks once: requests after one
+// that was passed over ask for nothing.
 TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothing)
 {
     Lum_Session* small = OpenTestSession(manager, "small");
-    ASSERT_TRUE(small->Host(Loopback(0), 5)); // at most nine connections
+    ASSERT_TRUE(small->Host(Loopback(0), 6)); // at most ten connections
     small->SetAdmissionTimeOut(600000);
     small->SetMidFrameTimeOut(600000);
     const std::uint32_t request = 1;
@@ -462,6 +653,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
         None,
         Admit,
         Ignore,
+        IgnoreThenAskAgain, // passed over, then the peer sends another whole request
     };
     struct Row
     {
@@ -479,6 +671,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
         {"idle", "", None, false},
         {"a request's header alone", asks.substr(0, 8), None, false},
         {"a request passed over", asks, Ignore, false},
+        {"a request passed over, then another whole request", asks, IgnoreThenAskAgain, false},
         {"a request all but its last byte", asks.substr(0, asks.size() - 1), None, false},
         {"a header cut before its id", asks.substr(0, 3), None, false},
     };
@@ -492,7 +685,7 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
     }
     // Answers come once the whole frames are delivered.
     ASSERT_TRUE(PumpUntil(
-        small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 3; }, 20000));
+        small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 4; }, 20000));
     const std::size_t count = std::size(rows);
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -500,11 +693,18 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
         {
             ASSERT_TRUE(small->AdmitConnection(ConnectionOf(small, peers[i])));
         }
-        if (rows[i].answer == Ignore)
+        if (rows[i].answer == Ignore || rows[i].answer == IgnoreThenAskAgain)
         {
             ASSERT_TRUE(small->IgnoreRequest(ConnectionOf(small, peers[i])));
         }
+        if (rows[i].answer == IgnoreThenAskAgain)
+        {
+            ASSERT_TRUE(RawSendAll(peers[i], asks.data(), asks.size()));
+        }
     }
+    // The request after the answer is delivered too.
+    ASSERT_TRUE(PumpUntil(
+        small, [&] { return Recorder::Get().Count(small, Network::DataReceived) == 5; }, 20000));
     // Each newcomer takes the place of the oldest that asks for nothing, and
     // is admitted.
     for (std::size_t i = 0; i < count; ++i)
@@ -630,6 +830,113 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         EXPECT_TRUE(PumpUntil(
             host, [&] { return Closed() == 1; }, 20000));
         close(peer);
+    }
+}
+
+// The owner's answers and replies name the connection that asked. One that
+// comes for a connection that has gone reaches no later connection from the
+// same address and port: the newcomer, which asks for nothing, never reads a
+// byte and is closed at its own admission time. Answered once the first
+// connection's close was seen, or while its record may still be there.
+TEST_F(NetHostilePeer, AnAnswerToAConnectionThatHasGoneReachesNoLaterOneOfTheSamePeer)
+{
+    const std::uint32_t limit = 300;
+    host->SetAdmissionTimeOut(limit);
+    host->SetAdmissionRequestId(1);
+    enum Answer
+    {
+        Admit,
+        Refuse,
+        Ignore,
+    };
+    struct Row
+    {
+        const char* what;
+        Answer answer;
+        bool closeSeen; // the answer comes once the host has reported the close
+    };
+    const Row rows[] = {
+        {"admitted once gone", Admit, true},
+        {"refused with a reply once gone", Refuse, true},
+        {"passed over once gone", Ignore, true},
+        {"admitted as it goes", Admit, false},
+        {"refused with a reply as it goes", Refuse, false},
+        {"passed over as it goes", Ignore, false},
+    };
+    const auto closed = [&](Network::ConnectionId connection) {
+        for (const SeenEvent& event : Recorder::Get().Events(host, Network::ConnectionClosed))
+        {
+            if (event.connection == connection)
+                return true;
+        }
+        return false;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Recorder::Get().Clear();
+        std::uint16_t port = 0;
+        const int first = BindSecondLoopback(port);
+        ASSERT_GE(first, 0);
+        ASSERT_TRUE(ConnectTo(first));
+        ASSERT_TRUE(PumpUntil(host, [&] { return ConnectionOf(host, first) != Network::NoConnection; }));
+        const Network::ConnectionId asked = ConnectionOf(host, first);
+        const std::string request = Frame(1, "join");
+        ASSERT_TRUE(RawSendAll(first, request.data(), request.size()));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
+        EXPECT_EQ(asked, Data(2)[0].connection);
+
+        // The first peer resets its connection and a second one takes its
+        // address and port at once.
+        const linger reset{1, 0};
+        setsockopt(first, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+        close(first);
+        const auto start = std::chrono::steady_clock::now();
+        std::uint16_t samePort = port;
+        const int second = BindSecondLoopback(samePort);
+        ASSERT_GE(second, 0);
+        ASSERT_TRUE(ConnectTo(second));
+        // The newcomer is the connection accepted last from that address.
+        const auto newcomer = [&] { return ConnectionOf(host, second); };
+        if (row.closeSeen)
+        {
+            ASSERT_TRUE(PumpUntil(
+                host, [&] { return closed(asked) && newcomer() != asked; }, 20000));
+        }
+
+        bool answered = false;
+        switch (row.answer)
+        {
+        case Admit:
+            answered = host->AdmitConnection(asked);
+            break;
+        case Refuse:
+        {
+            const bool sent = host->SendToConnection(asked, 2, "no", 2);
+            if (row.closeSeen)
+            {
+                EXPECT_FALSE(sent);
+            }
+            answered = host->RefuseConnection(asked);
+            break;
+        }
+        case Ignore:
+            answered = host->IgnoreRequest(asked);
+            break;
+        }
+        if (row.closeSeen)
+        {
+            EXPECT_FALSE(answered);
+        }
+
+        const Reading reading = ReadToEnd(second);
+        EXPECT_TRUE(reading.bytes.empty()) << reading.bytes.size() << " bytes read";
+        EXPECT_TRUE(reading.ended) << (reading.reset ? "reset" : "never ended");
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit)) << "not before its time";
+        EXPECT_TRUE(PumpUntil(
+            host, [&] { return newcomer() != asked && closed(newcomer()); }, 20000));
+        EXPECT_TRUE(closed(asked));
+        close(second);
     }
 }
 
