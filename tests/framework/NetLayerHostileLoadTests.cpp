@@ -539,12 +539,14 @@ TEST_F(NetHostileLoad, AtItsBoundTheHostAnswersEveryJoinItReads)
 // A host kept at its bound of connections (maxPlayers + 4) by one address
 // that churns held connections, each doing one thing: staying idle, sending
 // one ping answer, asking to join with a name the host refuses, asking to
-// join and waiting, or starting a join that never arrives whole (its message
-// id alone, its header alone, or its header and then a byte every half
-// second). Newcomers come every half second and leave once joined. A churn
-// of connections that have not asked to join, or whose join was refused,
-// cannot keep them out; a join that arrived whole is answered before its
-// connection closes, whatever the churn.
+// join and waiting, starting a join that never arrives whole (its message id
+// alone, its header alone, or its header and then a byte every half second),
+// or sending empty joins, which the host passes over (one every 5 ms, or 200
+// at once and then one every 5 ms). Newcomers come every half second and
+// leave once joined. A churn of connections that have not asked to join,
+// whose join was refused or passed over, cannot keep them out (a connection
+// asks once: its later joins keep nothing); a join that arrived whole is
+// answered before its connection closes, whatever the churn.
 enum class Churn
 {
     Idle,
@@ -554,7 +556,12 @@ enum class Churn
     JoinId,
     JoinHeader,
     JoinTrickle,
+    EmptyJoinStream,
+    EmptyJoinBurst,
 };
+
+// How often a churn of empty joins sends the next one.
+const std::chrono::milliseconds EmptyJoinPause{5};
 
 // The header of a join that declares 400 bytes.
 std::string PartialJoinHeader()
@@ -570,6 +577,10 @@ struct ChurnCase
     Churn churn;
     // Whether the game accepts joins (newcomers can then join).
     bool acceptJoins;
+    // Connections the churn holds: twice as many as the host keeps, or as
+    // many for a churn whose every connection asks at once with a whole
+    // join (its place is kept until the game passes the join over).
+    bool twiceTheBound = true;
 };
 
 void PrintTo(const ChurnCase& churnCase, std::ostream* out)
@@ -620,6 +631,8 @@ private:
         Clock::time_point opened;
         // When a trickling join sends its next byte.
         Clock::time_point nextByte;
+        // When a churn of empty joins sends its next one.
+        Clock::time_point nextJoin;
         int socket = -1;
         bool connecting = false;
         bool asked = false;
@@ -683,6 +696,12 @@ private:
             frame = PartialJoinHeader();
             slot.nextByte = Clock::now() + TricklePause;
             break;
+        case Churn::EmptyJoinStream:
+        case Churn::EmptyJoinBurst:
+            for (int i = m_Churn == Churn::EmptyJoinBurst ? 200 : 1; i > 0; --i)
+                frame += EmptyFrame(Id::JoinRequest);
+            slot.nextJoin = Clock::now() + EmptyJoinPause;
+            break;
         }
         if (!slot.name.empty())
             frame = NetTest::Frame(Id::JoinRequest,
@@ -704,6 +723,38 @@ private:
         slot.nextByte += TricklePause;
         if (send(slot.socket, "t", 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1 && errno != EAGAIN && errno != EWOULDBLOCK)
             End(slot);
+    }
+
+    bool StreamsEmptyJoins() const { return m_Churn == Churn::EmptyJoinStream || m_Churn == Churn::EmptyJoinBurst; }
+
+    // The next empty join, when its time has come.
+    void StreamEmptyJoin(Slot& slot)
+    {
+        if (!StreamsEmptyJoins() || slot.connecting || Clock::now() < slot.nextJoin)
+            return;
+        slot.nextJoin = Clock::now() + EmptyJoinPause;
+        const std::string frame = EmptyFrame(Id::JoinRequest);
+        if (send(slot.socket, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN &&
+            errno != EWOULDBLOCK)
+            End(slot);
+    }
+
+    // How long a pass may wait for its sockets: until the next empty join is
+    // due, at most 10 ms.
+    int PollWait() const
+    {
+        int wait = 10;
+        if (!StreamsEmptyJoins())
+            return wait;
+        const Clock::time_point now = Clock::now();
+        for (const Slot& slot : m_Slots)
+        {
+            if (slot.socket < 0 || slot.connecting)
+                continue;
+            const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(slot.nextJoin - now).count();
+            wait = std::min<int>(wait, int(std::max<long long>(due, 0)));
+        }
+        return wait;
     }
 
     void Read(Slot& slot)
@@ -769,6 +820,8 @@ private:
                 }
                 if (slot.socket >= 0)
                     Trickle(slot);
+                if (slot.socket >= 0)
+                    StreamEmptyJoin(slot);
                 if (slot.socket < 0)
                     continue;
                 entries.push_back(pollfd{slot.socket, short(slot.connecting ? POLLOUT : POLLIN), 0});
@@ -776,7 +829,7 @@ private:
             }
             if (stopping && (entries.empty() || Clock::now() >= drainUntil))
                 break;
-            if (poll(entries.data(), entries.size(), 10) <= 0)
+            if (poll(entries.data(), entries.size(), PollWait()) <= 0)
                 continue;
             for (std::size_t i = 0; i < entries.size(); ++i)
             {
@@ -821,9 +874,8 @@ TEST_P(NetAdmissionChurn, NewcomersJoinAndNoJoinReadIsClosedBeforeItsReply)
     host.Log().acceptJoins = churnCase.acceptJoins;
     const int bound = 4 + 4;
     const int newcomers = 12;
-    // Twice as many connections as the host keeps, each slot at most 20
-    // a second.
-    Churner churner(host.server, churnCase.churn, 2 * bound, 50);
+    // Each slot at most 20 connections a second.
+    Churner churner(host.server, churnCase.churn, churnCase.twiceTheBound ? 2 * bound : bound, 50);
     // The churn holds the host at its bound before the first newcomer.
     ASSERT_TRUE(NetTest::WaitUntil([&]() { return churner.Connections() >= bound; }, Ceiling));
     std::vector<JoinAttempt> arrived(newcomers);
@@ -869,19 +921,391 @@ TEST_P(NetAdmissionChurn, NewcomersJoinAndNoJoinReadIsClosedBeforeItsReply)
     host.thread->Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Churns, NetAdmissionChurn,
-                         ::testing::Values(ChurnCase{"idle", Churn::Idle, true},
-                                           ChurnCase{"ping answer", Churn::PingAnswer, true},
-                                           ChurnCase{"refused join", Churn::RefusedJoin, true},
-                                           ChurnCase{"waiting join", Churn::WaitingJoin, false},
-                                           ChurnCase{"join id alone", Churn::JoinId, true},
-                                           ChurnCase{"join header alone", Churn::JoinHeader, true},
-                                           ChurnCase{"join header and a trickle", Churn::JoinTrickle, true}),
-                         [](const ::testing::TestParamInfo<ChurnCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Churns, NetAdmissionChurn,
+    ::testing::Values(ChurnCase{"idle", Churn::Idle, true}, ChurnCase{"ping answer", Churn::PingAnswer, true},
+                      ChurnCase{"refused join", Churn::RefusedJoin, true},
+                      ChurnCase{"waiting join", Churn::WaitingJoin, false},
+                      ChurnCase{"join id alone", Churn::JoinId, true},
+                      ChurnCase{"join header alone", Churn::JoinHeader, true},
+                      ChurnCase{"join header and a trickle", Churn::JoinTrickle, true},
+                      ChurnCase{"an empty join every 5 ms", Churn::EmptyJoinStream, true, false},
+                      ChurnCase{"200 empty joins then one per 5 ms", Churn::EmptyJoinBurst, true, false}),
+    [](const ::testing::TestParamInfo<ChurnCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// Holds a host's game thread (a level that takes long to load, say) until
+// Release: what the host reads meanwhile waits in its queue, and its joins
+// wait for their answers. A host without other players hears from no one
+// else, so its queue counts what its network thread accepted, read and
+// closed.
+class HeldGame
+{
+public:
+    explicit HeldGame(HostPeer& host) : m_Session(host.net.GetSession())
+    {
+        m_Thread = std::thread([this, &host]() {
+            host.thread->Call([this]() {
+                m_Held = true;
+                while (!m_Release.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        });
+    }
+    ~HeldGame() { Release(); }
+
+    // Once the game thread is held.
+    bool Wait()
+    {
+        if (!NetTest::WaitUntil([&]() { return m_Held.load(); }, Ceiling))
+            return false;
+        m_Expected = m_Session->GetDispatcher().GetQueuedCount();
+        return true;
+    }
+    // Whether the host has queued that many events more than counted so
+    // far.
+    bool HasQueued(std::size_t events) const
+    {
+        return m_Session->GetDispatcher().GetQueuedCount() >= m_Expected + events;
+    }
+    // Waits until it has, and counts them.
+    bool Queued(std::size_t events)
+    {
+        m_Expected += events;
+        return NetTest::WaitUntil([&]() { return HasQueued(0); }, Ceiling);
+    }
+    void Release()
+    {
+        m_Release = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    Network::Lum_Session* m_Session;
+    std::atomic<bool> m_Held{false};
+    std::atomic<bool> m_Release{false};
+    std::size_t m_Expected = 0;
+    std::thread m_Thread;
+};
+
+// A stream connection to the host from 127.0.0.2 and that port (0: one the
+// system picks), or -1. It may take the address and port of a connection
+// just reset.
+int ConnectFrom(std::uint16_t port, const Network::NetAddress& server)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    Network::NetAddress from("127.0.0.2", 0);
+    from.SetPort(port);
+    if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
+        connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+    {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Closes with a reset: no orderly end, and the address and port are free at
+// once.
+void ResetStream(int socket)
+{
+    const linger abort{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    close(socket);
+}
+
+// While the game is held: connection A, from 127.0.0.2, sends a whole join
+// (with that name, or an empty one the host cannot read when the name is
+// empty) and resets once the host has read it; connection B takes A's
+// address and port at once and sends nothing. The game decides on A's join
+// after B came. B's socket, or -1.
+int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, const std::string& name)
+{
+    const int asked = ConnectFrom(0, server);
+    if (asked < 0)
+        return -1;
+    const std::string frame = NetTest::Frame(
+        Id::JoinRequest, name.empty() ? "" : Text("") + Record(0, false, NetTest::LocalAddressOf(asked), name));
+    const std::uint16_t port = NetTest::LocalAddressOf(asked).GetPort();
+    // Accepted and read.
+    const bool read = NetTest::RawSendAll(asked, frame.data(), frame.size()) && held.Queued(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ResetStream(asked);
+    // Closed, then the later connection accepted.
+    if (!read || !held.Queued(1))
+        return -1;
+    const int later = ConnectFrom(port, server);
+    if (later >= 0 && !held.Queued(1))
+    {
+        close(later);
+        return -1;
+    }
+    return later;
+}
+
+// What a raw connection reads until its other side ends it, or the time
+// passes.
+struct StreamEnd
+{
+    std::string bytes;
+    bool ended = false; // in order
+    bool reset = false;
+};
+
+StreamEnd ReadToTheEnd(int socket, int milliseconds)
+{
+    StreamEnd end;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+    {
+        pollfd entry{socket, POLLIN, 0};
+        if (poll(&entry, 1, 100) != 1)
+            continue;
+        char buffer[4096];
+        const ssize_t got = recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got > 0)
+            end.bytes.append(buffer, std::size_t(got));
+        else if (got == 0)
+            end.ended = true;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            end.reset = true;
+    } while (!end.ended && !end.reset && std::chrono::steady_clock::now() < deadline);
+    return end;
+}
+
+// A raw client reads what the host sends until the host ends the stream in
+// order; false when the time passes first or the stream is reset.
+bool ReadsToTheEnd(RawClient& client, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        client.Drain(10);
+        char byte = 0;
+        const ssize_t peeked = recv(client.StreamSocket(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked == 0)
+            return true;
+        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+    }
+    return false;
+}
+
+// A join whose connection reset while the game decided: what the game makes
+// of it.
+struct StaleJoinCase
+{
+    const char* name;
+    // Whether the join can be read; the host passes over one it cannot.
+    bool readable;
+    bool acceptJoins;
+};
+
+void PrintTo(const StaleJoinCase& staleCase, std::ostream* out)
+{
+    *out << staleCase.name;
+}
+
+class NetStaleJoinAnswer : public ::testing::TestWithParam<StaleJoinCase>
+{};
+
+// A join and its answer belong to the connection that sent it, not to its
+// address and port. A later connection that took them while the game
+// decided reads no answer meant for the earlier one and is not admitted by
+// it: it is closed at its join time-out as any connection that never asked,
+// and no player is left of the join.
+TEST_P(NetStaleJoinAnswer, ReachesNoLaterConnectionOfTheSameAddressAndPort)
+{
+    const StaleJoinCase& staleCase = GetParam();
+    const std::uint32_t limit = 1000;
+    HostPeer host;
+    host.net.SetJoinTimeOut(limit);
+    ASSERT_TRUE(host.Open(FreeBroadcastPort(), 4));
+    host.Log().acceptJoins = staleCase.acceptJoins;
+    HeldGame held(host);
+    ASSERT_TRUE(held.Wait());
+    const auto start = std::chrono::steady_clock::now();
+    const int later = ReplaceAJoinAtItsAddress(host.server, held, staleCase.readable ? "stale" : "");
+    ASSERT_GE(later, 0);
+    held.Release();
+
+    const StreamEnd end = ReadToTheEnd(later, Ceiling);
+    const auto open =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    close(later);
+    EXPECT_TRUE(end.bytes.empty()) << "the later connection read " << end.bytes.size() << " bytes, a reply of "
+                                   << IntOf(end.bytes, 8);
+    EXPECT_TRUE(end.ended || end.reset) << "the later connection stayed open past its time-out";
+    EXPECT_GE(open, std::int64_t(limit)) << "ms: the later connection was closed before its time-out";
+    EXPECT_EQ(staleCase.readable, JoinsTheGameWasAskedAbout(host).count("stale") != 0)
+        << "the game decides on a join it can read";
+    const auto players = host.thread->Get<std::vector<std::int32_t>>([&]() { return PlayerIds(host.net); });
+    EXPECT_EQ(std::vector<std::int32_t>{host.playerId}, players) << "a player was left of the join";
+    host.thread->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NetStaleJoinAnswer,
+                         ::testing::Values(StaleJoinCase{"accepted", true, true}, StaleJoinCase{"refused", true, false},
+                                           StaleJoinCase{"passed_over", false, true}),
+                         [](const ::testing::TestParamInfo<StaleJoinCase>& info) { return info.param.name; });
+
+// As many such joins as the host keeps connections (eight at four players),
+// all accepted by the game: none admits the later connection, so they hold
+// no place and a newcomer joins while they are still open.
+TEST_F(NetHostileLoad, StaleJoinsAtTheBoundLeaveRoomForANewcomer)
+{
+    HostPeer host;
+    // Long enough that no place comes back by the time-out in this test.
+    host.net.SetJoinTimeOut(600000);
+    ASSERT_TRUE(host.Open(port, 4));
+    const int bound = 4 + 4;
+    std::vector<int> later;
+    {
+        HeldGame held(host);
+        ASSERT_TRUE(held.Wait());
+        for (int i = 0; i < bound; ++i)
+        {
+            later.push_back(ReplaceAJoinAtItsAddress(host.server, held, "stale" + std::to_string(i)));
+            ASSERT_GE(later.back(), 0) << i;
+        }
+    }
+    EXPECT_EQ(std::size_t(bound), JoinsTheGameWasAskedAbout(host).size());
+    const JoinAttempt newcomer = AskToJoin(host.server, "newcomer");
+    EXPECT_GT(newcomer.reply, 0) << (newcomer.cutOff ? "refused at the bound" : "no reply");
+    int answered = 0;
+    for (int socket : later)
+    {
+        char buffer[64];
+        answered += recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT) > 0 ? 1 : 0;
+        close(socket);
+    }
+    EXPECT_EQ(0, answered) << "later connections that read a reply, of " << bound;
+    const std::vector<std::int32_t> hostAlone{host.playerId};
+    EXPECT_TRUE(host.thread->WaitFor([&]() { return PlayerIds(host.net) == hostAlone; }, Ceiling))
+        << "players were left of the joins";
+    host.thread->Stop();
+}
+
+// How the game takes a player out while its connection is open.
+enum class Removal
+{
+    ByTheLayer,      // LumNet::RemovePlayer
+    OutOfAllPlayers, // "All_Players" itself, as a script may
+};
+
+struct RemovalCase
+{
+    const char* name;
+    Removal removal;
+};
+
+void PrintTo(const RemovalCase& removalCase, std::ostream* out)
+{
+    *out << removalCase.name;
+}
+
+class NetRemovedPlayer : public ::testing::TestWithParam<RemovalCase>
+{};
+
+// An admitted connection keeps its place while its player is in the game.
+// The game removes the player: the host ends the connection (the client
+// reads what was sent to it, then the end of the stream), and both places
+// come back, the player's in the game and the connection's at the host's
+// bound of connections.
+TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
+{
+    HostPeer host;
+    // The host's player and one more: the client fills the game, and the
+    // host keeps six connections.
+    ASSERT_TRUE(host.Open(FreeBroadcastPort(), 2));
+    RawClient client(host.server);
+    const std::int32_t id = JoinPatiently(client, "removed");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(id) != nullptr; }, Ceiling));
+    EXPECT_EQ(-1, AskToJoin(host.server, "early").reply) << "the game is full";
+
+    const Removal removal = GetParam().removal;
+    host.thread->Call([&]() {
+        if (removal == Removal::ByTheLayer)
+            host.net.RemovePlayer(host.net.QueryPlayer(id));
+        else
+            host.net.GetAllPlayers()->RemovePlayer(id);
+    });
+    // The host's frames go on.
+    EXPECT_TRUE(ReadsToTheEnd(client, Ceiling)) << "its connection stayed open";
+    for (const std::string& record : client.Received(Id::PlayerRemoved))
+        EXPECT_EQ(id, IntOf(record));
+
+    // The connection's place, at the bound: while the game is held, five
+    // joins the host refuses (names past the bound) wait for their answers
+    // and keep their places, and a newcomer comes for the sixth.
+    const std::string refusedName(LumNet::MaxPlayerNameLength + 1, 'w');
+    std::vector<int> waiting;
+    JoinAttempt newcomer;
+    {
+        HeldGame held(host);
+        ASSERT_TRUE(held.Wait());
+        for (int i = 0; i < 5; ++i)
+        {
+            waiting.push_back(NetTest::RawTcpConnect(host.server));
+            ASSERT_GE(waiting.back(), 0);
+            const std::string frame = NetTest::Frame(
+                Id::JoinRequest, Text("") + Record(0, false, NetTest::LocalAddressOf(waiting.back()), refusedName));
+            ASSERT_TRUE(NetTest::RawSendAll(waiting.back(), frame.data(), frame.size()));
+            ASSERT_TRUE(held.Queued(2));
+        }
+        std::atomic<bool> done{false};
+        std::thread arriving([&]() {
+            newcomer = AskToJoin(host.server, "newcomer");
+            done = true;
+        });
+        // Its join is read, or it was refused before it could ask.
+        EXPECT_TRUE(NetTest::WaitUntil([&]() { return done.load() || held.HasQueued(2); }, Ceiling));
+        held.Release();
+        arriving.join();
+    }
+    EXPECT_GT(newcomer.reply, 0) << (newcomer.cutOff ? "refused at the bound" : "no reply");
+    for (int socket : waiting)
+    {
+        const StreamEnd end = ReadToTheEnd(socket, Ceiling);
+        EXPECT_EQ(-4, IntOf(end.bytes, 8)) << "the waiting joins are refused";
+        close(socket);
+    }
+    host.thread->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, NetRemovedPlayer,
+                         ::testing::Values(RemovalCase{"by_the_layer", Removal::ByTheLayer},
+                                           RemovalCase{"out_of_All_Players", Removal::OutOfAllPlayers}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
+
+// The host reads every connection in each pass, however many: at a hundred
+// players, each of 99 peers that join one after another is answered, and
+// all stay.
+TEST_F(NetHostileLoad, AHostOfAHundredAnswersEveryPeer)
+{
+    HostPeer host;
+    ASSERT_TRUE(host.Open(port, 100));
+    std::vector<std::unique_ptr<RawClient>> peers;
+    std::set<std::int32_t> ids;
+    for (int i = 1; i <= 99; ++i)
+    {
+        peers.emplace_back(new RawClient(host.server));
+        ASSERT_TRUE(peers.back()->Connected()) << "peer " << i;
+        const std::int32_t id = JoinPatiently(*peers.back(), ("peer" + std::to_string(i)).c_str());
+        ASSERT_GT(id, 0) << "peer " << i << " of 99";
+        ids.insert(id);
+    }
+    EXPECT_EQ(99u, ids.size());
+    EXPECT_EQ(100u, host.thread->Get<std::size_t>([&]() { return host.net.GetAllPlayers()->GetSize(); }));
+    host.thread->Stop();
+}
 
 // An idle hosted session, host and client, with their frames run as the game
 // runs them: each frame's event pump waits on a condition and the network

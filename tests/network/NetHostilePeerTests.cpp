@@ -101,6 +101,25 @@ protected:
         return reading;
     }
 
+    // A peer that goes on sending after its request, until `stop`: the
+    // bytes of one long frame, a few KiB each millisecond.
+    static std::thread KeepSending(int peer, const std::atomic<bool>& stop)
+    {
+        return std::thread([peer, &stop]() {
+            std::string header(Network::FrameHeaderSize, '\0');
+            Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]), 90);
+            Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[4]), Network::MaxFrameSize);
+            send(peer, header.data(), header.size(), MSG_NOSIGNAL);
+            const std::string chunk(4096, 's');
+            for (int i = 0; i < 900 && !stop.load(); ++i)
+            {
+                if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+
     // A stream socket on 127.0.0.2 at the port (0: one the system picks,
     // written back), which another socket may take again once this one is
     // gone.
@@ -124,6 +143,14 @@ protected:
     {
         return connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
     }
+
+    // The owner's answers to a connection's request.
+    enum Answer
+    {
+        Admit,
+        Refuse,
+        Ignore,
+    };
 
     Network::Lum_Network_Manager manager;
     Lum_Session* host = nullptr;
@@ -400,12 +427,6 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
     const std::uint32_t limit = 200;
     host->SetAdmissionTimeOut(limit);
     host->SetAdmissionRequestId(1);
-    enum Answer
-    {
-        Admit,
-        Refuse,
-        Ignore,
-    };
     struct Row
     {
         const char* what;
@@ -523,22 +544,7 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
         std::atomic<bool> stop{false};
         std::thread sender;
         if (row.keepsSending)
-        {
-            // Bytes of one long frame, a few KiB each millisecond.
-            sender = std::thread([&]() {
-                std::string header(Network::FrameHeaderSize, '\0');
-                Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]), 90);
-                Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[4]), Network::MaxFrameSize);
-                send(peer, header.data(), header.size(), MSG_NOSIGNAL);
-                const std::string chunk(4096, 's');
-                for (int i = 0; i < 900 && !stop.load(); ++i)
-                {
-                    if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-        }
+            sender = KeepSending(peer, stop);
         const std::string answer(row.answerSize, 'n');
         EXPECT_TRUE(host->SendToConnection(accepted.connection, 2, answer.data(), row.answerSize));
         EXPECT_EQ(row.pending, record->HasPending());
@@ -781,22 +787,7 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         std::atomic<bool> stop{false};
         std::thread sender;
         if (row.keepsSending)
-        {
-            // Bytes of one long frame, a few KiB each millisecond.
-            sender = std::thread([&]() {
-                std::string header = Frame(90, "").substr(0, 8);
-                const std::uint32_t length = Network::MaxFrameSize;
-                std::memcpy(&header[4], &length, 4);
-                send(peer, header.data(), header.size(), MSG_NOSIGNAL);
-                const std::string chunk(4096, 's');
-                for (int i = 0; i < 900 && !stop.load(); ++i)
-                {
-                    if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-        }
+            sender = KeepSending(peer, stop);
         const std::string answer(row.answerSize, 'n');
         const NetAddress peerAddress = LocalAddressOf(peer);
         EXPECT_TRUE(host->Send(2, 2, answer.data(), row.answerSize, peerAddress));
@@ -804,29 +795,12 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         EXPECT_TRUE(host->RefuseConnection(ConnectionOf(host, peer)));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-        std::string received;
-        bool ended = false;
-        bool reset = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!ended && !reset && std::chrono::steady_clock::now() < deadline)
-        {
-            pollfd entry{peer, POLLIN, 0};
-            if (poll(&entry, 1, 100) != 1)
-                continue;
-            char buffer[65536];
-            const ssize_t got = recv(peer, buffer, row.readsSlowly ? 1024 : sizeof(buffer), MSG_DONTWAIT);
-            if (row.readsSlowly)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (got > 0)
-                received.append(buffer, std::size_t(got));
-            ended = got == 0;
-            reset = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
-        }
+        const Reading reading = ReadToEnd(peer, row.readsSlowly);
         stop = true;
         if (sender.joinable())
             sender.join();
-        EXPECT_TRUE(received == Frame(2, answer)) << received.size() << " bytes of " << row.answerSize + 8;
-        EXPECT_TRUE(ended || (reset && row.keepsSending)) << (reset ? "reset" : "never ended");
+        EXPECT_TRUE(reading.bytes == Frame(2, answer)) << reading.bytes.size() << " bytes of " << row.answerSize + 8;
+        EXPECT_TRUE(reading.ended || (reading.reset && row.keepsSending)) << (reading.reset ? "reset" : "never ended");
         EXPECT_TRUE(PumpUntil(
             host, [&] { return Closed() == 1; }, 20000));
         close(peer);
@@ -843,12 +817,6 @@ TEST_F(NetHostilePeer, AnAnswerToAConnectionThatHasGoneReachesNoLaterOneOfTheSam
     const std::uint32_t limit = 300;
     host->SetAdmissionTimeOut(limit);
     host->SetAdmissionRequestId(1);
-    enum Answer
-    {
-        Admit,
-        Refuse,
-        Ignore,
-    };
     struct Row
     {
         const char* what;
