@@ -350,7 +350,8 @@ private:
     // Sends one player record as message 3 or 4 on the host's stream.
     bool SendRecord(std::uint32_t messageId, LumPlayer* about, LumPlayer* to);
     // The host's send to one remote player: reliably on the connection it
-    // joined on, otherwise as a datagram to its address.
+    // joined on (false for a player that joined on none), otherwise as a
+    // datagram to its address.
     bool SendToRemotePlayer(std::uint32_t messageId, const void* data, std::uint32_t size, LumPlayer* player,
                             bool reliable);
     // The host's remote player that joined on the connection, or null.

@@ -155,10 +155,9 @@ bool LumNet::SendRecord(std::uint32_t messageId, LumPlayer* about, LumPlayer* to
 bool LumNet::SendToRemotePlayer(std::uint32_t messageId, const void* data, std::uint32_t size, LumPlayer* player,
                                 bool reliable)
 {
-    if (reliable && player->GetConnection() != Network::NoConnection)
+    if (reliable)
         return m_Session->SendToConnection(player->GetConnection(), messageId, data, size);
-    return m_Session->Send(reliable ? NetChannel::HostStream : NetChannel::HostDatagram, messageId, data, size,
-                           player->GetAddress());
+    return m_Session->Send(NetChannel::HostDatagram, messageId, data, size, player->GetAddress());
 }
 
 LumPlayer* LumNet::FindPlayerByConnection(Network::ConnectionId connection) const

@@ -454,7 +454,8 @@ bool Lum_Session::AnswerRequest(ConnectionId connection, Answer answer)
     {
         record->admitted = answer == Admitted;
         record->refused = answer == Refused;
-        record->refusedAt = Now();
+        if (record->refused)
+            record->refusedAt = Now();
     }
     UnlockTable();
     // The network thread closes a refused connection once its answer is out,

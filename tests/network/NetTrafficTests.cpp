@@ -188,6 +188,36 @@ TEST_F(NetTraffic, AQueuedChannelReportsEachSend)
     close(peer);
 }
 
+// A send to one accepted connection on a queued listener goes through the
+// network thread to that connection, and to nothing once it has gone.
+TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
+{
+    StartHost();
+    JoinClient();
+    ASSERT_TRUE(host->SetChannelFlags(2, Network::ChannelWatched | Network::ChannelQueued));
+    const Network::ConnectionId connection =
+        Recorder::Get().Events(host, Network::ConnectionAccepted).back().connection;
+    ASSERT_NE(Network::NoConnection, connection);
+
+    int sent = 0;
+    EXPECT_TRUE(host->SendToConnection(connection, 60, "one", 3, &sent));
+    EXPECT_EQ(11, sent);
+    ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::SendResult) == 1; }));
+    EXPECT_EQ(0, Recorder::Get().Events(host, Network::SendResult)[0].failed);
+    Lum_Session::EventList received;
+    ASSERT_TRUE(client->Receive(3, received));
+    ASSERT_EQ(1u, received.size());
+    EXPECT_EQ(60u, received[0].messageId);
+    client->ClearEvents(received);
+
+    ASSERT_TRUE(client->CloseChannel(3, true));
+    ASSERT_TRUE(PumpUntil(host, [&] {
+        return Recorder::Get().Count(host, Network::ConnectionClosed) ==
+               Recorder::Get().Count(host, Network::ConnectionAccepted);
+    }));
+    EXPECT_FALSE(host->SendToConnection(connection, 61, "gone", 4));
+}
+
 TEST_F(NetTraffic, ANonBlockingConnectReportsItsResultOnce)
 {
     StartHost();
