@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 #include "Core_Clock.h"
 #include "Input_Keyboard.h"
@@ -28,7 +29,9 @@ namespace
 std::atomic<LumNet*> s_Started{nullptr};
 
 // Player ids are never reused over the program's run: the first host's own
-// player gets 1.
+// player gets 1. An id is taken only for a player that joins (a join the
+// game may still refuse gives its id back), and the last one is the largest
+// 32-bit id: past it no one joins.
 std::atomic<std::int32_t> s_LastPlayerId{0};
 
 // How often HostGame and JoinGame try another port that the system chose
@@ -80,9 +83,34 @@ LumNet* LumNet::GetStarted()
     return s_Started.load();
 }
 
-std::int32_t LumNet::NextPlayerId()
+bool LumNet::TakePlayerId(std::int32_t& id)
 {
-    return s_LastPlayerId.fetch_add(1) + 1;
+    std::int32_t last = s_LastPlayerId.load();
+    do
+    {
+        if (last >= std::numeric_limits<std::int32_t>::max() || last < 0)
+            return false;
+    } while (!s_LastPlayerId.compare_exchange_weak(last, last + 1));
+    id = last + 1;
+    return true;
+}
+
+void LumNet::GiveBackPlayerId(std::int32_t id)
+{
+    // Only the last id given can go back: one taken since (by another
+    // layer of the program) keeps every id below it used.
+    std::int32_t taken = id;
+    s_LastPlayerId.compare_exchange_strong(taken, id - 1);
+}
+
+std::int32_t LumNet::GetLastPlayerId()
+{
+    return s_LastPlayerId.load();
+}
+
+void LumNet::SetLastPlayerId(std::int32_t id)
+{
+    s_LastPlayerId.store(id);
 }
 
 bool LumNet::IsPlayerNameWithinBound(const Core::String& name)
@@ -164,15 +192,17 @@ bool LumNet::OpenHostChannels()
     // same datagram port may belong to someone else, so then another one is
     // tried. A port the game chose is tried once.
     const int attempts = m_ServerPort == 0 ? PortAttempts : 1;
+    // The rules of admission hold from the first connection the listener
+    // takes: a connection that has asked to join keeps its place until its
+    // reply, and only a join asks.
+    m_Session->SetAdmissionTimeOut(m_JoinTimeOutMs);
+    m_Session->SetAdmissionRequestId(NetMessageId::JoinRequest);
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         Network::NetAddress address(m_Session->GetHostAddress().c_str(), 0);
         address.SetPort(m_ServerPort);
         if (!m_Session->Host(address, m_MaxPlayers))
             return false;
-        m_Session->SetAdmissionTimeOut(m_JoinTimeOutMs);
-        // A connection that has asked to join keeps its place until its reply.
-        m_Session->SetAdmissionRequestId(NetMessageId::JoinRequest);
         if (!m_Session->GetLocalAddress(NetChannel::HostStream, m_ServerAddress))
         {
             m_Session->StopHosting(true);
@@ -191,9 +221,16 @@ bool LumNet::HostGame(const Core::String& playerName, std::int32_t maxPlayers, s
 {
     if (!IsStarted() || !m_IsHost || m_Hosting || !IsPlayerNameWithinBound(playerName))
         return false;
+    // The host's own player takes the next id; without one no game starts.
+    std::int32_t hostId = 0;
+    if (!TakePlayerId(hostId))
+        return false;
     m_MaxPlayers = maxPlayers;
     if (!OpenHostChannels())
+    {
+        GiveBackPlayerId(hostId);
         return false;
+    }
 
     m_AdvertisementInterval = advertisementInterval;
     m_AdvertisementKind = advertisementKind;
@@ -208,6 +245,7 @@ bool LumNet::HostGame(const Core::String& playerName, std::int32_t maxPlayers, s
         // both channels again.
         m_Session->StopHosting(true);
         m_Session->CloseChannel(NetChannel::HostDatagram, true);
+        GiveBackPlayerId(hostId);
         return false;
     }
 
@@ -216,7 +254,7 @@ bool LumNet::HostGame(const Core::String& playerName, std::int32_t maxPlayers, s
 
     m_Hosting = 1;
     Core::SmartPointer<LumPlayer> player = LUMORA_NEW LumPlayer(playerName, true, true, m_ServerAddress);
-    player->SetID(NextPlayerId());
+    player->SetID(hostId);
     m_LocalPlayer = player;
     AddPlayer(player);
     return true;

@@ -118,6 +118,10 @@ public:
 
     // The layer started last, or null.
     static LumNet* GetStarted();
+    // The last player id given over the program's run (0: none yet). Tests
+    // set it to come near the counter's end; a game never does.
+    static std::int32_t GetLastPlayerId();
+    static void SetLastPlayerId(std::int32_t id);
 
     // The game this layer serves (not owned; null: none).
     void SetGameLink(NetGameLink* link) { m_GameLink = link; }
@@ -317,8 +321,11 @@ private:
     typedef std::vector<SnapshotRecord, Core::PoolAllocator<SnapshotRecord>> SnapshotList;
     typedef std::vector<Network::ConnectionId, Core::PoolAllocator<Network::ConnectionId>> ConnectionList;
 
-    // The next value of the program-wide player id counter.
-    static std::int32_t NextPlayerId();
+    // The program-wide player id counter: the next id, or false when the
+    // last one is given; an id not given to a player after all goes back
+    // when no other was taken since.
+    static bool TakePlayerId(std::int32_t& id);
+    static void GiveBackPlayerId(std::int32_t id);
     // Whether a player's name, as its record carries it, is within the bound.
     static bool IsPlayerNameWithinBound(const Core::String& name);
     // The group a received text or data message is for: the target value 1

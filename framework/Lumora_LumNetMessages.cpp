@@ -210,21 +210,34 @@ void LumNet::HostJoinRequest(const Network::Lum_Event& event)
         reply(-4);
         return;
     }
+    // The game is asked about the player with the id it would take; a join
+    // that is not admitted gives it back. Past the last id no one joins.
+    std::int32_t id = 0;
+    if (!TakePlayerId(id))
+    {
+        reply(-1);
+        return;
+    }
     // The record supplies the name only: the player is where its connection
     // is, and it is never the host's.
     Core::SmartPointer<LumPlayer> player = LUMORA_NEW LumPlayer(record->GetName(), false, false, event.address);
-    player->SetID(NextPlayerId());
+    player->SetID(id);
     player->SetConnection(connection);
     if (!Report(LUMORA_NEW NetPlayerMessage(NetMessage::JoinRequest, player)))
     {
+        GiveBackPlayerId(id);
         reply(-4);
         return;
     }
     // Joined: the connection belongs to its player, keeps its place and has
     // no time-out. A connection that closed while the game decided takes no
-    // answer, and no player is left of it.
-    if (!m_Session->AdmitConnection(connection))
+    // answer, and no player is left of it; nor of a join the game accepted
+    // after the host left (its connection ends with the host's listener).
+    if (!m_Hosting || !m_Session->AdmitConnection(connection))
+    {
+        GiveBackPlayerId(id);
         return;
+    }
     m_AdmittedConnections.push_back(connection);
     reply(player->GetID());
     SendPlayerListTo(player);

@@ -111,7 +111,8 @@ Lum_Channel::Lum_Channel()
       receiveMutex(nullptr), sendMutex(nullptr), number(-1), flags(0), optionMask(0), useCount(0),
       useCountMutex(nullptr), accepted(false), connectInProgress(false), connected(false), closing(false),
       threadManager(nullptr), listening(false), backlog(0), acceptedAt(0.0), lastReceivedAt(0.0), id(NoConnection),
-      requestState(NotAsked), admitted(false), refused(false), refusedAt(0.0), m_PendingOffset(0), m_PendingSize(0)
+      requestState(NotAsked), admitted(false), ending(false), endingAt(0.0), acceptRestUntil(0.0), m_PendingOffset(0),
+      m_PendingSize(0)
 {
 }
 

@@ -162,7 +162,8 @@ public:
     // its first request: the network thread notes that request as it reads
     // it, before its event can reach the owner, and the owner's first answer
     // settles it (admitted, refused, or neither: passed over). The answer
-    // and the time of a refusal are written under the table lock.
+    // and the time the connection began to end are written under the table
+    // lock.
     enum RequestState
     {
         NotAsked,
@@ -171,8 +172,15 @@ public:
     };
     std::atomic<int> requestState;
     bool admitted;
-    bool refused;
-    double refusedAt;
+    // Refused, or its listener closed: it is closed once what was sent to
+    // it has gone out and its peer has acknowledged it, at the latest a
+    // bounded time after `endingAt`.
+    bool ending;
+    double endingAt;
+    // A listening channel whose accept found no descriptor to take is not
+    // tried again before this time (steady-clock milliseconds; 0: it is
+    // not resting), or before a record of the session closes.
+    double acceptRestUntil;
 
 private:
     SendStatus SendLocked(const std::uint8_t* data, std::uint32_t size);

@@ -14,9 +14,10 @@ class Lum_Session;
 class Lum_Channel;
 struct Lum_Event;
 
-// An accepted connection's identity within its session: never 0 and never
-// given again by that session, so that it names one connection even after
-// another one comes from the same address and port.
+// An accepted connection's identity: never 0 and never given again over the
+// program's run, by its session or any other, so that it names one
+// connection even after another one comes from the same address and port,
+// and a record kept past its session names no connection of a later one.
 typedef std::uint64_t ConnectionId;
 const ConnectionId NoConnection = 0;
 

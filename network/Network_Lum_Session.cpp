@@ -49,7 +49,7 @@ Lum_Session::Lum_Session()
       m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
       m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_WakeFd(-1),
       m_AdmissionTimeOutMs(0), m_AdmissionRequestId(AnyMessageId), m_MidFrameTimeOutMs(DefaultMidFrameTimeOutMs),
-      m_NetworkPasses(0), m_LastConnectionId(NoConnection), m_Callback(nullptr),
+      m_NetworkPasses(0), m_Callback(nullptr),
       m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
 {
 }
@@ -194,6 +194,10 @@ bool Lum_Session::Close()
         const bool connections = table == &m_Connections;
         for (Lum_Channel* record : *table)
         {
+            // A connection's peer reads what reached its socket, then the
+            // end, rather than a reset that drops it.
+            if (connections)
+                record->EndStream();
             record->CloseSocket();
             Lum_Event closed;
             closed.kind = connections ? ConnectionClosed : ChannelClosed;
@@ -380,6 +384,16 @@ void Lum_Session::QueueClose(Lum_Channel* record, std::atomic<bool>* done)
     if (record->closing)
         return;
     record->closing = true;
+    if (record->listening)
+    {
+        // Nothing is hosted on it any more: its connections, admitted or
+        // not, end, once what was sent to them has gone out.
+        for (Lum_Channel* connection : m_Connections)
+        {
+            if (connection->number == record->number && !connection->closing)
+                BeginEnding(connection);
+        }
+    }
     Lum_Event request;
     request.kind = CloseRequest;
     request.channelNumber = record->number;
@@ -393,6 +407,16 @@ void Lum_Session::QueueClose(Lum_Channel* record, std::atomic<bool>* done)
     }
     request.done = done;
     m_CloseRequests.push_back(request);
+}
+
+void Lum_Session::BeginEnding(Lum_Channel* record)
+{
+    // An answer that comes after this reaches nothing.
+    record->requestState.store(Lum_Channel::Answered);
+    if (record->ending)
+        return;
+    record->ending = true;
+    record->endingAt = Now();
 }
 
 void Lum_Session::CloseRecordLater(Lum_Channel* record)
@@ -453,9 +477,8 @@ bool Lum_Session::AnswerRequest(ConnectionId connection, Answer answer)
     if (answered)
     {
         record->admitted = answer == Admitted;
-        record->refused = answer == Refused;
-        if (record->refused)
-            record->refusedAt = Now();
+        if (answer == Refused)
+            BeginEnding(record);
     }
     UnlockTable();
     // The network thread closes a refused connection once its answer is out,
@@ -646,9 +669,10 @@ bool Lum_Session::Host(const NetAddress& address, int backlog)
 
 bool Lum_Session::StopHosting(bool wait)
 {
+    // Channel 2 closed already (by CloseChannel, or a failed Host) hosts
+    // nothing either: the session may host again.
     const bool closed = CloseChannel(2, wait);
-    if (closed)
-        m_Hosting = false;
+    m_Hosting = false;
     return closed;
 }
 

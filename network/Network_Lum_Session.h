@@ -48,6 +48,13 @@ public:
     // The longest the network thread waits in one pass when nothing wakes it
     // (requests, stops and socket activity wake it at once).
     static constexpr std::uint32_t IdleWaitCeilingMs = 1000;
+    // How long an ending connection (refused, or its listener closed) may
+    // take to hand its peer what was sent to it when no admission time-out
+    // is set; with one, that time-out bounds it.
+    static constexpr std::uint32_t DefaultEndingTimeOutMs = 5000;
+    // A listener whose accept finds no free descriptor rests this long at
+    // most: it is tried again as soon as a record of the session closes.
+    static constexpr std::uint32_t AcceptRestMs = 100;
 
     Lum_Session();
     // Closes the session first.
@@ -76,7 +83,9 @@ public:
     // Leaves the close to the network thread. With wait, returns once the
     // record is gone (at once when no network thread runs). A connection is
     // named by its peer (the first one of that peer not closing already) or
-    // by its identity.
+    // by its identity. A listening channel's connections end with it: each
+    // is closed once what was sent to it has gone out (as a refused one is),
+    // and answers no longer reach them.
     bool CloseChannel(std::int32_t number, bool wait);
     bool CloseConnection(std::int32_t number, const NetAddress& peer, bool wait);
     bool CloseConnection(ConnectionId connection, bool wait);
@@ -110,6 +119,9 @@ public:
 
     // Channel 2, listening, non-blocking and watched.
     bool Host(const NetAddress& address, int backlog);
+    // Closes channel 2, and with it every connection accepted on it. The
+    // session no longer hosts afterwards, even when channel 2 was closed
+    // already (false then).
     bool StopHosting(bool wait);
     bool IsHosting() const { return m_Hosting; }
     // Channel 1: a watched datagram channel on the port, shared with other
@@ -157,14 +169,16 @@ public:
     //   its peer has acknowledged it, its sending side first, so that the
     //   peer reads its answer whole and then the end of the stream; a peer
     //   that does not take it is closed at the latest one time-out after
-    //   the refusal;
+    //   the refusal (DefaultEndingTimeOutMs without a time-out);
     // - passed over, it has asked for nothing.
     // With a time-out (0, the default, turns it off), a connection that is
     // not admitted and does not wait for its answer is closed once that
     // time has passed since it was accepted; a listener at its bound makes
     // room for a newcomer by closing its oldest such connection, or one
     // whose refusal has gone out, and refuses the newcomer when every place
-    // is admitted or waits for its answer.
+    // is admitted or waits for its answer. A listener whose accept finds no
+    // free descriptor makes room the same way, and rests (AcceptRestMs at
+    // most) instead of trying again at once.
     void SetAdmissionTimeOut(std::uint32_t milliseconds);
     std::uint32_t GetAdmissionTimeOut() const { return m_AdmissionTimeOutMs.load(); }
     // The message id of the frames that ask for admission. Until it is set,
@@ -243,10 +257,18 @@ private:
     static double Now();
     // Marks a record closing and queues its close, an accepted connection's
     // by its identity; with `done`, set once the record is gone (table lock
-    // held for writing). A record closing already is left as it is.
+    // held for writing). A record closing already is left as it is. A
+    // listener's connections begin to end.
     void QueueClose(Lum_Channel* record, std::atomic<bool>* done = nullptr);
-    // At a listener's bound: the connection to close for a newcomer (the
-    // oldest that may go, see SetAdmissionTimeOut), or null.
+    // A connection's last stage: it takes no answer, and closes once what
+    // was sent to it has gone out (table lock held for writing).
+    void BeginEnding(Lum_Channel* record);
+    // Whether an accept failed for want of a descriptor, and what follows:
+    // room made as at the bound, and the listener rests (table lock held).
+    void RestListener(PAL::Thread* thread, Lum_Channel* listener);
+    // At a listener's bound, or when an accept finds no descriptor: the
+    // connection to close for a newcomer (the oldest that may go, see
+    // SetAdmissionTimeOut), or null.
     Lum_Channel* ChooseEviction(std::int32_t number) const;
     // Whether an accepted connection holds a request that has arrived whole
     // and is not answered yet.
@@ -348,8 +370,6 @@ private:
     std::atomic<std::uint32_t> m_AdmissionRequestId;
     std::atomic<std::uint32_t> m_MidFrameTimeOutMs;
     std::atomic<std::uint64_t> m_NetworkPasses;
-    // The identity the next accepted connection takes (table lock).
-    ConnectionId m_LastConnectionId;
     Lum_Event_Callback m_Callback;
     std::uint32_t m_ReceiveTimeOutMs;
     Lum_Broadcast_Data* m_Broadcast;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -25,9 +26,20 @@ namespace
 {
 // A close that must wait for a record's users is tried again this soon.
 const double CloseRetryMs = 1.0;
-// A refused connection whose peer has not acknowledged its answer yet is
-// looked at again this soon (acknowledgements wake nothing).
+// An ending connection whose peer has not acknowledged what was sent to it
+// yet is looked at again this soon (acknowledgements wake nothing).
 const double AcknowledgementPollMs = 5.0;
+
+// The identity the last accepted connection took, over the program's run:
+// sessions share it, so that none gives one another gave.
+std::atomic<ConnectionId> s_LastConnectionId{NoConnection};
+
+// An accept that fails for want of a descriptor leaves its connection in
+// the listen queue: trying again at once would fail again.
+bool LacksDescriptor(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 } // namespace
 
 double Lum_Session::Now()
@@ -96,6 +108,7 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread)
     double waitMs = ServeDeadlines(Now());
 
     // 6. Watched sockets.
+    const double watchedAt = Now();
     for (ChannelTable* table : {&m_Channels, &m_Connections})
     {
         for (Lum_Channel* record : *table)
@@ -103,6 +116,12 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread)
             if ((record->flags & ChannelWatched) == 0 || record->closing)
                 continue;
             Action action = DoReadDatagram;
+            if (record->listening && record->acceptRestUntil > watchedAt)
+            {
+                // Its waiting connection would find no descriptor yet.
+                waitMs = std::min(waitMs, record->acceptRestUntil - watchedAt);
+                continue;
+            }
             if (record->listening)
                 action = DoAccept;
             else if (record->socketType == SocketStream && record->connected)
@@ -210,13 +229,13 @@ double Lum_Session::ServeDeadlines(double now)
                 (record->flags & ChannelWatched) == 0 || !record->connected)
                 continue;
             double due = -1.0;
-            if (record->refused)
+            if (record->ending)
             {
                 // Closed once everything sent to it has gone out and the peer
                 // has acknowledged it: a reset after that (a peer that goes
                 // on sending) takes nothing from it. However late the
-                // refusal came, the peer has one admission time from it to
-                // take its answer.
+                // refusal (or the listener's close) came, the peer has one
+                // admission time from it to take what it was sent.
                 int unacknowledged = 0;
                 if (!record->HasPending() &&
                     (ioctl(record->socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged <= 0))
@@ -226,8 +245,7 @@ double Lum_Session::ServeDeadlines(double now)
                 }
                 if (!record->HasPending())
                     next = std::min(next, AcknowledgementPollMs);
-                if (admission != 0)
-                    due = record->refusedAt + double(admission);
+                due = record->endingAt + double(admission != 0 ? admission : DefaultEndingTimeOutMs);
             }
             else if (record->accepted && admission != 0 && !record->admitted)
             {
@@ -302,7 +320,7 @@ Lum_Channel* Lum_Session::ChooseEviction(std::int32_t number) const
     {
         if (record->number != number || record->closing || record->admitted)
             continue;
-        if (record->refused ? !record->HasPending() : !HoldsRequest(record))
+        if (record->ending ? !record->HasPending() : !HoldsRequest(record))
             return record;
     }
     return nullptr;
@@ -337,9 +355,9 @@ void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
         Lum_Channel* record = *found;
         // The socket stays open while anyone uses the record: a descriptor
         // closed under a user could be reused at once by another socket.
-        // A refused connection's peer reads its answer, then the end.
+        // An ending connection's peer reads what it was sent, then the end.
         const bool unused = record->GetUseCount() <= 0;
-        if (unused && record->refused)
+        if (unused && record->ending)
             record->EndStream();
         if (!unused || !record->CloseSocket())
         {
@@ -357,6 +375,10 @@ void Lum_Session::ServeCloseRequests(PAL::Thread* thread)
             request.done->store(true);
         it = m_CloseRequests.erase(it);
         PostEvent(closed, thread);
+        // A descriptor is free: resting listeners may take their
+        // connections now.
+        for (Lum_Channel* channel : m_Channels)
+            channel->acceptRestUntil = 0.0;
     }
 }
 
@@ -468,7 +490,16 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     accepted.failed = 1;
     if (socket == -1)
     {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        const int error = errno;
+        if (LacksDescriptor(error))
+        {
+            if (LockTable(true))
+            {
+                RestListener(thread, listener);
+                UnlockTable();
+            }
+        }
+        else if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
             PostEvent(accepted, thread);
         return;
     }
@@ -511,7 +542,7 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     record->connected = true;
     record->socket = socket;
     record->remoteAddress = accepted.address;
-    record->id = ++m_LastConnectionId;
+    record->id = s_LastConnectionId.fetch_add(1) + 1;
     record->acceptedAt = Now();
     record->lastReceivedAt = record->acceptedAt;
     m_Connections.push_back(record);
@@ -520,6 +551,26 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     accepted.failed = 0;
     PostEvent(accepted, thread);
     UnlockTable();
+}
+
+void Lum_Session::RestListener(PAL::Thread* thread, Lum_Channel* listener)
+{
+    // The listener is not watched while it rests: one failure a rest.
+    if (listener->closing)
+        return;
+    // Room as at the bound: the oldest connection that may go gives its
+    // descriptor, and its close ends the rest.
+    if (m_AdmissionTimeOutMs.load() != 0)
+    {
+        if (Lum_Channel* evicted = ChooseEviction(listener->number))
+            QueueClose(evicted);
+    }
+    listener->acceptRestUntil = Now() + double(AcceptRestMs);
+    Lum_Event failed;
+    failed.kind = ConnectionAccepted;
+    failed.channelNumber = listener->number;
+    failed.failed = 1;
+    PostEvent(failed, thread);
 }
 
 void Lum_Session::PostFrames(PAL::Thread* thread, Lum_Channel* record, Lum_Stream_Buffer::BlockList& blocks)
