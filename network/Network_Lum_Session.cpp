@@ -49,8 +49,8 @@ Lum_Session::Lum_Session()
       m_TableLock(nullptr), m_ExitMutex(nullptr), m_ExitCondition(nullptr), m_NetworkThreadEnded(false),
       m_BroadcastThreadEnded(false), m_NetworkThreadRunning(false), m_NetworkIntervalMs(1), m_WakeFd(-1),
       m_AdmissionTimeOutMs(0), m_AdmissionRequestId(AnyMessageId), m_MidFrameTimeOutMs(DefaultMidFrameTimeOutMs),
-      m_NetworkPasses(0), m_Callback(nullptr),
-      m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr), m_Context(nullptr), m_HighestSocket(-1)
+      m_NetworkPasses(0), m_Callback(nullptr), m_ReceiveTimeOutMs(DefaultReceiveTimeOutMs), m_Broadcast(nullptr),
+      m_Context(nullptr), m_HighestSocket(-1)
 {
 }
 

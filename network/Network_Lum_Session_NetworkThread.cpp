@@ -546,6 +546,10 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     record->acceptedAt = Now();
     record->lastReceivedAt = record->acceptedAt;
     m_Connections.push_back(record);
+    // Taken in the pass in which its listener was closed: it ends with the
+    // listener's other connections.
+    if (listener->closing)
+        BeginEnding(record);
     accepted.channel = record;
     accepted.connection = record->id;
     accepted.failed = 0;
