@@ -45,16 +45,6 @@ std::string EmptyFrame(std::uint32_t messageId)
     return NetTest::Frame(messageId, "");
 }
 
-// A raw client's join, waiting as long as a loaded host may need.
-std::int32_t JoinPatiently(RawClient& client, const char* name)
-{
-    const std::size_t before = client.Received(Id::JoinReply).size();
-    if (!client.SendStream(Id::JoinRequest, Text("") + Record(0, false, client.GetAddress(), name)) ||
-        !client.WaitFor(Id::JoinReply, before + 1, Ceiling))
-        return 0;
-    return IntOf(client.Received(Id::JoinReply)[before]);
-}
-
 // What became of one raw connection's join.
 struct JoinAttempt
 {
@@ -997,51 +987,46 @@ private:
 // just reset.
 int ConnectFrom(std::uint16_t port, const Network::NetAddress& server)
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
     Network::NetAddress from("127.0.0.2", 0);
     from.SetPort(port);
-    if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
-        bind(socket, reinterpret_cast<const sockaddr*>(&from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
-        connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
-    {
-        close(socket);
-        return -1;
-    }
-    return socket;
+    return NetTest::RawTcpConnectFrom(from, server);
 }
 
-// Closes with a reset: no orderly end, and the address and port are free at
-// once.
-void ResetStream(int socket)
+// A whole join from a raw connection, with that name, or an empty one the
+// host cannot read when the name is empty.
+std::string JoinFrame(int socket, const std::string& name)
 {
-    const linger abort{1, 0};
-    setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
-    close(socket);
+    return NetTest::Frame(Id::JoinRequest,
+                          name.empty() ? "" : Text("") + Record(0, false, NetTest::LocalAddressOf(socket), name));
 }
 
 // While the game is held: connection A, from 127.0.0.2, sends a whole join
-// (with that name, or an empty one the host cannot read when the name is
-// empty) and resets once the host has read it; connection B takes A's
-// address and port at once and sends nothing. The game decides on A's join
+// (see JoinFrame) and resets once the host has read it; connection B takes
+// A's address and port at once and sends nothing, or, given a name, a whole
+// join of its own, which the host reads too. The game decides on A's join
 // after B came. B's socket, or -1.
-int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, const std::string& name)
+int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, const std::string& name,
+                             const std::string& laterName = "")
 {
     const int asked = ConnectFrom(0, server);
     if (asked < 0)
         return -1;
-    const std::string frame = NetTest::Frame(
-        Id::JoinRequest, name.empty() ? "" : Text("") + Record(0, false, NetTest::LocalAddressOf(asked), name));
+    const std::string frame = JoinFrame(asked, name);
     const std::uint16_t port = NetTest::LocalAddressOf(asked).GetPort();
     // Accepted and read.
     const bool read = NetTest::RawSendAll(asked, frame.data(), frame.size()) && held.Queued(2);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ResetStream(asked);
+    NetTest::ResetStream(asked);
     // Closed, then the later connection accepted.
     if (!read || !held.Queued(1))
         return -1;
     const int later = ConnectFrom(port, server);
-    if (later >= 0 && !held.Queued(1))
+    if (later < 0)
+        return -1;
+    // Accepted, and its own join read.
+    const std::string laterFrame = laterName.empty() ? "" : JoinFrame(later, laterName);
+    if (!held.Queued(1) ||
+        (!laterName.empty() && (!NetTest::RawSendAll(later, laterFrame.data(), laterFrame.size()) || !held.Queued(1))))
     {
         close(later);
         return -1;
@@ -1079,24 +1064,6 @@ StreamEnd ReadToTheEnd(int socket, int milliseconds)
     return end;
 }
 
-// A raw client reads what the host sends until the host ends the stream in
-// order; false when the time passes first or the stream is reset.
-bool ReadsToTheEnd(RawClient& client, int milliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        client.Drain(10);
-        char byte = 0;
-        const ssize_t peeked = recv(client.StreamSocket(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (peeked == 0)
-            return true;
-        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-    }
-    return false;
-}
-
 // A join whose connection reset while the game decided: what the game makes
 // of it.
 struct StaleJoinCase
@@ -1105,6 +1072,9 @@ struct StaleJoinCase
     // Whether the join can be read; the host passes over one it cannot.
     bool readable;
     bool acceptJoins;
+    // The join the later connection sends of its own before the game
+    // decides on the stale one (null: it sends nothing).
+    const char* laterJoin;
 };
 
 void PrintTo(const StaleJoinCase& staleCase, std::ostream* out)
@@ -1118,8 +1088,11 @@ class NetStaleJoinAnswer : public ::testing::TestWithParam<StaleJoinCase>
 // A join and its answer belong to the connection that sent it, not to its
 // address and port. A later connection that took them while the game
 // decided reads no answer meant for the earlier one and is not admitted by
-// it: it is closed at its join time-out as any connection that never asked,
-// and no player is left of the join.
+// it: when it never asks, it is closed at its join time-out as any
+// connection that never asked, and no player is left of the join. The pass
+// over the earlier join does not land on a join of the later connection's
+// own, which waits for its answer, past its time-out too, and is answered as
+// the game decides: it joins.
 TEST_P(NetStaleJoinAnswer, ReachesNoLaterConnectionOfTheSameAddressAndPort)
 {
     const StaleJoinCase& staleCase = GetParam();
@@ -1128,31 +1101,67 @@ TEST_P(NetStaleJoinAnswer, ReachesNoLaterConnectionOfTheSameAddressAndPort)
     host.net.SetJoinTimeOut(limit);
     ASSERT_TRUE(host.Open(FreeBroadcastPort(), 4));
     host.Log().acceptJoins = staleCase.acceptJoins;
+    const std::string laterName = staleCase.laterJoin != nullptr ? staleCase.laterJoin : "";
+    // The game takes until past the later connection's time-out over its
+    // join (the only one it is asked about there): only a join that still
+    // waits for its answer keeps its place that long.
+    if (!laterName.empty())
+        host.Log().joinDecisionMs = int(limit) + 200;
     HeldGame held(host);
     ASSERT_TRUE(held.Wait());
     const auto start = std::chrono::steady_clock::now();
-    const int later = ReplaceAJoinAtItsAddress(host.server, held, staleCase.readable ? "stale" : "");
+    const int later = ReplaceAJoinAtItsAddress(host.server, held, staleCase.readable ? "stale" : "", laterName);
     ASSERT_GE(later, 0);
     held.Release();
 
-    const StreamEnd end = ReadToTheEnd(later, Ceiling);
-    const auto open =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    close(later);
-    EXPECT_TRUE(end.bytes.empty()) << "the later connection read " << end.bytes.size() << " bytes, a reply of "
-                                   << IntOf(end.bytes, 8);
-    EXPECT_TRUE(end.ended || end.reset) << "the later connection stayed open past its time-out";
-    EXPECT_GE(open, std::int64_t(limit)) << "ms: the later connection was closed before its time-out";
-    EXPECT_EQ(staleCase.readable, JoinsTheGameWasAskedAbout(host).count("stale") != 0)
-        << "the game decides on a join it can read";
+    std::vector<std::int32_t> expectedPlayers{host.playerId};
+    if (laterName.empty())
+    {
+        const StreamEnd end = ReadToTheEnd(later, Ceiling);
+        const auto open =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(end.bytes.empty()) << "the later connection read " << end.bytes.size() << " bytes, a reply of "
+                                       << IntOf(end.bytes, 8);
+        EXPECT_TRUE(end.ended || end.reset) << "the later connection stayed open past its time-out";
+        EXPECT_GE(open, std::int64_t(limit)) << "ms: the later connection was closed before its time-out";
+    }
+    else
+    {
+        // Its first frame is the reply to its own join.
+        const std::string reply = NetTest::ReadBytes(later, 12, Ceiling);
+        ASSERT_EQ(12u, reply.size()) << "the later connection's own join was not answered";
+        EXPECT_EQ(Id::JoinReply, std::uint32_t(IntOf(reply)));
+        const std::int32_t laterId = IntOf(reply, 8);
+        ASSERT_GT(laterId, 0) << "refused";
+        EXPECT_TRUE(host.thread->Get<bool>([&]() {
+            const Lumora::LumPlayer* player = host.net.QueryPlayer(laterId);
+            return player != nullptr && std::string(player->GetName().c_str()) == laterName;
+        })) << "the later connection's player is not in the game under its own name";
+        expectedPlayers.push_back(laterId);
+        std::sort(expectedPlayers.begin(), expectedPlayers.end(),
+                  [](std::int32_t left, std::int32_t right) { return std::uint32_t(left) < std::uint32_t(right); });
+    }
+    const std::set<std::string> asked = JoinsTheGameWasAskedAbout(host);
+    EXPECT_EQ(staleCase.readable, asked.count("stale") != 0) << "the game decides on a join it can read";
+    if (!laterName.empty())
+    {
+        EXPECT_EQ(1u, asked.count(laterName));
+    }
     const auto players = host.thread->Get<std::vector<std::int32_t>>([&]() { return PlayerIds(host.net); });
-    EXPECT_EQ(std::vector<std::int32_t>{host.playerId}, players) << "a player was left of the join";
+    EXPECT_EQ(expectedPlayers, players) << "a player was left of the stale join";
+    close(later);
     host.thread->Stop();
 }
 
+// The later connection asks only where the earlier join is passed over:
+// an answer that lands on a silent later connection shows as a reply it
+// reads (accepted, refused) or as an admission that keeps it open past its
+// time-out (accepted), where a join of its own would be answered and admit
+// it anyway. A pass-over shows only on a join that waits for its answer.
 INSTANTIATE_TEST_SUITE_P(Answers, NetStaleJoinAnswer,
-                         ::testing::Values(StaleJoinCase{"accepted", true, true}, StaleJoinCase{"refused", true, false},
-                                           StaleJoinCase{"passed_over", false, true}),
+                         ::testing::Values(StaleJoinCase{"accepted", true, true, nullptr},
+                                           StaleJoinCase{"refused", true, false, nullptr},
+                                           StaleJoinCase{"passed_over", false, true, "later"}),
                          [](const ::testing::TestParamInfo<StaleJoinCase>& info) { return info.param.name; });
 
 // As many such joins as the host keeps connections (eight at four players),
@@ -1203,6 +1212,10 @@ struct RemovalCase
 {
     const char* name;
     Removal removal;
+    // Whether the other players are told: the layer announces a removal it
+    // makes. Of a player taken out of "All_Players" directly it learns only
+    // that the connection has no player left.
+    bool announced;
 };
 
 void PrintTo(const RemovalCase& removalCase, std::ostream* out)
@@ -1215,19 +1228,24 @@ class NetRemovedPlayer : public ::testing::TestWithParam<RemovalCase>
 
 // An admitted connection keeps its place while its player is in the game.
 // The game removes the player: the host ends the connection (the client
-// reads what was sent to it, then the end of the stream), and both places
-// come back, the player's in the game and the connection's at the host's
-// bound of connections.
+// reads what was sent to it, then the end of the stream), tells the other
+// players when the layer removed it, and both places come back, the
+// player's in the game and the connection's at the host's bound of
+// connections.
 TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
 {
     HostPeer host;
-    // The host's player and one more: the client fills the game, and the
-    // host keeps six connections.
-    ASSERT_TRUE(host.Open(FreeBroadcastPort(), 2));
+    // The host's player and two more: the two clients fill the game, and the
+    // host keeps seven connections.
+    ASSERT_TRUE(host.Open(FreeBroadcastPort(), 3));
     RawClient client(host.server);
     const std::int32_t id = JoinPatiently(client, "removed");
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(id) != nullptr; }, Ceiling));
+    RawClient other(host.server);
+    const std::int32_t otherId = JoinPatiently(other, "stays");
+    ASSERT_GT(otherId, 0);
+    ASSERT_TRUE(host.thread->WaitFor(
+        [&]() { return host.net.QueryPlayer(id) != nullptr && host.net.QueryPlayer(otherId) != nullptr; }, Ceiling));
     EXPECT_EQ(-1, AskToJoin(host.server, "early").reply) << "the game is full";
 
     const Removal removal = GetParam().removal;
@@ -1239,12 +1257,31 @@ TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
     });
     // The host's frames go on.
     EXPECT_TRUE(ReadsToTheEnd(client, Ceiling)) << "its connection stayed open";
-    for (const std::string& record : client.Received(Id::PlayerRemoved))
+    EXPECT_TRUE(client.Received(Id::PlayerRemoved).empty()) << "the removed player is told of its own removal";
+    // The other player's connection stays: a mark sent on it after the
+    // removal reaches it, and with it everything sent before.
+    const std::string mark = "after the removal";
+    ASSERT_TRUE(host.thread->Get<bool>([&]() {
+        return host.net.SendToPlayer(Id::Data, mark.data(), std::uint32_t(mark.size()), host.net.QueryPlayer(otherId),
+                                     true);
+    }));
+    ASSERT_TRUE(other.WaitFor(Id::Data, 1, Ceiling));
+    const std::vector<std::string> removals = other.Received(Id::PlayerRemoved);
+    if (GetParam().announced)
+    {
+        EXPECT_EQ(1u, removals.size()) << "records of the removal the other player read";
+    }
+    else
+    {
+        EXPECT_GE(1u, removals.size()) << "records of the removal the other player read";
+    }
+    for (const std::string& record : removals)
         EXPECT_EQ(id, IntOf(record));
 
-    // The connection's place, at the bound: while the game is held, five
-    // joins the host refuses (names past the bound) wait for their answers
-    // and keep their places, and a newcomer comes for the sixth.
+    // The connection's place, at the bound: while the game is held, the other
+    // player's connection and five joins the host refuses (names past the
+    // bound), which wait for their answers, keep their places, and a
+    // newcomer comes for the seventh.
     const std::string refusedName(LumNet::MaxPlayerNameLength + 1, 'w');
     std::vector<int> waiting;
     JoinAttempt newcomer;
@@ -1281,8 +1318,8 @@ TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, NetRemovedPlayer,
-                         ::testing::Values(RemovalCase{"by_the_layer", Removal::ByTheLayer},
-                                           RemovalCase{"out_of_All_Players", Removal::OutOfAllPlayers}),
+                         ::testing::Values(RemovalCase{"by_the_layer", Removal::ByTheLayer, true},
+                                           RemovalCase{"out_of_All_Players", Removal::OutOfAllPlayers, false}),
                          [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
 // The host reads every connection in each pass, however many: at a hundred

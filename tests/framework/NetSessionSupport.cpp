@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -138,6 +139,7 @@ void EventLog::Reset(Lumora::LumNet* layer)
     m_Events.clear();
     m_Layer = layer;
     acceptJoins = true;
+    joinDecisionMs = 0;
     m_ListenedAgain = false;
 }
 
@@ -197,9 +199,11 @@ bool EventLog::Record(Lumora::NetMessage* message)
     }
     if (clientLeft)
         m_ListenedAgain = layer->ListenForBroadcasts();
-    if (seen.kind == Lumora::NetMessage::JoinRequest)
-        return acceptJoins.load();
-    return true;
+    if (seen.kind != Lumora::NetMessage::JoinRequest)
+        return true;
+    if (joinDecisionMs.load() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(joinDecisionMs.load()));
+    return acceptJoins.load();
 }
 
 std::vector<SeenEvent> EventLog::Events()
@@ -682,14 +686,35 @@ RawClient::RawClient(const Network::NetAddress& host) : m_Host(host)
 RawClient::~RawClient() = default;
 
 std::int32_t RawClient::Join(const char* name, const char* password, bool claimHost,
-                             const Network::NetAddress* claimedAddress)
+                             const Network::NetAddress* claimedAddress, int milliseconds)
 {
     const std::size_t before = Received(Lumora::NetMessageId::JoinReply).size();
     if (!SendStream(Lumora::NetMessageId::JoinRequest,
                     Text(password) + Record(0, claimHost, claimedAddress ? *claimedAddress : m_Address, name)) ||
-        !WaitFor(Lumora::NetMessageId::JoinReply, before + 1))
+        !WaitFor(Lumora::NetMessageId::JoinReply, before + 1, milliseconds))
         return 0;
     return IntOf(Received(Lumora::NetMessageId::JoinReply)[before]);
+}
+
+std::int32_t JoinPatiently(RawClient& client, const char* name, int milliseconds)
+{
+    return client.Join(name, "", false, nullptr, milliseconds);
+}
+
+bool ReadsToTheEnd(RawClient& client, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        client.Drain(10);
+        char byte = 0;
+        const ssize_t peeked = recv(client.StreamSocket(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked == 0)
+            return true;
+        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+    }
+    return false;
 }
 
 } // namespace NetSession

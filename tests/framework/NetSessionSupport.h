@@ -116,6 +116,8 @@ public:
     bool ListenedAgain() const { return m_ListenedAgain.load(); }
 
     std::atomic<bool> acceptJoins{true};
+    // How long the game takes over each join it is asked about (ms).
+    std::atomic<int> joinDecisionMs{0};
 
 private:
     template <int N>
@@ -267,14 +269,20 @@ public:
         return SendDatagramTo(messageId, payload, m_Host);
     }
     // Sends a join request (password, a record with id 0) and waits for the
-    // reply; the value it carries, or 0 when none came.
+    // reply, at most that long; the value it carries, or 0 when none came.
     std::int32_t Join(const char* name, const char* password = "", bool claimHost = false,
-                      const Network::NetAddress* claimedAddress = nullptr);
+                      const Network::NetAddress* claimedAddress = nullptr, int milliseconds = 3000);
 
 private:
     Network::NetAddress m_Host;
     Network::NetAddress m_Address;
 };
+
+// A raw client's join, waiting as long as a loaded host may need.
+std::int32_t JoinPatiently(RawClient& client, const char* name, int milliseconds = 30000);
+// A raw client reads what the host sends until the host ends the stream in
+// order; false when the time passes first or the stream is reset.
+bool ReadsToTheEnd(RawClient& client, int milliseconds = 30000);
 
 // Hand-built payload pieces.
 std::string Int(std::int32_t value);

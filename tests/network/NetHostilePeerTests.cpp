@@ -492,7 +492,9 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
 // does not take its answer is closed one admission time after the refusal.
 TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
 {
-    const std::uint32_t limit = 300;
+    // Wide: a peer that takes its answer has it long before the time-out
+    // runs out, however busy the machine.
+    const std::uint32_t limit = 2000;
     host->SetAdmissionTimeOut(limit);
     host->SetAdmissionRequestId(1);
     enum PeerReads
@@ -519,53 +521,85 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
          Slowly},
         {"an answer the peer does not take", 256 * 1024, 4096, true, false, OnceClosed},
     };
-    for (const Row& row : rows)
+    const auto closed = [&](Network::ConnectionId connection) {
+        for (const SeenEvent& event : Recorder::Get().Events(host, Network::ConnectionClosed))
+        {
+            if (event.connection == connection)
+                return true;
+        }
+        return false;
+    };
+    // Every row's peer connects and asks at once, then waits together past
+    // the admission time; the owner refuses them one after another.
+    struct Peer
     {
-        SCOPED_TRACE(row.what);
-        Recorder::Get().Clear();
+        int socket = -1;
+        Network::ConnectionId connection = Network::NoConnection;
+        Network::Lum_Channel* record = nullptr;
+    };
+    Peer peers[std::size(rows)];
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].what);
         // The peer's receive buffer is small and it reads late.
         const int small = 4096;
-        const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
-        setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-        ASSERT_TRUE(ConnectTo(peer));
-        ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
+        Peer& peer = peers[i];
+        peer.socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        setsockopt(peer.socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+        ASSERT_TRUE(ConnectTo(peer.socket));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == i + 1; }));
         const SeenEvent accepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
-        Network::Lum_Channel* record = accepted.record;
-        setsockopt(record->socket, SOL_SOCKET, SO_SNDBUF, &row.hostSendBuffer, sizeof(row.hostSendBuffer));
+        peer.connection = accepted.connection;
+        peer.record = accepted.record;
+        setsockopt(peer.record->socket, SOL_SOCKET, SO_SNDBUF, &rows[i].hostSendBuffer, sizeof(rows[i].hostSendBuffer));
         const std::string request = Frame(1, "join");
-        ASSERT_TRUE(RawSendAll(peer, request.data(), request.size()));
-        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
-        // The owner decides long after the admission time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(4 * limit));
-        PumpUntil(
-            host, [] { return false; }, 50);
-        ASSERT_TRUE(StillOpen(peer)) << "closed before its answer";
+        ASSERT_TRUE(RawSendAll(peer.socket, request.data(), request.size()));
+        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == i + 1; }));
+        EXPECT_EQ(peer.connection, Data(2).back().connection);
+    }
+    // The owner decides long after the admission time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(limit + 500));
+    PumpUntil(
+        host, [] { return false; }, 50);
+    for (const Peer& peer : peers)
+        ASSERT_TRUE(StillOpen(peer.socket)) << "closed before its answer";
+    EXPECT_EQ(0u, Closed());
 
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        const Peer& peer = peers[i];
+        SCOPED_TRACE(row.what);
         std::atomic<bool> stop{false};
         std::thread sender;
         if (row.keepsSending)
-            sender = KeepSending(peer, stop);
+            sender = KeepSending(peer.socket, stop);
         const std::string answer(row.answerSize, 'n');
-        EXPECT_TRUE(host->SendToConnection(accepted.connection, 2, answer.data(), row.answerSize));
-        EXPECT_EQ(row.pending, record->HasPending());
+        EXPECT_TRUE(host->SendToConnection(peer.connection, 2, answer.data(), row.answerSize));
+        EXPECT_EQ(row.pending, peer.record->HasPending());
         const auto refused = std::chrono::steady_clock::now();
-        EXPECT_TRUE(host->RefuseConnection(accepted.connection));
+        EXPECT_TRUE(host->RefuseConnection(peer.connection));
         if (row.reads == OnceClosed)
         {
             ASSERT_TRUE(PumpUntil(
-                host, [&] { return Closed() == 1; }, 20000));
-            EXPECT_GE(std::chrono::steady_clock::now() - refused, std::chrono::milliseconds(limit))
-                << "not before its time";
+                host, [&] { return closed(peer.connection); }, 20000));
+            const auto closedAfter =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - refused)
+                    .count();
+            EXPECT_GE(closedAfter, std::int64_t(limit)) << "ms after the refusal: not before its time";
         }
 
-        const Reading reading = ReadToEnd(peer, row.reads == Slowly);
+        const Reading reading = ReadToEnd(peer.socket, row.reads == Slowly);
+        const auto readFor =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - refused).count();
         stop = true;
         if (sender.joinable())
             sender.join();
         const std::string whole = Frame(2, answer);
         if (row.reads != OnceClosed)
         {
-            EXPECT_TRUE(reading.bytes == whole) << reading.bytes.size() << " bytes of " << whole.size();
+            EXPECT_TRUE(reading.bytes == whole)
+                << reading.bytes.size() << " bytes of " << whole.size() << ", read for " << readFor << " ms";
             EXPECT_TRUE(reading.ended || (reading.reset && row.keepsSending))
                 << (reading.reset ? "reset" : "never ended");
         }
@@ -575,8 +609,8 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
             EXPECT_TRUE(reading.ended || reading.reset);
         }
         EXPECT_TRUE(PumpUntil(
-            host, [&] { return Closed() == 1; }, 20000));
-        close(peer);
+            host, [&] { return closed(peer.connection); }, 20000));
+        close(peer.socket);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -242,6 +243,46 @@ int RawTcpConnect(const Network::NetAddress& to)
     return socket;
 }
 
+int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress& to)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
+        connect(socket, reinterpret_cast<const sockaddr*>(&to.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+    {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+void ResetStream(int socket)
+{
+    const linger abort{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    close(socket);
+}
+
+std::string ReadBytes(int socket, std::size_t size, int milliseconds)
+{
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (bytes.size() < size && std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd entry{socket, POLLIN, 0};
+        if (poll(&entry, 1, 100) != 1)
+            continue;
+        char buffer[4096];
+        const ssize_t got = recv(socket, buffer, std::min(sizeof(buffer), size - bytes.size()), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            break;
+        if (got > 0)
+            bytes.append(buffer, std::size_t(got));
+    }
+    return bytes;
+}
+
 namespace
 {
 // A stream socket bound to the loopback port (0: one the system picks, which
@@ -335,6 +376,43 @@ bool EndsWithin(int socket, int milliseconds)
             return true;
     }
     return false;
+}
+
+std::vector<PeerReading> ReadEachToEnd(const std::vector<int>& peers, int milliseconds)
+{
+    std::vector<PeerReading> readings(peers.size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::vector<pollfd> entries;
+    std::vector<std::size_t> which;
+    for (;;)
+    {
+        entries.clear();
+        which.clear();
+        for (std::size_t i = 0; i < peers.size(); ++i)
+        {
+            if (!readings[i].ended && !readings[i].reset)
+            {
+                entries.push_back(pollfd{peers[i], POLLIN, 0});
+                which.push_back(i);
+            }
+        }
+        if (entries.empty() || std::chrono::steady_clock::now() >= deadline)
+            return readings;
+        if (poll(entries.data(), entries.size(), 100) <= 0)
+            continue;
+        for (std::size_t k = 0; k < entries.size(); ++k)
+        {
+            if (entries[k].revents == 0)
+                continue;
+            PeerReading& reading = readings[which[k]];
+            char buffer[65536];
+            const ssize_t got = recv(entries[k].fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got > 0)
+                reading.bytes.append(buffer, std::size_t(got));
+            reading.ended = got == 0;
+            reading.reset = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        }
+    }
 }
 
 bool StillOpen(int socket)

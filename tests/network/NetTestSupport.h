@@ -76,6 +76,15 @@ bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAd
 
 // Raw POSIX peers.
 int RawTcpConnect(const Network::NetAddress& to);
+// A stream connection from that address and port (0: one the system picks),
+// which may be those of a connection just reset; -1 when it fails.
+int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress& to);
+// Closes with a reset: no orderly end, and the address and port are free at
+// once.
+void ResetStream(int socket);
+// The first `size` bytes that arrive on a stream, or fewer when it ends or
+// the time passes.
+std::string ReadBytes(int socket, std::size_t size, int milliseconds = 20000);
 int RawTcpListen(std::uint16_t& port);
 int RawUdpSocket(std::uint16_t& port);
 // A stream socket bound to a loopback port the system chose and never
@@ -108,6 +117,17 @@ bool LoopbackBroadcastWorks(std::uint16_t port);
 // Whether the other side ends the stream within the time; what arrives
 // before the end is read and passed over.
 bool EndsWithin(int socket, int milliseconds);
+// What a peer read until its stream ended or was reset.
+struct PeerReading
+{
+    std::string bytes;
+    bool ended = false;
+    bool reset = false;
+};
+// Reads every peer side by side, all that each offers, until each stream has
+// ended or been reset, or the time has passed (a ceiling for a test that
+// fails): peers waiting for their turn never hold up one another.
+std::vector<PeerReading> ReadEachToEnd(const std::vector<int>& peers, int milliseconds = 20000);
 // Nothing has come on the stream, not even its end.
 bool StillOpen(int socket);
 // CPU time the calling thread has used, in milliseconds: what a thread that

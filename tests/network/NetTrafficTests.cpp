@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "NetTestSupport.h"
 #include "Network_Lum_Channel.h"
+#include "PAL_ThreadManager.h"
 
 namespace
 {
@@ -72,6 +79,35 @@ protected:
         }
         return data;
     }
+
+    // A raw stream connection to the host from 127.0.0.1 and that port (0:
+    // one the system picks), which may take the address and port of a
+    // connection just reset; -1 when it fails.
+    int ConnectFrom(std::uint16_t port) const { return RawTcpConnectFrom(Loopback(port), server); }
+
+    // Holds a channel's receive lock until released: the network thread,
+    // reading that channel, waits for it.
+    class HeldReceive
+    {
+    public:
+        HeldReceive(PAL::ThreadManager& threads, Network::Lum_Channel* record)
+            : m_Threads(threads), m_Record(record), m_Held(threads.LockMutex(record->receiveMutex))
+        {}
+        ~HeldReceive() { Release(); }
+        HeldReceive(const HeldReceive&) = delete;
+        HeldReceive& operator=(const HeldReceive&) = delete;
+        void Release()
+        {
+            if (m_Held)
+                m_Threads.UnlockMutex(m_Record->receiveMutex);
+            m_Held = false;
+        }
+
+    private:
+        PAL::ThreadManager& m_Threads;
+        Network::Lum_Channel* m_Record;
+        bool m_Held;
+    };
 
     Network::Lum_Network_Manager manager;
     Lum_Session* host = nullptr;
@@ -189,33 +225,125 @@ TEST_F(NetTraffic, AQueuedChannelReportsEachSend)
 }
 
 // A send to one accepted connection on a queued listener goes through the
-// network thread to that connection, and to nothing once it has gone.
+// network thread to that connection, and to nothing once it has gone: not to
+// a later connection that took its address and port, even when the send was
+// asked for while the first was still there and is served after the second
+// was accepted.
 TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
 {
     StartHost();
-    JoinClient();
     ASSERT_TRUE(host->SetChannelFlags(2, Network::ChannelWatched | Network::ChannelQueued));
-    const Network::ConnectionId connection =
-        Recorder::Get().Events(host, Network::ConnectionAccepted).back().connection;
-    ASSERT_NE(Network::NoConnection, connection);
+    const auto accepted = [&](std::size_t count) {
+        return PumpUntil(
+            host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == count; }, 20000);
+    };
+    const auto closedCount = [&] { return Recorder::Get().Count(host, Network::ConnectionClosed); };
+    const auto results = [&] { return Recorder::Get().Events(host, Network::SendResult); };
 
+    const int first = ConnectFrom(0);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(accepted(1));
+    const Network::ConnectionId firstId = Recorder::Get().Events(host, Network::ConnectionAccepted).back().connection;
+    ASSERT_NE(Network::NoConnection, firstId);
     int sent = 0;
-    EXPECT_TRUE(host->SendToConnection(connection, 60, "one", 3, &sent));
+    EXPECT_TRUE(host->SendToConnection(firstId, 60, "one", 3, &sent));
     EXPECT_EQ(11, sent);
-    ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::SendResult) == 1; }));
-    EXPECT_EQ(0, Recorder::Get().Events(host, Network::SendResult)[0].failed);
-    Lum_Session::EventList received;
-    ASSERT_TRUE(client->Receive(3, received));
-    ASSERT_EQ(1u, received.size());
-    EXPECT_EQ(60u, received[0].messageId);
-    client->ClearEvents(received);
+    ASSERT_TRUE(PumpUntil(host, [&] { return results().size() == 1; }));
+    EXPECT_EQ(0, results()[0].failed);
+    EXPECT_EQ(Frame(60, "one"), ReadBytes(first, Frame(60, "one").size()));
 
-    ASSERT_TRUE(client->CloseChannel(3, true));
-    ASSERT_TRUE(PumpUntil(host, [&] {
-        return Recorder::Get().Count(host, Network::ConnectionClosed) ==
-               Recorder::Get().Count(host, Network::ConnectionAccepted);
-    }));
-    EXPECT_FALSE(host->SendToConnection(connection, 61, "gone", 4));
+    // The first resets and a second takes its address and port.
+    const std::uint16_t port = LocalAddressOf(first).GetPort();
+    ResetStream(first);
+    ASSERT_TRUE(PumpUntil(
+        host, [&] { return closedCount() == 1; }, 20000));
+    const int second = ConnectFrom(port);
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(accepted(2));
+    const SeenEvent secondAccepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
+    ASSERT_NE(firstId, secondAccepted.connection);
+    ASSERT_TRUE(secondAccepted.address.SamePeer(LocalAddressOf(second)));
+    EXPECT_FALSE(host->SendToConnection(firstId, 61, "gone", 4)) << "the first has gone";
+    EXPECT_TRUE(host->SendToConnection(secondAccepted.connection, 62, "mine", 4));
+    ASSERT_TRUE(PumpUntil(host, [&] { return results().size() == 2; }));
+    EXPECT_EQ(0, results()[1].failed);
+    EXPECT_EQ(Frame(62, "mine"), ReadBytes(second, Frame(62, "mine").size())) << "the second reads its own only";
+    close(second);
+    ASSERT_TRUE(PumpUntil(
+        host, [&] { return closedCount() == 2; }, 20000));
+
+    // The send to the earlier connection is asked for while it is still
+    // there and served once the later one was accepted. In one pass the
+    // network thread accepts, then reads the datagram channels, then the
+    // connections; it waits for a datagram channel's receive lock, which the
+    // test holds, so the thread is kept between accepting the later
+    // connection and reading the earlier one's reset. A try met that window
+    // when the send to the earlier connection was taken after the later one
+    // was accepted; how long the thread takes to reach the first lock only
+    // decides how many tries that needs.
+    PAL::ThreadManager threads;
+    Network::Lum_Channel* holds[2] = {};
+    NetAddress holdAddresses[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        holds[i] = host->OpenChannel(6 + i, Network::SocketDatagram, Loopback(0), Network::ChannelWatched,
+                                     Network::OptionNonBlocking);
+        ASSERT_NE(nullptr, holds[i]);
+        ASSERT_NE(nullptr, holds[i]->receiveMutex);
+        ASSERT_TRUE(host->GetLocalAddress(6 + i, holdAddresses[i]));
+    }
+    std::uint16_t datagramPort = 0;
+    const int datagrams = RawUdpSocket(datagramPort);
+    const std::string datagram = Frame(70, "hold");
+    bool metTheWindow = false;
+    for (int attempt = 1; attempt <= 10 && !metTheWindow; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        const std::size_t acceptedBefore = Recorder::Get().Count(host, Network::ConnectionAccepted);
+        const std::size_t closedBefore = closedCount();
+        const std::size_t resultsBefore = results().size();
+        const int earlier = ConnectFrom(0);
+        ASSERT_GE(earlier, 0);
+        ASSERT_TRUE(accepted(acceptedBefore + 1));
+        const Network::ConnectionId earlierId =
+            Recorder::Get().Events(host, Network::ConnectionAccepted).back().connection;
+        int later = -1;
+        Network::ConnectionId laterId = Network::NoConnection;
+        bool askedWhileThere = false;
+        {
+            HeldReceive heldFirst(threads, holds[0]);
+            HeldReceive heldSecond(threads, holds[1]);
+            // The thread reads this datagram and waits for the first lock.
+            ASSERT_TRUE(RawSendTo(datagrams, datagram.data(), datagram.size(), holdAddresses[0]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+            const std::uint16_t earlierPort = LocalAddressOf(earlier).GetPort();
+            ResetStream(earlier);
+            later = ConnectFrom(earlierPort);
+            ASSERT_GE(later, 0);
+            // Its next pass finds the reset, the later connection and this
+            // datagram: it accepts, then waits for the second lock.
+            ASSERT_TRUE(RawSendTo(datagrams, datagram.data(), datagram.size(), holdAddresses[1]));
+            heldFirst.Release();
+            ASSERT_TRUE(accepted(acceptedBefore + 2));
+            const SeenEvent laterAccepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
+            laterId = laterAccepted.connection;
+            ASSERT_TRUE(laterAccepted.address.SamePeer(LocalAddressOf(later)));
+            askedWhileThere = host->SendToConnection(earlierId, 61, "gone", 4);
+            EXPECT_TRUE(host->SendToConnection(laterId, 62, "mine", 4));
+        }
+        metTheWindow = askedWhileThere;
+        ASSERT_TRUE(PumpUntil(host, [&] { return results().size() == resultsBefore + (askedWhileThere ? 2 : 1); }));
+        int failed = 0;
+        for (std::size_t i = resultsBefore; i < results().size(); ++i)
+            failed += results()[i].failed;
+        EXPECT_EQ(askedWhileThere ? 1 : 0, failed) << "the send to the earlier connection fails, the other goes";
+        EXPECT_EQ(Frame(62, "mine"), ReadBytes(later, Frame(62, "mine").size())) << "the later reads its own only";
+        close(later);
+        ASSERT_TRUE(PumpUntil(
+            host, [&] { return closedCount() == closedBefore + 2; }, 20000));
+    }
+    EXPECT_TRUE(metTheWindow) << "no try asked for the send while the earlier connection was still there";
+    close(datagrams);
 }
 
 TEST_F(NetTraffic, ANonBlockingConnectReportsItsResultOnce)
