@@ -263,8 +263,12 @@ private:
     // A connection's last stage: it takes no answer, and closes once what
     // was sent to it has gone out (table lock held for writing).
     void BeginEnding(Lum_Channel* record);
-    // Whether an accept failed for want of a descriptor, and what follows:
-    // room made as at the bound, and the listener rests (table lock held).
+    // With admission, closes the connection that makes room for a newcomer
+    // on the listener of that number (ChooseEviction); false when none may
+    // go (table lock held for writing).
+    bool MakeRoom(std::int32_t number);
+    // An accept found no descriptor: room is made as at the bound, and the
+    // listener rests, with one failed event (table lock held for writing).
     void RestListener(PAL::Thread* thread, Lum_Channel* listener);
     // At a listener's bound, or when an accept finds no descriptor: the
     // connection to close for a newcomer (the oldest that may go, see

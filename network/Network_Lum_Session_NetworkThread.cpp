@@ -105,10 +105,10 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread)
     }
 
     // Connections past their time close; the wait ends by the next such time.
-    double waitMs = ServeDeadlines(Now());
+    const double now = Now();
+    double waitMs = ServeDeadlines(now);
 
     // 6. Watched sockets.
-    const double watchedAt = Now();
     for (ChannelTable* table : {&m_Channels, &m_Connections})
     {
         for (Lum_Channel* record : *table)
@@ -116,10 +116,10 @@ bool Lum_Session::RunNetworkPass(PAL::Thread* thread)
             if ((record->flags & ChannelWatched) == 0 || record->closing)
                 continue;
             Action action = DoReadDatagram;
-            if (record->listening && record->acceptRestUntil > watchedAt)
+            if (record->listening && record->acceptRestUntil > now)
             {
                 // Its waiting connection would find no descriptor yet.
-                waitMs = std::min(waitMs, record->acceptRestUntil - watchedAt);
+                waitMs = std::min(waitMs, record->acceptRestUntil - now);
                 continue;
             }
             if (record->listening)
@@ -513,17 +513,8 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
         return;
     }
     Lum_Channel* record = nullptr;
-    // A listener keeps at most its backlog and four more connections. With
-    // admission, the oldest connection that may go makes room.
-    bool room = CountConnections(listener->number) < listener->backlog + 4;
-    if (!room && m_AdmissionTimeOutMs.load() != 0)
-    {
-        if (Lum_Channel* evicted = ChooseEviction(listener->number))
-        {
-            QueueClose(evicted);
-            room = true;
-        }
-    }
+    // A listener keeps at most its backlog and four more connections.
+    const bool room = CountConnections(listener->number) < listener->backlog + 4 || MakeRoom(listener->number);
     if (room)
         record = NewRecord();
     if (record == nullptr)
@@ -557,18 +548,25 @@ void Lum_Session::AcceptConnection(PAL::Thread* thread, Lum_Channel* listener)
     UnlockTable();
 }
 
+bool Lum_Session::MakeRoom(std::int32_t number)
+{
+    // Only with admission: the oldest connection that may go.
+    if (m_AdmissionTimeOutMs.load() == 0)
+        return false;
+    Lum_Channel* evicted = ChooseEviction(number);
+    if (evicted != nullptr)
+        QueueClose(evicted);
+    return evicted != nullptr;
+}
+
 void Lum_Session::RestListener(PAL::Thread* thread, Lum_Channel* listener)
 {
     // The listener is not watched while it rests: one failure a rest.
     if (listener->closing)
         return;
-    // Room as at the bound: the oldest connection that may go gives its
-    // descriptor, and its close ends the rest.
-    if (m_AdmissionTimeOutMs.load() != 0)
-    {
-        if (Lum_Channel* evicted = ChooseEviction(listener->number))
-            QueueClose(evicted);
-    }
+    // Room as at the bound: the connection that goes gives its descriptor,
+    // and its close ends the rest.
+    MakeRoom(listener->number);
     listener->acceptRestUntil = Now() + double(AcceptRestMs);
     Lum_Event failed;
     failed.kind = ConnectionAccepted;
