@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -161,48 +162,6 @@ std::int32_t ReplyOf(const Reading& reading)
     const std::vector<std::string> replies = reading.Of(Id::JoinReply);
     return replies.empty() ? 0 : IntOf(replies.front());
 }
-
-// Holds the host's game thread, as a level that loads long would: what the
-// host's network thread reads meanwhile waits in its queue, counted.
-class HeldHost
-{
-public:
-    explicit HeldHost(HostPeer& host) : m_Host(host)
-    {
-        m_Thread = std::thread([this]() {
-            m_Host.thread->Call([this]() {
-                m_Held = true;
-                while (!m_Release.load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            });
-        });
-        EXPECT_TRUE(NetTest::WaitUntil([&]() { return m_Held.load(); }, Ceiling));
-        m_Counted = Queue();
-    }
-    ~HeldHost() { Release(); }
-
-    // Waits until that many more events are queued.
-    bool Queued(std::size_t events)
-    {
-        m_Counted += events;
-        return NetTest::WaitUntil([&]() { return Queue() >= m_Counted; }, Ceiling);
-    }
-    void Release()
-    {
-        m_Release = true;
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-
-private:
-    std::size_t Queue() { return m_Host.net.GetSession()->GetDispatcher().GetQueuedCount(); }
-
-    HostPeer& m_Host;
-    std::atomic<bool> m_Held{false};
-    std::atomic<bool> m_Release{false};
-    std::size_t m_Counted = 0;
-    std::thread m_Thread;
-};
 
 // Once everything the host's network thread queued so far has reached its
 // game.
@@ -406,7 +365,8 @@ TEST(NetConnectionIdentity, AKeptPlayerNamesNoConnectionOfALaterSession)
     // every player; it never asks to join.
     std::unique_ptr<RawClient> stranger;
     {
-        HeldHost held(host);
+        NetSession::HeldGame held(host);
+        ASSERT_TRUE(held.Wait());
         stranger.reset(new RawClient(server));
         ASSERT_TRUE(stranger->Connected());
         ASSERT_TRUE(stranger->SendStream(Id::Text, Int(keptId) + Int(LumNet::AllPlayersTarget) + Text("forged")));
@@ -485,7 +445,8 @@ TEST_P(NetJoinIds, AJoinNotAdmittedTakesNoId)
     }
     case NotAdmitted::ResetWhileDeciding:
     {
-        HeldHost held(host);
+        NetSession::HeldGame held(host);
+        ASSERT_TRUE(held.Wait());
         for (const std::string& name : names)
         {
             const int socket = NetTest::RawTcpConnect(host.server);
@@ -609,10 +570,17 @@ std::uint16_t FreeServerPort()
     return 0;
 }
 
+// The layer whose session's admission rules this program's listen notes
+// (below), and what it noted when that session's listener opened.
+std::atomic<LumNet*> s_ListeningLayer{nullptr};
+std::atomic<std::uint32_t> s_RequestIdAtListen{0};
+std::atomic<std::uint32_t> s_TimeOutAtListen{0};
+
 // A peer that connects the moment the host listens and at once sends a
 // frame that is no join asks for nothing: the join time-out closes it. The
-// host's rules hold before its listener takes a connection, so however
-// early the peer comes it holds no place.
+// host's rules hold before its listener takes a connection: they are in
+// force when it begins to listen, so however early the peer comes it holds
+// no place.
 TEST(NetHostAdmission, TheFirstConnectionThatIsNoJoinIsClosedAtTheTimeOut)
 {
     const std::uint32_t limit = 500;
@@ -620,6 +588,10 @@ TEST(NetHostAdmission, TheFirstConnectionThatIsNoJoinIsClosedAtTheTimeOut)
     host.net.SetGameLink(&host.game);
     host.net.SetNetworkID("duskvale-test");
     host.net.SetJoinTimeOut(limit);
+    s_RequestIdAtListen = Network::Lum_Session::AnyMessageId;
+    s_TimeOutAtListen = 0;
+    s_ListeningLayer = &host.net;
+    const std::shared_ptr<void> forget(nullptr, [](void*) { s_ListeningLayer = nullptr; });
     bool hosting = false;
     int socket = -1;
     std::chrono::steady_clock::time_point connectedFrom;
@@ -664,6 +636,9 @@ TEST(NetHostAdmission, TheFirstConnectionThatIsNoJoinIsClosedAtTheTimeOut)
         }
     }
     ASSERT_TRUE(hosting);
+    s_ListeningLayer = nullptr;
+    EXPECT_EQ(Id::JoinRequest, s_RequestIdAtListen.load()) << "the listener opened before only joins asked";
+    EXPECT_EQ(limit, s_TimeOutAtListen.load()) << "the listener opened before the join time-out held";
     ASSERT_GE(socket, 0);
     host.thread.reset(new LayerThread(host.net));
 
@@ -678,3 +653,21 @@ TEST(NetHostAdmission, TheFirstConnectionThatIsNoJoinIsClosedAtTheTimeOut)
 
 } // namespace
 } // namespace NetHostLeavesTests
+
+// This program's listen: the system's, after noting the admission rules in
+// force on the session of the layer a test watches, at the moment its
+// listener opens.
+extern "C" int listen(int socket, int backlog) noexcept
+{
+    using SystemListen = int (*)(int, int);
+    static const SystemListen systemListen = reinterpret_cast<SystemListen>(dlsym(RTLD_NEXT, "listen"));
+    if (const Lumora::LumNet* net = NetHostLeavesTests::s_ListeningLayer.load())
+    {
+        if (const Network::Lum_Session* session = net->GetSession())
+        {
+            NetHostLeavesTests::s_RequestIdAtListen = session->GetAdmissionRequestId();
+            NetHostLeavesTests::s_TimeOutAtListen = session->GetAdmissionTimeOut();
+        }
+    }
+    return systemListen(socket, backlog);
+}

@@ -927,61 +927,6 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Holds a host's game thread (a level that takes long to load, say) until
-// Release: what the host reads meanwhile waits in its queue, and its joins
-// wait for their answers. A host without other players hears from no one
-// else, so its queue counts what its network thread accepted, read and
-// closed.
-class HeldGame
-{
-public:
-    explicit HeldGame(HostPeer& host) : m_Session(host.net.GetSession())
-    {
-        m_Thread = std::thread([this, &host]() {
-            host.thread->Call([this]() {
-                m_Held = true;
-                while (!m_Release.load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            });
-        });
-    }
-    ~HeldGame() { Release(); }
-
-    // Once the game thread is held.
-    bool Wait()
-    {
-        if (!NetTest::WaitUntil([&]() { return m_Held.load(); }, Ceiling))
-            return false;
-        m_Expected = m_Session->GetDispatcher().GetQueuedCount();
-        return true;
-    }
-    // Whether the host has queued that many events more than counted so
-    // far.
-    bool HasQueued(std::size_t events) const
-    {
-        return m_Session->GetDispatcher().GetQueuedCount() >= m_Expected + events;
-    }
-    // Waits until it has, and counts them.
-    bool Queued(std::size_t events)
-    {
-        m_Expected += events;
-        return NetTest::WaitUntil([&]() { return HasQueued(0); }, Ceiling);
-    }
-    void Release()
-    {
-        m_Release = true;
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-
-private:
-    Network::Lum_Session* m_Session;
-    std::atomic<bool> m_Held{false};
-    std::atomic<bool> m_Release{false};
-    std::size_t m_Expected = 0;
-    std::thread m_Thread;
-};
-
 // A stream connection to the host from 127.0.0.2 and that port (0: one the
 // system picks), or -1. It may take the address and port of a connection
 // just reset.
@@ -1032,36 +977,6 @@ int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, 
         return -1;
     }
     return later;
-}
-
-// What a raw connection reads until its other side ends it, or the time
-// passes.
-struct StreamEnd
-{
-    std::string bytes;
-    bool ended = false; // in order
-    bool reset = false;
-};
-
-StreamEnd ReadToTheEnd(int socket, int milliseconds)
-{
-    StreamEnd end;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do
-    {
-        pollfd entry{socket, POLLIN, 0};
-        if (poll(&entry, 1, 100) != 1)
-            continue;
-        char buffer[4096];
-        const ssize_t got = recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
-        if (got > 0)
-            end.bytes.append(buffer, std::size_t(got));
-        else if (got == 0)
-            end.ended = true;
-        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            end.reset = true;
-    } while (!end.ended && !end.reset && std::chrono::steady_clock::now() < deadline);
-    return end;
 }
 
 // A join whose connection reset while the game decided: what the game makes
@@ -1117,7 +1032,7 @@ TEST_P(NetStaleJoinAnswer, ReachesNoLaterConnectionOfTheSameAddressAndPort)
     std::vector<std::int32_t> expectedPlayers{host.playerId};
     if (laterName.empty())
     {
-        const StreamEnd end = ReadToTheEnd(later, Ceiling);
+        const NetTest::PeerReading end = NetTest::ReadEachToEnd({later}, Ceiling)[0];
         const auto open =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(end.bytes.empty()) << "the later connection read " << end.bytes.size() << " bytes, a reply of "
@@ -1310,7 +1225,7 @@ TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
     EXPECT_GT(newcomer.reply, 0) << (newcomer.cutOff ? "refused at the bound" : "no reply");
     for (int socket : waiting)
     {
-        const StreamEnd end = ReadToTheEnd(socket, Ceiling);
+        const NetTest::PeerReading end = NetTest::ReadEachToEnd({socket}, Ceiling)[0];
         EXPECT_EQ(-4, IntOf(end.bytes, 8)) << "the waiting joins are refused";
         close(socket);
     }

@@ -696,6 +696,54 @@ std::int32_t RawClient::Join(const char* name, const char* password, bool claimH
     return IntOf(Received(Lumora::NetMessageId::JoinReply)[before]);
 }
 
+namespace
+{
+// Bounds a held game's waits: only a failing test reaches it.
+const int HeldGameCeilingMs = 30000;
+} // namespace
+
+HeldGame::HeldGame(HostPeer& host) : m_Session(host.net.GetSession())
+{
+    m_Thread = std::thread([this, &host]() {
+        host.thread->Call([this]() {
+            m_Held = true;
+            while (!m_Release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+}
+
+HeldGame::~HeldGame()
+{
+    Release();
+}
+
+bool HeldGame::Wait()
+{
+    if (!NetTest::WaitUntil([&]() { return m_Held.load(); }, HeldGameCeilingMs))
+        return false;
+    m_Expected = m_Session->GetDispatcher().GetQueuedCount();
+    return true;
+}
+
+bool HeldGame::HasQueued(std::size_t events) const
+{
+    return m_Session->GetDispatcher().GetQueuedCount() >= m_Expected + events;
+}
+
+bool HeldGame::Queued(std::size_t events)
+{
+    m_Expected += events;
+    return NetTest::WaitUntil([&]() { return HasQueued(0); }, HeldGameCeilingMs);
+}
+
+void HeldGame::Release()
+{
+    m_Release = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
 std::int32_t JoinPatiently(RawClient& client, const char* name, int milliseconds)
 {
     return client.Join(name, "", false, nullptr, milliseconds);

@@ -315,6 +315,36 @@ struct HostPeer
     std::int32_t playerId = 0;
 };
 
+// Holds a host's game thread (a level that takes long to load, say) until
+// Release: what the host reads meanwhile waits in its queue, and its joins
+// wait for their answers. A host without other players hears from no one
+// else, so its queue counts what its network thread accepted, read and
+// closed.
+class HeldGame
+{
+public:
+    explicit HeldGame(HostPeer& host);
+    ~HeldGame();
+    HeldGame(const HeldGame&) = delete;
+    HeldGame& operator=(const HeldGame&) = delete;
+
+    // Once the game thread is held.
+    bool Wait();
+    // Whether the host has queued that many events more than counted so
+    // far.
+    bool HasQueued(std::size_t events) const;
+    // Waits until it has, and counts them.
+    bool Queued(std::size_t events);
+    void Release();
+
+private:
+    Network::Lum_Session* m_Session;
+    std::atomic<bool> m_Held{false};
+    std::atomic<bool> m_Release{false};
+    std::size_t m_Expected = 0;
+    std::thread m_Thread;
+};
+
 // Real transitions into a role, for tests that need one.
 // The layer hosts alone (Start as host, HostGame): hosting, its own player.
 bool HostAlone(Lumora::LumNet& net, std::uint16_t broadcastPort);
