@@ -155,8 +155,9 @@ public:
     // connection was accepted and when its socket last gave bytes.
     double acceptedAt;
     double lastReceivedAt;
-    // An accepted connection's identity in its session (NoConnection for
-    // the session's own channels).
+    // An accepted connection's identity, unique over the program's run:
+    // no session, this one or another, gives it again (NoConnection for the
+    // session's own channels).
     ConnectionId id;
     // An accepted connection's admission (Lum_Session). It asks once, with
     // its first request: the network thread notes that request as it reads

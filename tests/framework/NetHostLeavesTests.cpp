@@ -203,9 +203,11 @@ struct LeavingCase
 {
     const char* name;
     Leaving leaving;
-    // Whether the host's record goes out before the connections end: a
-    // listener closed under the layer ends them before the layer learns of
-    // it, and the clients read the end of the stream alone.
+    // Whether the host's record goes out before the connections end. A
+    // listener closed under the layer ends them without waiting for the
+    // layer: the case holds the host's game until its client has read the
+    // end, so the layer learns of the close only then, and the client reads
+    // the end of the stream alone.
     bool recordFirst;
 };
 
@@ -237,21 +239,22 @@ TEST_P(NetHostLeaves, EveryConnectionEndsOnceTheHostsRecordHasGoneOut)
     ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(id) != nullptr; }, Ceiling));
 
     const auto left = std::chrono::steady_clock::now();
-    const Leaving leaving = GetParam().leaving;
-    host.thread->Call([&]() {
-        if (leaving == Leaving::RemovesItsPlayer)
-            host.net.RemovePlayer(host.net.GetLocalPlayer());
-        else
-            host.net.GetSession()->CloseChannel(Lumora::NetChannel::HostStream, false);
-    });
-
-    EXPECT_TRUE(ReadsToTheEnd(client)) << "the joined client's stream stayed open " << MillisecondsSince(left)
-                                       << " ms after the host left";
-    const std::vector<std::string> removed = client.Received(Id::PlayerRemoved);
-    if (GetParam().recordFirst)
-        EXPECT_EQ(1u, removed.size()) << "records of a player leaving";
+    if (GetParam().leaving == Leaving::RemovesItsPlayer)
+    {
+        host.thread->Call([&]() { host.net.RemovePlayer(host.net.GetLocalPlayer()); });
+        EXPECT_TRUE(ReadsToTheEnd(client))
+            << "the joined client's stream stayed open " << MillisecondsSince(left) << " ms after the host left";
+    }
     else
-        EXPECT_GE(1u, removed.size()) << "records of a player leaving";
+    {
+        NetSession::HeldGame held(host);
+        ASSERT_TRUE(held.Wait());
+        ASSERT_TRUE(host.net.GetSession()->CloseChannel(Lumora::NetChannel::HostStream, false));
+        EXPECT_TRUE(ReadsToTheEnd(client)) << "the joined client's stream stayed open " << MillisecondsSince(left)
+                                           << " ms after the host left, its game held";
+    }
+    const std::vector<std::string> removed = client.Received(Id::PlayerRemoved);
+    EXPECT_EQ(GetParam().recordFirst ? 1u : 0u, removed.size()) << "records of a player leaving";
     for (const std::string& record : removed)
         EXPECT_EQ(host.playerId, IntOf(record)) << "the record names the host's player";
 

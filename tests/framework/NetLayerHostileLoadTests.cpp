@@ -1182,14 +1182,7 @@ TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
     }));
     ASSERT_TRUE(other.WaitFor(Id::Data, 1, Ceiling));
     const std::vector<std::string> removals = other.Received(Id::PlayerRemoved);
-    if (GetParam().announced)
-    {
-        EXPECT_EQ(1u, removals.size()) << "records of the removal the other player read";
-    }
-    else
-    {
-        EXPECT_GE(1u, removals.size()) << "records of the removal the other player read";
-    }
+    EXPECT_EQ(GetParam().announced ? 1u : 0u, removals.size()) << "records of the removal the other player read";
     for (const std::string& record : removals)
         EXPECT_EQ(id, IntOf(record));
 

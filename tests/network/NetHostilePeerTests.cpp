@@ -139,10 +139,7 @@ protected:
         return socket;
     }
 
-    bool ConnectTo(int socket) const
-    {
-        return connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
-    }
+    bool ConnectTo(int socket) const { return RawConnect(socket, server); }
 
     // The owner's answers to a connection's request.
     enum Answer
@@ -810,7 +807,7 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         const int small = 4096;
         const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
         setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-        ASSERT_EQ(0, connect(peer, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)));
+        ASSERT_TRUE(RawConnect(peer, server));
         ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
         Network::Lum_Channel* record = Recorder::Get().Events(host, Network::ConnectionAccepted).back().record;
         setsockopt(record->socket, SOL_SOCKET, SO_SNDBUF, &row.hostSendBuffer, sizeof(row.hostSendBuffer));

@@ -147,7 +147,7 @@ protected:
         const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
         if (peerReceiveBuffer != 0)
             setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &peerReceiveBuffer, sizeof(peerReceiveBuffer));
-        if (connect(peer, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+        if (!RawConnect(peer, server))
         {
             ADD_FAILURE() << "connect: " << errno;
             close(peer);
@@ -184,6 +184,29 @@ protected:
         for (const SeenEvent& event : Recorder::Get().Events(session, Network::ConnectionAccepted))
             count += event.failed == failed ? 1 : 0;
         return count;
+    }
+
+    // This process's listening socket on that loopback port, or -1: the
+    // test watches it without taking anything from it.
+    static int ListeningDescriptorAt(std::uint16_t port)
+    {
+        int found = -1;
+        if (DIR* entries = opendir("/proc/self/fd"))
+        {
+            while (dirent* entry = readdir(entries))
+            {
+                if (entry->d_name[0] == '.')
+                    continue;
+                const int descriptor = std::atoi(entry->d_name);
+                int listening = 0;
+                socklen_t size = sizeof(listening);
+                if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0 &&
+                    LocalAddressOf(descriptor).GetPort() == port)
+                    found = descriptor;
+            }
+            closedir(entries);
+        }
+        return found;
     }
 
     Network::Lum_Network_Manager manager;
@@ -499,8 +522,7 @@ TEST_F(NetListenerEnd, WantingADescriptorAListenerClosesItsOldestIdleConnections
         ASSERT_TRUE(famine.Full());
         for (int socket : waiting)
         {
-            ASSERT_EQ(
-                0, connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()), sizeof(sockaddr_in)));
+            ASSERT_TRUE(RawConnect(socket, server));
         }
         EXPECT_TRUE(PumpUntil(
             host, [&] { return Accepts(host, 0) == acceptedBefore + waiting.size(); }, 20000))
@@ -576,8 +598,7 @@ TEST_F(NetListenerEnd, WithNoConnectionThatMayGoAListenerWantingADescriptorRests
             ASSERT_TRUE(famine.Full());
             for (int socket : waiting)
             {
-                ASSERT_EQ(0, connect(socket, reinterpret_cast<const sockaddr*>(&server.GetSocketAddress()),
-                                     sizeof(sockaddr_in)));
+                ASSERT_TRUE(RawConnect(socket, server));
             }
             ASSERT_TRUE(PumpUntil(
                 host, [&] { return Accepts(host, 1) >= 1; }, 20000))
@@ -654,44 +675,67 @@ TEST_F(NetListenerEnd, ClosingTheSessionEndsEachConnectionsStreamRatherThanReset
 }
 
 // A listener's close may come while its network thread is about to take a
-// connection from the listen queue (the thread waits on the listener's
-// socket, a client connects and the owner stops hosting at once): a
-// connection taken then is the closed listener's too, and ends with the
-// others. Taken before the close or left in the listen queue, every client
-// reads the end of its stream.
+// connection from the listen queue (its wait on the sockets found the client
+// and the owner stops hosting before the accept): a connection taken then is
+// the closed listener's too, and ends with the others. Each round holds the
+// network thread in that window. In a pass it reads the session's datagram
+// channels before the listener, and waits for the receive lock of one the
+// test holds: held on the first channel, it is past its wait on the sockets
+// while the client connects and a datagram reaches the second channel; let
+// go, its next wait finds both, and it is held on the second channel, before
+// the accept, while the listener closes.
 TEST_F(NetListenerEnd, AConnectionTakenAsItsListenerClosesEndsWithIt)
 {
     Lum_Session* host = OpenTestSession(manager, "host");
     ASSERT_NE(nullptr, host);
-    int taken = 0;
-    for (int round = 0; round < 500; ++round)
+    // Opened before the listener: ahead of it in the session's table.
+    HoldChannels holds;
+    ASSERT_TRUE(holds.Open(host));
+    const auto ready = [](int socket) {
+        pollfd entry{socket, POLLIN, 0};
+        return poll(&entry, 1, 0) == 1;
+    };
+    PAL::ThreadManager threads;
+    for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
         ASSERT_TRUE(host->Host(Loopback(0), 8));
         NetAddress server;
         ASSERT_TRUE(host->GetLocalAddress(2, server));
+        const int listener = ListeningDescriptorAt(server.GetPort());
+        ASSERT_GE(listener, 0);
         const std::size_t acceptedBefore = Accepts(host, 0);
-        // The network thread settles in its wait on the new listener first
-        // (a pause that only makes the close likelier to meet an accept).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const int peer = RawTcpConnect(server);
-        ASSERT_GE(peer, 0);
-        ASSERT_TRUE(host->StopHosting(true));
-        // The listener is gone: whatever it took has been reported.
-        host->PumpEvents(1000, 0, nullptr, nullptr);
-        ConnectionId connection = NoConnection;
-        if (Accepts(host, 0) > acceptedBefore)
+        int peer = -1;
         {
-            ++taken;
-            connection = Recorder::Get().Events(host, Network::ConnectionAccepted).back().connection;
+            HeldReceive first(threads, holds.channels[0]);
+            HeldReceive second(threads, holds.channels[1]);
+            ASSERT_TRUE(holds.Wake(0));
+            ASSERT_TRUE(first.WaitUntilAThreadWaits()) << "the network thread never read the first channel";
+            peer = RawTcpConnect(server);
+            ASSERT_GE(peer, 0);
+            ASSERT_TRUE(holds.Wake(1));
+            // Both are there for the thread's next wait.
+            ASSERT_TRUE(WaitUntil([&] { return ready(listener) && ready(holds.channels[1]->socket); }, 20000));
+            first.Release();
+            ASSERT_TRUE(second.WaitUntilAThreadWaits()) << "the network thread never read the second channel";
+            ASSERT_TRUE(ready(listener)) << "the client was taken before the close";
+            ASSERT_TRUE(host->StopHosting(false));
         }
-        const bool answered = connection != NoConnection && host->AdmitConnection(connection);
-        EXPECT_FALSE(answered) << "connection " << connection << " of a closed listener took an answer (" << taken
-                               << " taken)";
+        // The thread takes the client from the closed listener's queue.
+        ASSERT_TRUE(PumpUntil(
+            host, [&] { return Accepts(host, 0) == acceptedBefore + 1; }, 20000))
+            << "the client was never taken";
+        const ConnectionId connection = ConnectionOf(host, peer);
+        ASSERT_NE(NoConnection, connection);
+        EXPECT_FALSE(host->AdmitConnection(connection)) << "a connection of a closed listener took an answer";
         EXPECT_TRUE(EndsWithin(peer, 20000));
+        EXPECT_TRUE(PumpUntil(
+            host, [&] { return ClosedReported(host, connection); }, 20000));
+        // The listener is gone before the next round hosts again.
+        ASSERT_TRUE(PumpUntil(
+            host, [&] { return Recorder::Get().Count(host, Network::ChannelClosed) == std::size_t(round + 1); },
+            20000));
         close(peer);
-        if (answered)
-            break;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "NetTestSupport.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <map>
 
 #include "Network_Frame.h"
 #include "Network_Lum_Channel.h"
@@ -79,6 +83,16 @@ bool Recorder::Callback(Network::Lum_Event* event)
     seen.failed = event->failed;
     seen.thread = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(recorder.m_Mutex);
+    seen.serial = ++recorder.m_LastSerial;
+    if (seen.kind == Network::SessionOpened)
+    {
+        // Whatever was kept of this address belongs to a session closed
+        // before, or to an earlier opening of this one.
+        std::vector<SeenEvent>& events = recorder.m_Events;
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [&seen](const SeenEvent& kept) { return kept.session == seen.session; }),
+                     events.end());
+    }
     recorder.m_Events.push_back(seen);
     if (event->kind == Network::DataReceived && recorder.keepData)
     {
@@ -93,6 +107,12 @@ void Recorder::Clear()
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Events.clear();
     keepData = false;
+}
+
+std::uint64_t Recorder::Mark()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_LastSerial;
 }
 
 std::vector<SeenEvent> Recorder::Events(Network::Lum_Session* session)
@@ -220,13 +240,40 @@ Network::NetAddress LocalAddressOf(int socket)
     return address;
 }
 
+namespace
+{
+// The recorder's mark when each socket (by descriptor) last connected.
+std::mutex s_ConnectMarksMutex;
+std::map<int, std::uint64_t> s_ConnectMarks;
+
+std::uint64_t ConnectMarkOf(int socket)
+{
+    std::lock_guard<std::mutex> lock(s_ConnectMarksMutex);
+    const auto found = s_ConnectMarks.find(socket);
+    return found != s_ConnectMarks.end() ? found->second : 0;
+}
+} // namespace
+
+bool RawConnect(int socket, const Network::NetAddress& to)
+{
+    // Taken before the handshake starts, so the host's acceptance of this
+    // connection comes after it.
+    const std::uint64_t mark = Recorder::Get().Mark();
+    {
+        std::lock_guard<std::mutex> lock(s_ConnectMarksMutex);
+        s_ConnectMarks[socket] = mark;
+    }
+    return connect(socket, reinterpret_cast<const sockaddr*>(&to.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+}
+
 Network::ConnectionId ConnectionOf(Network::Lum_Session* session, int socket)
 {
     const Network::NetAddress address = LocalAddressOf(socket);
+    const std::uint64_t since = ConnectMarkOf(socket);
     Network::ConnectionId connection = Network::NoConnection;
     for (const SeenEvent& event : Recorder::Get().Events(session, Network::ConnectionAccepted))
     {
-        if (event.failed == 0 && event.address.SamePeer(address))
+        if (event.serial > since && event.failed == 0 && event.address.SamePeer(address))
             connection = event.connection;
     }
     return connection;
@@ -235,7 +282,7 @@ Network::ConnectionId ConnectionOf(Network::Lum_Session* session, int socket)
 int RawTcpConnect(const Network::NetAddress& to)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&to.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+    if (!RawConnect(socket, to))
     {
         close(socket);
         return -1;
@@ -249,7 +296,7 @@ int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress
     const int on = 1;
     if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
         bind(socket, reinterpret_cast<const sockaddr*>(&from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
-        connect(socket, reinterpret_cast<const sockaddr*>(&to.GetSocketAddress()), sizeof(sockaddr_in)) != 0)
+        !RawConnect(socket, to))
     {
         close(socket);
         return -1;
@@ -431,6 +478,81 @@ double ThreadCpuMilliseconds()
 int CountProcessThreads()
 {
     return TestSupport::CountProcessThreads();
+}
+
+namespace
+{
+// Whether a thread of this process sleeps in the kernel's futex wait on
+// that word, as a thread blocked on a mutex does (its system call and first
+// argument, from /proc/self/task/<thread>/syscall).
+bool AThreadSleepsOn(std::uintptr_t word)
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* task = readdir(tasks))
+    {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream file(std::string("/proc/self/task/") + task->d_name + "/syscall");
+        long number = -1;
+        std::string argument;
+        if (!(file >> number >> argument) || number != SYS_futex)
+            continue;
+        if (std::strtoull(argument.c_str(), nullptr, 16) == word)
+        {
+            found = true;
+            break;
+        }
+    }
+    closedir(tasks);
+    return found;
+}
+} // namespace
+
+HoldChannels::~HoldChannels()
+{
+    if (m_Sender >= 0)
+        close(m_Sender);
+}
+
+bool HoldChannels::Open(Network::Lum_Session* session)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        channels[i] = session->OpenChannel(6 + i, Network::SocketDatagram, Loopback(0), Network::ChannelWatched,
+                                           Network::OptionNonBlocking);
+        if (channels[i] == nullptr || channels[i]->receiveMutex == nullptr ||
+            !session->GetLocalAddress(6 + i, m_Addresses[i]))
+            return false;
+    }
+    std::uint16_t port = 0;
+    m_Sender = RawUdpSocket(port);
+    return m_Sender >= 0;
+}
+
+bool HoldChannels::Wake(int index)
+{
+    const std::string frame = Frame(70, "hold");
+    return RawSendTo(m_Sender, frame.data(), frame.size(), m_Addresses[index]);
+}
+
+HeldReceive::HeldReceive(PAL::ThreadManager& threads, Network::Lum_Channel* record)
+    : m_Threads(threads), m_Record(record), m_Held(threads.LockMutex(record->receiveMutex))
+{}
+
+bool HeldReceive::WaitUntilAThreadWaits(int milliseconds)
+{
+    const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(&m_Record->receiveMutex->handle);
+    return m_Held && WaitUntil([&] { return AThreadSleepsOn(word); }, milliseconds);
+}
+
+void HeldReceive::Release()
+{
+    if (m_Held)
+        m_Threads.UnlockMutex(m_Record->receiveMutex);
+    m_Held = false;
 }
 
 } // namespace NetTest

@@ -21,6 +21,7 @@
 
 #include "Network_Lum_Network_Manager.h"
 #include "Network_Lum_Session.h"
+#include "PAL_ThreadManager.h"
 
 namespace NetTest
 {
@@ -38,9 +39,16 @@ struct SeenEvent
     std::string payload;
     int failed;
     std::thread::id thread;
+    // The order in which the recorder saw it: later events have greater
+    // serials (see Recorder::Mark).
+    std::uint64_t serial;
 };
 
-// Collects every event of every session; tests filter by session.
+// Collects every event of every session; tests filter by session. A session
+// is known by its address, which a session opened later may take once the
+// earlier one was closed and freed: when a session opens (its kind 0), the
+// recorder forgets every event it kept of that address, so what a test reads
+// of a session is that session's own.
 class Recorder
 {
 public:
@@ -48,6 +56,9 @@ public:
     static bool Callback(Network::Lum_Event* event);
 
     void Clear();
+    // The serial of the last event seen so far: every event seen after this
+    // call has a greater one.
+    std::uint64_t Mark();
     std::vector<SeenEvent> Events(Network::Lum_Session* session = nullptr);
     std::vector<SeenEvent> Events(Network::Lum_Session* session, int kind);
     std::size_t Count(Network::Lum_Session* session, int kind);
@@ -59,6 +70,7 @@ public:
 private:
     std::mutex m_Mutex;
     std::vector<SeenEvent> m_Events;
+    std::uint64_t m_LastSerial = 0;
 };
 
 // Polls `done` until it holds or `milliseconds` pass; true when it held.
@@ -74,11 +86,16 @@ Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, con
 // datagrams: the host then tries another one.
 bool HostOnSharedPort(Network::Lum_Session* session, int backlog, Network::NetAddress& server);
 
-// Raw POSIX peers.
+// Raw POSIX peers. Every stream connection a test makes goes through
+// RawConnect (the two below call it), which notes the recorder's mark just
+// before it connects: ConnectionOf then takes only an event recorded after
+// that, never one of an earlier connection from the same address and port.
 int RawTcpConnect(const Network::NetAddress& to);
 // A stream connection from that address and port (0: one the system picks),
 // which may be those of a connection just reset; -1 when it fails.
 int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress& to);
+// Connects a stream socket the test made (blocking); true when it did.
+bool RawConnect(int socket, const Network::NetAddress& to);
 // Closes with a reset: no orderly end, and the address and port are free at
 // once.
 void ResetStream(int socket);
@@ -99,8 +116,11 @@ std::string Frame(std::uint32_t messageId, const std::string& payload);
 std::string RawReceive(int socket, int milliseconds = 2000);
 // Local address of a raw socket.
 Network::NetAddress LocalAddressOf(int socket);
-// The connection the session accepted last from a raw socket's address
-// (NoConnection when none was recorded).
+// The connection the session accepted from a raw socket's address since the
+// socket connected through RawConnect (NoConnection when none was recorded
+// yet). An earlier connection from that address and port, whose acceptance
+// was recorded before (a test waits for it before it connects again from
+// there), is never taken for it.
 Network::ConnectionId ConnectionOf(Network::Lum_Session* session, int socket);
 // 127.0.0.1 and a port.
 Network::NetAddress Loopback(std::uint16_t port);
@@ -138,5 +158,52 @@ double ThreadCpuMilliseconds();
 // Descriptors and threads of this process, counted by the kernel.
 int CountOpenDescriptors();
 int CountProcessThreads();
+
+// Two watched datagram channels of a session (6 and 7) on loopback ports
+// the system picks, and a raw socket that sends a frame to either: the
+// network thread reads them in each pass, before the channels opened after
+// them, so that with their receive locks held (HeldReceive) a test keeps the
+// thread at a point of its pass.
+class HoldChannels
+{
+public:
+    HoldChannels() = default;
+    ~HoldChannels();
+    HoldChannels(const HoldChannels&) = delete;
+    HoldChannels& operator=(const HoldChannels&) = delete;
+
+    bool Open(Network::Lum_Session* session);
+    // A frame for channel `index` (0 or 1): the network thread reads it.
+    bool Wake(int index);
+
+    Network::Lum_Channel* channels[2] = {};
+
+private:
+    Network::NetAddress m_Addresses[2];
+    int m_Sender = -1;
+};
+
+// Holds a channel's receive lock until released: the network thread,
+// reading that channel, waits for it.
+class HeldReceive
+{
+public:
+    HeldReceive(PAL::ThreadManager& threads, Network::Lum_Channel* record);
+    ~HeldReceive() { Release(); }
+    HeldReceive(const HeldReceive&) = delete;
+    HeldReceive& operator=(const HeldReceive&) = delete;
+
+    // Once a thread of this process waits for the lock (the kernel shows it
+    // asleep on the lock's word), or the time has passed (false): a network
+    // thread held so is past its wait on the sockets and has not yet reached
+    // the channels it reads after this one.
+    bool WaitUntilAThreadWaits(int milliseconds = 20000);
+    void Release();
+
+private:
+    PAL::ThreadManager& m_Threads;
+    Network::Lum_Channel* m_Record;
+    bool m_Held;
+};
 
 } // namespace NetTest

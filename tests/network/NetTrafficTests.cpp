@@ -80,34 +80,18 @@ protected:
         return data;
     }
 
-    // A raw stream connection to the host from 127.0.0.1 and that port (0:
+    // A raw stream connection to the host from 127.0.0.2 and that port (0:
     // one the system picks), which may take the address and port of a
-    // connection just reset; -1 when it fails.
-    int ConnectFrom(std::uint16_t port) const { return RawTcpConnectFrom(Loopback(port), server); }
-
-    // Holds a channel's receive lock until released: the network thread,
-    // reading that channel, waits for it.
-    class HeldReceive
+    // connection just reset; -1 when it fails. Connections of other programs
+    // to 127.0.0.1 come from 127.0.0.1: the port a reset freed here stays
+    // free for the test on 127.0.0.2, however many of them pick ports
+    // meanwhile.
+    int ConnectFrom(std::uint16_t port) const
     {
-    public:
-        HeldReceive(PAL::ThreadManager& threads, Network::Lum_Channel* record)
-            : m_Threads(threads), m_Record(record), m_Held(threads.LockMutex(record->receiveMutex))
-        {}
-        ~HeldReceive() { Release(); }
-        HeldReceive(const HeldReceive&) = delete;
-        HeldReceive& operator=(const HeldReceive&) = delete;
-        void Release()
-        {
-            if (m_Held)
-                m_Threads.UnlockMutex(m_Record->receiveMutex);
-            m_Held = false;
-        }
-
-    private:
-        PAL::ThreadManager& m_Threads;
-        Network::Lum_Channel* m_Record;
-        bool m_Held;
-    };
+        NetAddress from("127.0.0.2", 0);
+        from.SetPort(port);
+        return RawTcpConnectFrom(from, server);
+    }
 
     Network::Lum_Network_Manager manager;
     Lum_Session* host = nullptr;
@@ -282,19 +266,8 @@ TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
     // was accepted; how long the thread takes to reach the first lock only
     // decides how many tries that needs.
     PAL::ThreadManager threads;
-    Network::Lum_Channel* holds[2] = {};
-    NetAddress holdAddresses[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        holds[i] = host->OpenChannel(6 + i, Network::SocketDatagram, Loopback(0), Network::ChannelWatched,
-                                     Network::OptionNonBlocking);
-        ASSERT_NE(nullptr, holds[i]);
-        ASSERT_NE(nullptr, holds[i]->receiveMutex);
-        ASSERT_TRUE(host->GetLocalAddress(6 + i, holdAddresses[i]));
-    }
-    std::uint16_t datagramPort = 0;
-    const int datagrams = RawUdpSocket(datagramPort);
-    const std::string datagram = Frame(70, "hold");
+    HoldChannels holds;
+    ASSERT_TRUE(holds.Open(host));
     bool metTheWindow = false;
     for (int attempt = 1; attempt <= 10 && !metTheWindow; ++attempt)
     {
@@ -311,10 +284,10 @@ TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
         Network::ConnectionId laterId = Network::NoConnection;
         bool askedWhileThere = false;
         {
-            HeldReceive heldFirst(threads, holds[0]);
-            HeldReceive heldSecond(threads, holds[1]);
+            HeldReceive heldFirst(threads, holds.channels[0]);
+            HeldReceive heldSecond(threads, holds.channels[1]);
             // The thread reads this datagram and waits for the first lock.
-            ASSERT_TRUE(RawSendTo(datagrams, datagram.data(), datagram.size(), holdAddresses[0]));
+            ASSERT_TRUE(holds.Wake(0));
             std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
             const std::uint16_t earlierPort = LocalAddressOf(earlier).GetPort();
             ResetStream(earlier);
@@ -322,7 +295,7 @@ TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
             ASSERT_GE(later, 0);
             // Its next pass finds the reset, the later connection and this
             // datagram: it accepts, then waits for the second lock.
-            ASSERT_TRUE(RawSendTo(datagrams, datagram.data(), datagram.size(), holdAddresses[1]));
+            ASSERT_TRUE(holds.Wake(1));
             heldFirst.Release();
             ASSERT_TRUE(accepted(acceptedBefore + 2));
             const SeenEvent laterAccepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
@@ -343,7 +316,6 @@ TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
             host, [&] { return closedCount() == closedBefore + 2; }, 20000));
     }
     EXPECT_TRUE(metTheWindow) << "no try asked for the send while the earlier connection was still there";
-    close(datagrams);
 }
 
 TEST_F(NetTraffic, ANonBlockingConnectReportsItsResultOnce)
