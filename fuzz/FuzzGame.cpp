@@ -23,6 +23,7 @@ namespace FuzzGame
 namespace
 {
 double g_Now = 1000.0;
+void (*g_AfterFrame)() = nullptr;
 
 double ManualNow()
 {
@@ -66,7 +67,9 @@ struct TheGame
         game->BeginFrame();
         game->Tick();
         game->EndFrame();
-        g_Now += 16.0;
+        g_Now += FrameMilliseconds;
+        if (g_AfterFrame)
+            g_AfterFrame();
     }
 
     // The game's orderly end, as the program's ends it: its engines go
@@ -115,6 +118,11 @@ TheGame& The()
     return *g_The;
 }
 } // namespace
+
+void SetAfterFrame(void (*afterFrame)())
+{
+    g_AfterFrame = afterFrame;
+}
 
 Lumora::Game& Get()
 {

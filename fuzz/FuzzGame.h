@@ -17,14 +17,23 @@
 
 namespace FuzzGame
 {
+// The harness's clock moves by this much a frame.
+constexpr double FrameMilliseconds = 16.0;
+
+// What runs after every frame, once it was presented and the clock moved on
+// (null, the default: nothing). Set it before the game is made, whose first
+// frames run it too.
+void SetAfterFrame(void (*afterFrame)());
+
 // The game, made on the first call: it runs its first level (the splash
 // screen) for a few frames and saves that state (StartName), the start of
 // every playback that brings no start of its own.
 Lumora::Game& Get();
 // One frame as the program's loop runs it: the frame step, then the frame
 // presented (a Tick right after a level was made may measure no time and
-// run no frame step). The software driver frees what a deleted texture
-// held only once the frames that drew it were presented.
+// run no frame step), then the clock moved on and the after-frame step run.
+// The software driver frees what a deleted texture held only once the
+// frames that drew it were presented.
 void Tick();
 // Ticks until the pending request was carried out and the game has a level
 // (at most four Ticks).

@@ -8,11 +8,15 @@
 //     turning gravity, followed by the save it starts from (the replay
 //     harness's input form, see ReplayDataFuzzer.cpp).
 // Existing seeds of the same names are replaced. The keys come from an input
-// source of its own and the clock is the harness's, so every run writes the
-// same bytes; the program's folder in the saves is written as ".".
+// source of its own and the clock is the harness's, which the game's sound
+// follows too (see HearTheFrame), so every run writes the same bytes; the
+// program's folder in the saves is written as ".".
+#include "AudioTestSupport.h"
 #include "FakeInputSource.h"
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
+#include "Lumora_Engines.h"
+#include "Sound_Engine.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +53,28 @@ const Hold kRecordedRun[] = {{VkRight, 6}, {VkSpace, 3}, {0, 3}, {VkUp, 2}, {0, 
 
 InputTest::FakeInputSource g_Keys;
 std::filesystem::path g_Root;
+
+// The game's sound device: a loopback device of which every frame renders
+// exactly the frame's time, at a rate that makes it whole samples.
+constexpr ALCint SoundRate = 25000;
+constexpr std::uint32_t FrameSamples = std::uint32_t(SoundRate * FuzzGame::FrameMilliseconds / 1000.0);
+static_assert(FrameSamples * 1000.0 == SoundRate * FuzzGame::FrameMilliseconds, "a frame is whole samples");
+AudioTest::LoopbackSeam* g_Sound = nullptr;
+
+// After every frame: the frame's sound, then a refill pass of the harness's
+// own, which queues again what that sound used up. Saves hold what the
+// jukebox and the sound objects read from their sources (a track's elapsed
+// time counts only in frames its source plays; a track ends when its source
+// has played out), so the sources play as far as the frames went and never
+// as far as the machine's clock went: on a device of the system a starved
+// machine runs a stream dry for a frame or plays a track out while its
+// frames are still to come.
+void HearTheFrame()
+{
+    g_Sound->Render(FrameSamples);
+    if (Sound::SoundEngine* engine = Lumora::Engines::GetSoundEngine())
+        engine->RefillPass();
+}
 
 template <std::size_t N>
 void Play(const Hold (&holds)[N])
@@ -114,6 +140,13 @@ int main(int argc, char** argv)
     g_Root = argv[1];
     Fuzz::Begin();
     PAL::SetInputSource(&g_Keys);
+    // Made before the game's engine and gone after it: the game ends when
+    // the process exits, before the objects made before it.
+    AudioTest::LoopbackOptions sound;
+    sound.frequency = SoundRate;
+    static AudioTest::LoopbackSeam seam(sound);
+    g_Sound = &seam;
+    FuzzGame::SetAfterFrame(&HearTheFrame);
     FuzzGame::Get();
     for (const PlayLevel& level : kLevels)
         WriteLevelSeeds(level);
