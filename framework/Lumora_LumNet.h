@@ -370,6 +370,11 @@ private:
     bool SendText(bool reliable, const Core::String& text, std::int32_t target, LumGroup* group, LumPlayer* player,
                   bool echo);
 
+    // Whether the session has that channel open now. A channel's close ends
+    // the game only when it is: one given up on the way to hosting or
+    // joining (another port tried, a join refused) reports its close later,
+    // when the one the game uses may be open under the same number.
+    bool HasOpenChannel(std::int32_t number) const;
     // The dispatchers' halves.
     void HandleHostEvent(const Network::Lum_Event& event);
     void HandleClientEvent(const Network::Lum_Event& event);

@@ -70,6 +70,12 @@ bool LumNet::OnClientEvent(Network::Lum_Event* event)
     return true;
 }
 
+bool LumNet::HasOpenChannel(std::int32_t number) const
+{
+    Network::NetAddress address;
+    return m_Session != nullptr && m_Session->GetLocalAddress(number, address);
+}
+
 // ---------------------------------------------------------------------------
 // Host
 
@@ -88,7 +94,7 @@ void LumNet::HandleHostEvent(const Network::Lum_Event& event)
         }
         break;
     case Network::ChannelClosed:
-        if (event.channelNumber == NetChannel::HostStream && m_LocalPlayer)
+        if (event.channelNumber == NetChannel::HostStream && m_LocalPlayer && !HasOpenChannel(NetChannel::HostStream))
             RemovePlayer(m_LocalPlayer);
         break;
     case Network::DataReceived:
@@ -372,7 +378,8 @@ void LumNet::HandleClientEvent(const Network::Lum_Event& event)
     switch (event.kind)
     {
     case Network::ChannelClosed:
-        if (event.channelNumber == NetChannel::ClientStream && m_LocalPlayer)
+        if (event.channelNumber == NetChannel::ClientStream && m_LocalPlayer &&
+            !HasOpenChannel(NetChannel::ClientStream))
             RemovePlayer(m_LocalPlayer);
         break;
     case Network::DataReceived:

@@ -1,5 +1,7 @@
-// The host's game ends and its connections end with it; a join the game
-// answers while or after the host leaves adds no one; connection identities
+// The host's game ends and its connections end with it, and only then: the
+// close of a channel given up on the way to hosting or joining ends no game;
+// a join the game answers while or after the host leaves adds no one;
+// connection identities
 // and player ids name one connection and one player over the program's run;
 // the host's admission rules hold from the first connection it takes.
 //
@@ -327,6 +329,85 @@ TEST(NetHostLeavesWhileDeciding, AJoinAcceptedAfterTheHostLeftAddsNoPlayerAndTak
     EXPECT_TRUE(players.empty()) << players.size() << " players are left in All_Players";
     EXPECT_EQ(before, LumNet::GetLastPlayerId()) << "ids taken by a join that was not admitted";
     host.thread->Stop();
+}
+
+// ---------------------------------------------------------------------------
+// Channels given up on the way
+
+// A loopback port whose datagram half the caller holds (the descriptor
+// returned) while its stream half is free to listen on, or -1.
+int PortWithItsDatagramHalfHeld(std::uint16_t& port)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        port = 0;
+        const int held = NetTest::RawUdpSocket(port);
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        const Network::NetAddress address = NetTest::Loopback(port);
+        const bool free =
+            bind(probe, reinterpret_cast<const sockaddr*>(&address.GetSocketAddress()), sizeof(sockaddr_in)) == 0 &&
+            listen(probe, 1) == 0;
+        close(probe);
+        if (free)
+            return held;
+        close(held);
+    }
+    return -1;
+}
+
+// A listener the host gave up on the way to hosting (a HostGame that found
+// its port's datagram half taken, as a port the system picks may be) reports
+// its close once the game hosts on another one: that close is not the
+// game's, which stays, and a client joins it.
+TEST(NetGivenUpChannel, AHostStaysWhenAListenerItGaveUpReportsItsClose)
+{
+    HostPeer host;
+    std::uint16_t port = 0;
+    const int held = PortWithItsDatagramHalfHeld(port);
+    ASSERT_GE(held, 0);
+    host.net.SetGameLink(&host.game);
+    host.net.SetNetworkID("duskvale-test");
+    EventLog::Slot(HostPeer::LogSlot).Reset(&host.net);
+    ASSERT_TRUE(host.net.Start(true, EventLog::CallbackOf(HostPeer::LogSlot), "hostsession", "", 5, 3, 60,
+                               NetSession::FreeBroadcastPort(), port));
+    EXPECT_FALSE(host.net.HostGame("hostplayer", 4, 3, 0.25f)) << "the port's datagram half is taken";
+    close(held);
+    ASSERT_TRUE(host.net.HostGame("hostplayer", 4, 3, 0.25f));
+    host.server = host.net.GetServerAddress();
+    host.thread.reset(new LayerThread(host.net));
+    // The given-up listener's close has reached the game.
+    WaitUntilDispatched(host);
+
+    EXPECT_TRUE(host.thread->Get<bool>([&]() { return host.net.IsNetworkGame(); })) << "the host left its game";
+    EXPECT_EQ(0u, host.Log().Count(NetMessage::SessionLeft));
+    RawClient client(host.server);
+    EXPECT_GT(JoinPatiently(client, "after"), 0);
+    host.thread->Stop();
+}
+
+// A stream the client gave up (a join refused, in the same frame as the
+// next join) reports its close once the client has joined another host:
+// that close is not the client's, which stays in the game it joined.
+TEST(NetGivenUpChannel, AClientStaysWhenAStreamItGaveUpReportsItsClose)
+{
+    NetSession::RawHost refusing(-1);
+    NetSession::RawHost accepting(7);
+    LumNet net;
+    const int slot = 1;
+    ASSERT_TRUE(NetSession::StartClient(net, slot, NetSession::FreeBroadcastPort()));
+    EXPECT_FALSE(net.JoinGame("me", refusing.GetAddress(), "")) << "refused";
+    ASSERT_TRUE(net.JoinGame("me", accepting.GetAddress(), ""));
+    // The refused join's stream reports its close in the next frames.
+    Network::Lum_Session* session = net.GetSession();
+    EXPECT_TRUE(NetSession::FramesUntil(
+        net, [&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, Ceiling));
+    NetSession::Frame(net);
+
+    EXPECT_TRUE(net.IsNetworkGame()) << "the client left the game it joined";
+    EXPECT_EQ(0u, EventLog::Slot(slot).Count(NetMessage::SessionLeft));
+    ASSERT_NE(nullptr, net.GetLocalPlayer());
+    EXPECT_EQ(7, net.GetLocalPlayer()->GetID());
+    net.Stop();
 }
 
 // ---------------------------------------------------------------------------
