@@ -932,9 +932,7 @@ INSTANTIATE_TEST_SUITE_P(
 // just reset.
 int ConnectFrom(std::uint16_t port, const Network::NetAddress& server)
 {
-    Network::NetAddress from("127.0.0.2", 0);
-    from.SetPort(port);
-    return NetTest::RawTcpConnectFrom(from, server);
+    return NetTest::RawTcpConnectFromSecondLoopback(port, server);
 }
 
 // A whole join from a raw connection, with that name, or an empty one the

@@ -40,6 +40,22 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The descriptors this process has open.
+std::vector<int> OpenDescriptors()
+{
+    std::vector<int> descriptors;
+    if (DIR* entries = opendir("/proc/self/fd"))
+    {
+        while (dirent* entry = readdir(entries))
+        {
+            if (entry->d_name[0] != '.')
+                descriptors.push_back(std::atoi(entry->d_name));
+        }
+        closedir(entries);
+    }
+    return descriptors;
+}
+
 // Takes every descriptor the process may still open: the soft limit comes
 // down to just above the highest descriptor open, and duplicates fill the
 // gaps below it. Release (or the destructor, on every path out of a test)
@@ -97,15 +113,8 @@ private:
     static int HighestOpenDescriptor()
     {
         int highest = 2;
-        if (DIR* entries = opendir("/proc/self/fd"))
-        {
-            while (dirent* entry = readdir(entries))
-            {
-                if (entry->d_name[0] != '.')
-                    highest = std::max(highest, std::atoi(entry->d_name));
-            }
-            closedir(entries);
-        }
+        for (int descriptor : OpenDescriptors())
+            highest = std::max(highest, descriptor);
         return highest;
     }
 
@@ -190,23 +199,15 @@ protected:
     // test watches it without taking anything from it.
     static int ListeningDescriptorAt(std::uint16_t port)
     {
-        int found = -1;
-        if (DIR* entries = opendir("/proc/self/fd"))
+        for (int descriptor : OpenDescriptors())
         {
-            while (dirent* entry = readdir(entries))
-            {
-                if (entry->d_name[0] == '.')
-                    continue;
-                const int descriptor = std::atoi(entry->d_name);
-                int listening = 0;
-                socklen_t size = sizeof(listening);
-                if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0 &&
-                    LocalAddressOf(descriptor).GetPort() == port)
-                    found = descriptor;
-            }
-            closedir(entries);
+            int listening = 0;
+            socklen_t size = sizeof(listening);
+            if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0 &&
+                LocalAddressOf(descriptor).GetPort() == port)
+                return descriptor;
         }
-        return found;
+        return -1;
     }
 
     Network::Lum_Network_Manager manager;

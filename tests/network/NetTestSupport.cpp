@@ -304,6 +304,13 @@ int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress
     return socket;
 }
 
+int RawTcpConnectFromSecondLoopback(std::uint16_t port, const Network::NetAddress& to)
+{
+    Network::NetAddress from("127.0.0.2", 0);
+    from.SetPort(port);
+    return RawTcpConnectFrom(from, to);
+}
+
 void ResetStream(int socket)
 {
     const linger abort{1, 0};

@@ -94,6 +94,12 @@ int RawTcpConnect(const Network::NetAddress& to);
 // A stream connection from that address and port (0: one the system picks),
 // which may be those of a connection just reset; -1 when it fails.
 int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress& to);
+// A stream connection from 127.0.0.2 and that port (0: one the system
+// picks), which may be those of a connection just reset; -1 when it fails.
+// Other programs' connections to 127.0.0.1 come from 127.0.0.1, so a port a
+// reset freed here stays free for the test however many of them pick ports
+// meanwhile.
+int RawTcpConnectFromSecondLoopback(std::uint16_t port, const Network::NetAddress& to);
 // Connects a stream socket the test made (blocking); true when it did.
 bool RawConnect(int socket, const Network::NetAddress& to);
 // Closes with a reset: no orderly end, and the address and port are free at

@@ -82,16 +82,8 @@ protected:
 
     // A raw stream connection to the host from 127.0.0.2 and that port (0:
     // one the system picks), which may take the address and port of a
-    // connection just reset; -1 when it fails. Connections of other programs
-    // to 127.0.0.1 come from 127.0.0.1: the port a reset freed here stays
-    // free for the test on 127.0.0.2, however many of them pick ports
-    // meanwhile.
-    int ConnectFrom(std::uint16_t port) const
-    {
-        NetAddress from("127.0.0.2", 0);
-        from.SetPort(port);
-        return RawTcpConnectFrom(from, server);
-    }
+    // connection just reset; -1 when it fails.
+    int ConnectFrom(std::uint16_t port) const { return RawTcpConnectFromSecondLoopback(port, server); }
 
     Network::Lum_Network_Manager manager;
     Lum_Session* host = nullptr;
@@ -263,8 +255,10 @@ TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
     // test holds, so the thread is kept between accepting the later
     // connection and reading the earlier one's reset. A try met that window
     // when the send to the earlier connection was taken after the later one
-    // was accepted; how long the thread takes to reach the first lock only
-    // decides how many tries that needs.
+    // was accepted. The reset and the later connection come while the thread
+    // waits for the first lock, past its wait on the sockets, so that its
+    // next pass finds them together; a try whose pass found them apart is
+    // made again.
     PAL::ThreadManager threads;
     HoldChannels holds;
     ASSERT_TRUE(holds.Open(host));
@@ -288,7 +282,7 @@ TEST_F(NetTraffic, AQueuedListenerSendsToAConnectionByItsIdentity)
             HeldReceive heldSecond(threads, holds.channels[1]);
             // The thread reads this datagram and waits for the first lock.
             ASSERT_TRUE(holds.Wake(0));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+            ASSERT_TRUE(heldFirst.WaitUntilAThreadWaits()) << "the network thread never read the first channel";
             const std::uint16_t earlierPort = LocalAddressOf(earlier).GetPort();
             ResetStream(earlier);
             later = ConnectFrom(earlierPort);
