@@ -157,6 +157,11 @@ private:
     void RefillStatic(SoundSource& source);
     void RefillIntroAndLoop(SoundSource& source);
     void RefillStream(SoundSource& source);
+    // Takes `count` played buffers off the head of a stream's queue, fills
+    // each with the next chunk (a looping stream reads on from the start at
+    // the end of its data) and queues it again behind the others; a buffer
+    // for which no bytes came stays out. Returns how many went back.
+    ALint RefillPlayed(SoundSource& source, ALint count);
 
     bool m_Initialized;
     PAL::ThreadManager m_ThreadManager;

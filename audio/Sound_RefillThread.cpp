@@ -68,10 +68,18 @@ void SoundEngine::RefillIntroAndLoop(SoundSource& source)
     {
         // The intro has played: the loop part, now alone in the queue,
         // repeats.
-        ALSection al(&m_ALLock);
-        ALuint intro = 0;
-        alSourceUnqueueBuffers(name, 1, &intro);
-        alSourcei(name, AL_LOOPING, AL_TRUE);
+        {
+            ALSection al(&m_ALLock);
+            ALuint intro = 0;
+            alSourceUnqueueBuffers(name, 1, &intro);
+            alSourcei(name, AL_LOOPING, AL_TRUE);
+        }
+        // The loop part may have played out since the count was read. A
+        // looping source counts no buffer processed, so no later pass would
+        // see it: it starts again now, as when both parts played before the
+        // pass.
+        if (!source.IsPlayingOrPaused())
+            source.Play();
     }
     else if (processed == 2 && source.m_Data && source.m_Data->GetBufferCount() == 2)
     {
@@ -88,22 +96,12 @@ void SoundEngine::RefillIntroAndLoop(SoundSource& source)
     }
 }
 
-void SoundEngine::RefillStream(SoundSource& source)
+ALint SoundEngine::RefillPlayed(SoundSource& source, ALint count)
 {
-    SoundData* data = source.m_Data;
-    if (!source.m_Active.load() || !data)
-        return;
+    SoundData& data = *source.m_Data;
     const ALuint name = source.m_Source;
-    const ALenum format = data->GetALFormat();
-    const ALsizei rate = static_cast<ALsizei>(data->GetSampleRate());
-
-    // 1. Every played-out buffer gets the next chunk and goes back into the
-    // queue; at the end of the data a looping stream reads on from the start.
-    // A buffer for which no bytes came stays out of the queue.
-    ALint processed = 0;
-    if (!source.QueryInt(AL_BUFFERS_PROCESSED, processed))
-        processed = 0;
-    for (ALint i = 0; i < processed; ++i)
+    ALint requeued = 0;
+    for (ALint i = 0; i < count; ++i)
     {
         ALuint buffer = 0;
         {
@@ -113,25 +111,68 @@ void SoundEngine::RefillStream(SoundSource& source)
                 break;
         }
         std::uint32_t bytes = 0;
-        data->ReadStream(bytes);
+        data.ReadStream(bytes);
         if (bytes == 0 && source.m_Looping.load())
         {
-            data->RewindDecoder();
-            data->ReadStream(bytes);
+            data.RewindDecoder();
+            data.ReadStream(bytes);
         }
         if (bytes == 0)
             continue;
         ALSection al(&m_ALLock);
-        alBufferData(buffer, format, data->GetPCM(), static_cast<ALsizei>(bytes), rate);
+        alBufferData(buffer, data.GetALFormat(), data.GetPCM(), static_cast<ALsizei>(bytes),
+                     static_cast<ALsizei>(data.GetSampleRate()));
+        if (!al.Succeeded())
+            continue;
+        alSourceQueueBuffers(name, 1, &buffer);
         if (al.Succeeded())
-            alSourceQueueBuffers(name, 1, &buffer);
+            ++requeued;
+    }
+    return requeued;
+}
+
+void SoundEngine::RefillStream(SoundSource& source)
+{
+    SoundData* data = source.m_Data;
+    if (!source.m_Active.load() || !data)
+        return;
+    const ALuint name = source.m_Source;
+
+    // The state comes first. The device plays on while the pass runs, but a
+    // source it has stopped stays stopped (the main thread starts one only
+    // under the list lock, which the pass holds): every buffer it holds then
+    // counts as processed and has been heard, so the count read next is
+    // whole. Read only after the refill, a stop would hide the buffers played
+    // since the count, which a restart would play again.
+    const bool running = source.IsPlayingOrPaused();
+
+    // 1. Every played-out buffer gets the next chunk and goes back into the
+    // queue; at the end of the data a looping stream reads on from the start.
+    // A buffer for which no bytes came stays out of the queue.
+    ALint processed = 0;
+    if (!source.QueryInt(AL_BUFFERS_PROCESSED, processed))
+        processed = 0;
+    const ALint requeued = RefillPlayed(source, processed);
+
+    // 2. Still playing (or paused): done; what went back into the queue
+    // joined a live queue.
+    if (running)
+    {
+        if (source.IsPlayingOrPaused())
+            return;
+        // It played out during this pass: the buffers still queued ahead of
+        // those the pass queued were heard after the count was read. Stopped,
+        // they count as processed, and take the chunks after the ones just
+        // queued, behind them. (A buffer this pass queued has not played: the
+        // device would have had to play the whole of it between the queue and
+        // the read above.)
+        ALint queued = 0;
+        if (source.QueryInt(AL_BUFFERS_QUEUED, queued) && queued > requeued)
+            RefillPlayed(source, queued - requeued);
     }
 
-    // 2. Still playing (or paused): done.
-    if (source.IsPlayingOrPaused())
-        return;
-
-    // 3. Stopped with buffers queued: it ran dry before they were refilled.
+    // 3. Stopped with buffers queued: it ran dry before they were refilled,
+    // and every buffer queued now is one it has not played.
     ALint queued = 0;
     if (!source.QueryInt(AL_BUFFERS_QUEUED, queued))
         queued = 0;
@@ -140,6 +181,8 @@ void SoundEngine::RefillStream(SoundSource& source)
         source.Play();
         return;
     }
+    const ALenum format = data->GetALFormat();
+    const ALsizei rate = static_cast<ALsizei>(data->GetSampleRate());
     if (source.m_Looping.load())
     {
         data->RewindDecoder();

@@ -23,6 +23,7 @@ namespace FuzzGame
 namespace
 {
 double g_Now = 1000.0;
+void (*g_AfterMade)() = nullptr;
 void (*g_AfterFrame)() = nullptr;
 
 double ManualNow()
@@ -49,6 +50,8 @@ struct TheGame
         // The harness's clock stands still between frames: a frame limiter
         // would wait for ever.
         game->LockFrameRate(false);
+        if (g_AfterMade)
+            g_AfterMade();
         // The first level (the splash screen) is the cheapest to make again
         // after every input; a seed of level one brings the play levels'
         // classes in.
@@ -118,6 +121,11 @@ TheGame& The()
     return *g_The;
 }
 } // namespace
+
+void SetAfterMade(void (*afterMade)())
+{
+    g_AfterMade = afterMade;
+}
 
 void SetAfterFrame(void (*afterFrame)())
 {

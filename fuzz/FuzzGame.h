@@ -20,6 +20,9 @@ namespace FuzzGame
 // The harness's clock moves by this much a frame.
 constexpr double FrameMilliseconds = 16.0;
 
+// What runs once the game is made, before its first frame (null, the
+// default: nothing). Set it before the game is made.
+void SetAfterMade(void (*afterMade)());
 // What runs after every frame, once it was presented and the clock moved on
 // (null, the default: nothing). Set it before the game is made, whose first
 // frames run it too.

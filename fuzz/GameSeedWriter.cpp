@@ -9,8 +9,9 @@
 //     harness's input form, see ReplayDataFuzzer.cpp).
 // Existing seeds of the same names are replaced. The keys come from an input
 // source of its own and the clock is the harness's, which the game's sound
-// follows too (see HearTheFrame), so every run writes the same bytes; the
-// program's folder in the saves is written as ".".
+// follows too (see HearTheFrame), with no second thread (see
+// EndTheRefillThread), so every run writes the same bytes; the program's
+// folder in the saves is written as ".".
 #include "AudioTestSupport.h"
 #include "FakeInputSource.h"
 #include "FuzzGame.h"
@@ -61,14 +62,23 @@ constexpr std::uint32_t FrameSamples = std::uint32_t(SoundRate * FuzzGame::Frame
 static_assert(FrameSamples * 1000.0 == SoundRate * FuzzGame::FrameMilliseconds, "a frame is whole samples");
 AudioTest::LoopbackSeam* g_Sound = nullptr;
 
-// After every frame: the frame's sound, then a refill pass of the harness's
-// own, which queues again what that sound used up. Saves hold what the
-// jukebox and the sound objects read from their sources (a track's elapsed
-// time counts only in frames its source plays; a track ends when its source
-// has played out), so the sources play as far as the frames went and never
-// as far as the machine's clock went: on a device of the system a starved
-// machine runs a stream dry for a frame or plays a track out while its
-// frames are still to come.
+// Saves hold what the jukebox and the sound objects read from their sources
+// (a track's elapsed time counts only in frames its source plays; a track
+// ends when its source has played out), so the sources play as far as the
+// frames went and never as far as the machine's clock went: on a device of
+// the system a starved machine runs a stream dry for a frame or plays a track
+// out while its frames are still to come. And only this thread touches them:
+// the game's refill thread is ended as soon as the game has made its engine,
+// since a pass of its own that straddled a frame's sound would see the device
+// play on between two of its reads, at a point that the scheduler chooses.
+void EndTheRefillThread()
+{
+    Sound::SoundEngine* engine = Lumora::Engines::GetSoundEngine();
+    Fuzz::Check(engine && AudioTest::EndRefillThread(*engine), "the game's refill thread did not end");
+}
+
+// After every frame: the frame's sound, then the refill pass, which queues
+// again what that sound used up.
 void HearTheFrame()
 {
     g_Sound->Render(FrameSamples);
@@ -146,6 +156,7 @@ int main(int argc, char** argv)
     sound.frequency = SoundRate;
     static AudioTest::LoopbackSeam seam(sound);
     g_Sound = &seam;
+    FuzzGame::SetAfterMade(&EndTheRefillThread);
     FuzzGame::SetAfterFrame(&HearTheFrame);
     FuzzGame::Get();
     for (const PlayLevel& level : kLevels)

@@ -1,7 +1,9 @@
 // The refill pass, run by the test between renders of a loopback device:
 // streams refilled in order and without gaps, looped, ended and restarted;
 // intros turned into loops; finished static sounds noticed; every source of a
-// mixed list serviced in one pass.
+// mixed list serviced in one pass; and sources that play out between two of
+// the pass's reads (the device rendered in that window through the read
+// seam) neither played again nor left behind.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "LoopbackEngineFixture.h"
+#include "SourceReadSeam.h"
 
 namespace
 {
@@ -185,6 +188,84 @@ TEST_F(RefillPassTest, EverySourceOfAMixedListIsServicedInOnePass)
     EXPECT_EQ(SourceInt(stream, AL_BUFFERS_QUEUED), 2);
     EXPECT_TRUE(Engine().IsSourcePlaying(dryStream));
     EXPECT_EQ(SourceInt(dryStream, AL_BUFFERS_QUEUED), 2);
+}
+
+// A source that plays out while a pass runs: the device renders `window`
+// seconds right after the pass reads one property of the stream, as a device
+// mixing on its own thread may at any point of a pass.
+struct PlayedOutCase
+{
+    const char* name;
+    int blocks;
+    bool looping;
+    ALenum readBefore; // the read after which the device plays on
+    double window;
+    double after; // rendered with passes once that pass is done
+    std::vector<int> heard;
+    bool activeAfterThePass;
+};
+
+TEST_F(RefillPassTest, AStreamThatPlaysOutDuringAPassIsNeverPlayedFromItsPlayedBuffers)
+{
+    const PlayedOutCase cases[] = {
+        // The last block plays out after the count was read: the stream ends
+        // in that pass, once.
+        {"the last block, after the count", 3, false, AL_BUFFERS_PROCESSED, 0.5, 1.0, {0, 1, 2, -1}, false},
+        // It runs dry after the count: the next chunks follow the gap.
+        {"a dry run, after the count", 6, false, AL_BUFFERS_PROCESSED, 1.0, 1.5, {0, 1, 2, 3, -1, 4, 5, -1}, true},
+        // It runs dry before the count, which is then whole: the chunks the
+        // pass read play in it, none lost.
+        {"a dry run, before the count", 6, false, AL_SOURCE_STATE, 1.0, 1.5, {0, 1, 2, 3, -1, 4, 5, -1}, true},
+        // A looping stream runs dry across its wrap and still wraps.
+        {"a looping wrap, after the count", 3, true, AL_BUFFERS_PROCESSED, 1.0, 1.5, {0, 1, 2, 0, -1, 1, 2, 0}, true},
+    };
+    for (const PlayedOutCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        SoundSource* source = Stream(row.blocks, row.looping);
+        ASSERT_TRUE(Engine().PlaySource(source));
+        // Into the third block with the passes on time: it plays in one
+        // buffer, the next block (if any) waits in the other.
+        std::vector<std::int16_t> out = Render(1.2, true);
+
+        AudioTest::AfterNextRead(source->GetALSource(), row.readBefore,
+                                 [&] { Append(out, Seam().Render(static_cast<std::uint32_t>(Rate * row.window))); });
+        ASSERT_TRUE(Engine().RefillPass());
+        ASSERT_TRUE(AudioTest::AfterReadRan());
+        EXPECT_EQ(Engine().IsSourceActive(source), row.activeAfterThePass);
+        if (!row.activeAfterThePass)
+        {
+            // Ended: stopped at its start, both buffers filled.
+            EXPECT_FALSE(Engine().IsSourcePlaying(source));
+            EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 2);
+            EXPECT_EQ(SourceInt(source, AL_BUFFERS_PROCESSED), 0);
+        }
+        Append(out, Render(row.after, true));
+        EXPECT_EQ(Heard(out), row.heard);
+        ASSERT_TRUE(Engine().ReleaseSource(source));
+    }
+}
+
+TEST_F(RefillPassTest, AnIntroAndLoopWhoseLoopPartPlaysOutDuringThePassLoops)
+{
+    // The intro (block 0) has played; the loop part (block 1) plays out right
+    // after the pass counted the intro. Looping, the source counts no
+    // buffer processed: a later pass would never see it again.
+    SoundSource* source = Whole("intro.wav", 2, 0.5, 0.5f, true);
+    ASSERT_TRUE(Engine().PlaySource(source));
+    std::vector<std::int16_t> out = Render(0.7, false);
+    ASSERT_EQ(SourceInt(source, AL_BUFFERS_PROCESSED), 1);
+
+    AudioTest::AfterNextRead(source->GetALSource(), AL_BUFFERS_PROCESSED,
+                             [&] { Append(out, Seam().Render(static_cast<std::uint32_t>(Rate * 0.5))); });
+    ASSERT_TRUE(Engine().RefillPass());
+    ASSERT_TRUE(AudioTest::AfterReadRan());
+    EXPECT_TRUE(Engine().IsSourcePlaying(source));
+    EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_TRUE);
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 1);
+    Append(out, Render(1.2, true));
+    EXPECT_EQ(Heard(out), (std::vector<int>{0, 1, -1, 1}));
+    EXPECT_TRUE(Engine().IsSourcePlaying(source));
 }
 
 } // namespace

@@ -135,6 +135,17 @@ bool InitializeForOwnPasses(Sound::SoundEngine& engine, std::uint32_t refillPeri
     return engine.GetPassCount() != 0;
 }
 
+bool EndRefillThread(Sound::SoundEngine& engine)
+{
+    // The engine's own thread manager runs its refill thread and no other.
+    PAL::ThreadManager& threads = engine.GetThreadManager();
+    threads.StopAllThreads(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (threads.GetThreadCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return threads.GetThreadCount() == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Fixtures
 

@@ -79,6 +79,13 @@ public:
 // every later pass is then the caller's own. False when either fails.
 bool InitializeForOwnPasses(Sound::SoundEngine& engine, std::uint32_t refillPeriod);
 
+// Ends the engine's refill thread and waits, 20 s at most, until it has left
+// (a pass it had begun is finished by then): from then on every pass is the
+// caller's own, and no second thread touches a source. For an engine made by
+// code the test does not write (a game's), whose period it cannot choose; the
+// engine's shut-down finds the thread gone. False when it does not leave.
+bool EndRefillThread(Sound::SoundEngine& engine);
+
 // --- fixtures ------------------------------------------------------------------
 
 // A "fmt " payload. Zero byte rate and block align are computed from the
