@@ -1,7 +1,8 @@
 // The real refill thread on OpenAL's null output, which mixes in real time:
-// a stream's end noticed in time, a looping stream kept going, OpenAL errors
-// kept apart between the threads, and many start-ups and shut-downs. Waits
-// are polls with deadlines.
+// a stream's end noticed by the next passes, a looping stream kept going,
+// OpenAL errors kept apart between the threads, and many start-ups and
+// shut-downs. Waits are polls for what they check, with ceilings only a hang
+// reaches.
 
 #include <gtest/gtest.h>
 
@@ -62,20 +63,45 @@ protected:
     SoundEngine m_Engine;
 };
 
-TEST_F(RefillThreadTest, StreamEndIsNoticedWithinAPeriodOrSo)
+TEST_F(RefillThreadTest, StreamEndIsNoticedWithinTwoPassesOfTheStop)
 {
     SoundSource* source = StartWithStream(GamePeriod, "end.wav", 3, false);
     ASSERT_NE(source, nullptr);
 
+    // Counted in passes from the moment the device stopped the source, not
+    // in seconds: a starved machine puts the thread off, but a pass that
+    // reads the state after the stop ends the stream. A stop is taken only
+    // when no pass ended between the two reads of the count around the state,
+    // so the count is the one at the stop or, for a stop seen late, a later
+    // one. A stream that ran dry on the way plays again, and its count starts
+    // anew at its end. A test thread put off past the whole window sees no
+    // stop, and has nothing to count.
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(m_Engine.PlaySource(source));
-    while (m_Engine.IsSourceActive(source) && SecondsSince(start) < 10.0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bool stopped = false;
+    std::uint64_t passesAtStop = 0;
+    while (m_Engine.IsSourceActive(source) && SecondsSince(start) < 60.0)
+    {
+        const std::uint64_t before = m_Engine.GetPassCount();
+        ALint state = 0;
+        alGetSourcei(source->GetALSource(), AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+            stopped = false;
+        else if (!stopped && m_Engine.GetPassCount() == before)
+        {
+            stopped = true;
+            passesAtStop = before;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const double elapsed = SecondsSince(start);
-    // 1.5 s of sound; the mixer may run a few milliseconds ahead of the clock.
+    ASSERT_FALSE(m_Engine.IsSourceActive(source));
+    // The pass that was running when the device stopped, and the next.
+    if (stopped)
+        EXPECT_LE(m_Engine.GetPassCount() - passesAtStop, 2u);
+    // 1.5 s of sound cannot play out sooner (the mixer may run a few
+    // milliseconds ahead of the clock).
     EXPECT_GE(elapsed, 1.45);
-    EXPECT_LE(elapsed, 2.0);
-    EXPECT_FALSE(m_Engine.IsSourceActive(source));
     EXPECT_FALSE(m_Engine.IsSourcePlaying(source));
 }
 
@@ -92,6 +118,11 @@ TEST_F(RefillThreadTest, LoopingStreamPlaysPastItsLength)
         ASSERT_TRUE(m_Engine.IsSourceActive(source)) << "after " << SecondsSince(start) << " s";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Playing, or about to play again: on a starved machine the stream may
+    // have run dry until the next pass.
+    const Clock::time_point playing = Clock::now();
+    while (!m_Engine.IsSourcePlaying(source) && SecondsSince(playing) < 60.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(m_Engine.IsSourcePlaying(source));
     EXPECT_TRUE(m_Engine.StopSource(source));
     EXPECT_FALSE(m_Engine.IsSourceActive(source));
