@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,22 +99,12 @@ TEST_F(CutsceneTest, PagesComeInOrderAndLastTheirTimes)
     EXPECT_NEAR(0.8f, highestEnding, 0.006f);
     EXPECT_LE(highestEnding, 0.805f);
 
-    // STATUS's exit fades the music to 0 over 2 s. The music plays in
-    // wall-clock time while the frames here are stepped by hand: in a slow
-    // run (the sanitizer build on a busy machine) its track can run out
-    // before STATUS ends, and then there is no playing music to fade.
+    // STATUS's exit fades the music to 0 over 2 s. Its 40 s track plays by
+    // the frames' time, so it still plays 25 s in.
     ASSERT_EQ("END", Page());
-    if (gainBefore > 0.0f)
-    {
-        EXPECT_FLOAT_EQ(0.0f, Scene()->GetJukeBox()->GetMusicVolume());
-        EXPECT_GT(gainBefore, 0.5f);
-        EXPECT_NEAR(-gainBefore / 2.0f, Scene()->GetJukeBox()->GetFadeInRate(), 1e-4f);
-    }
-    else
-    {
-        std::printf("note: the cutscene's music ended in wall-clock time before STATUS's exit; "
-                    "its fade is not checked in this run\n");
-    }
+    EXPECT_FLOAT_EQ(0.0f, Scene()->GetJukeBox()->GetMusicVolume());
+    EXPECT_GT(gainBefore, 0.5f);
+    EXPECT_NEAR(-gainBefore / 2.0f, Scene()->GetJukeBox()->GetFadeInRate(), 1e-4f);
 
     // The caption fades 0.01 a frame; the credits follow once it is gone,
     // and the ending picture is back at 0 by then.

@@ -226,6 +226,7 @@ protected:
     void BuildAt(std::uint32_t index)
     {
         game = LUMORA_NEW RoomGame(levels.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, index);
+        sound.Attach(*game);
         game->LockFrameRate(false);
         game->BeginFrame();
         game->Tick();

@@ -86,6 +86,7 @@ GameFixture::~GameFixture()
 void GameFixture::StartGame(std::uint32_t index)
 {
     game = LUMORA_NEW TestGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, index);
+    sound.Attach(*game);
     game->LockFrameRate(false);
     PAL::PumpMessages();
     game->BeginFrame();
@@ -107,6 +108,7 @@ void GameFixture::Step(const std::vector<int>& down)
     game->BeginFrame();
     game->Step(Dt);
     game->EndFrame();
+    sound.Frame();
 }
 
 void GameFixture::Steps(int count)

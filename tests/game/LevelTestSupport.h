@@ -1,10 +1,11 @@
 #pragma once
 // A game whose levels the test builds: the real MyGame (its hot keys, contact
 // rules and level names), a factory that asks the test for the level of each
-// index, frames of exactly 1/60 s, and keys and mouse buttons from the fake
-// input source. Each built level gets the frame the game's levels have: the
-// HUD layer, "layer1" and "layer2", the camera "camera0" (a GameCamera) in
-// "layer2" and one viewport through it.
+// index, frames of exactly 1/60 s, keys and mouse buttons from the fake input
+// source, and sound that plays by the game's time (GameTest::GameSound).
+// Each built level gets the frame the game's levels have: the HUD layer,
+// "layer1" and "layer2", the camera "camera0" (a GameCamera) in "layer2" and
+// one viewport through it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "Duskvale_MyGame.h"
 #include "Duskvale_MyLevelFactory.h"
 #include "FakeInputSource.h"
+#include "GameSound.h"
 #include "Lumora_Level.h"
 
 class GameCamera;
@@ -90,6 +92,8 @@ protected:
     }
 
     InputTest::FakeInputSource input;
+    // Made before the game, gone after it.
+    GameTest::GameSound sound;
     Core::SmartPointer<TestFactory> factory;
     Core::SmartPointer<TestGame> game;
 };

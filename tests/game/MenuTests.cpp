@@ -1,8 +1,8 @@
 // The three menus in levels built in code under the real game: the title's
 // menu in a TitleLevel, the pause menu and the options box in a play level,
 // each with its items, "menucaption", "fadebox" and a player "man" whose
-// movement state and footing the tests set. Frames step at 1/60 s and keys
-// come through the input seam.
+// movement state and footing the tests set. Frames step at 1/60 s, keys
+// come through the input seam and the sound plays by the game's time.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "Duskvale_PlayerBehavior.h"
 #include "Duskvale_TitleLevel.h"
 #include "FakeInputSource.h"
+#include "GameSound.h"
 #include "Lumora_Jukebox.h"
 #include "Lumora_Layer.h"
 #include "Lumora_SpriteAnimation.h"
@@ -182,6 +183,7 @@ protected:
     void Start(std::uint32_t level)
     {
         game = LUMORA_NEW MenuGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, level);
+        sound.Attach(*game);
         game->LockFrameRate(false);
         PAL::SetInputSource(&keys);
         game->Tick(); // builds the level; no step yet
@@ -198,6 +200,7 @@ protected:
         game->BeginFrame();
         game->Step(kDt);
         game->EndFrame();
+        sound.Frame();
         return pumped;
     }
     void Frames(int count)
@@ -278,6 +281,8 @@ protected:
 
     InputTest::FakeInputSource keys;
     CheckpointRecord savedCheckpoint;
+    // Made before the game, gone after it.
+    GameTest::GameSound sound;
     Core::SmartPointer<MenuFactory> factory;
     Core::SmartPointer<MenuGame> game;
 };

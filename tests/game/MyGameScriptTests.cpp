@@ -11,6 +11,7 @@
 
 #include "Duskvale_MyGame.h"
 #include "Duskvale_MyLevelFactory.h"
+#include "GameSound.h"
 #include "Lua_MethodTable.h"
 #include "Lumora_GameMethodTable.h"
 #include "Math_Scratch.h"
@@ -23,9 +24,11 @@ TEST(MyGameScript, AScriptReachesTheGameThroughTheGameTable)
 {
     Math::InitializeScratch();
     {
+        GameTest::GameSound sound;
         Core::SmartPointer<MyLevelFactory> factory(LUMORA_NEW MyLevelFactory);
         Core::SmartPointer<MyGame> game(
             LUMORA_NEW MyGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 0));
+        sound.Attach(*game);
         ScriptTest::ScopedScriptState script;
         lua_State* state = script.Get();
 

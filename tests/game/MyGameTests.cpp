@@ -12,6 +12,7 @@
 #include "Duskvale_MyLevelFactory.h"
 #include "FakeInputSource.h"
 #include "GUI_HUD.h"
+#include "GameSound.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "Math_Scratch.h"
@@ -40,6 +41,7 @@ protected:
         Math::InitializeScratch();
         factory = LUMORA_NEW CountingFactory;
         game = LUMORA_NEW MyGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 0);
+        sound.Attach(*game);
         // Frames as fast as they go.
         game->LockFrameRate(false);
         PAL::SetInputSource(&keys);
@@ -61,11 +63,13 @@ protected:
             keys.SetKey(key, true);
         PAL::PumpMessages();
         game->BeginFrame();
-        game->Tick();
+        sound.Tick(*game);
         game->EndFrame();
     }
 
     InputTest::FakeInputSource keys;
+    // Made before the game, gone after it.
+    GameTest::GameSound sound;
     Core::SmartPointer<CountingFactory> factory;
     Core::SmartPointer<MyGame> game;
 };
@@ -108,9 +112,11 @@ TEST(GetMyGame, NullWithoutAGameOrForAnotherClass)
     EXPECT_EQ(nullptr, GetMyGame());
     Math::InitializeScratch();
     {
+        GameTest::GameSound sound;
         Core::SmartPointer<MyLevelFactory> factory(LUMORA_NEW MyLevelFactory);
         Core::SmartPointer<Lumora::Game> other(
             LUMORA_NEW Lumora::Game(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 0));
+        sound.Attach(*other);
         EXPECT_EQ(other.Get(), Lumora::GetGame());
         EXPECT_EQ(nullptr, GetMyGame());
         other->Shutdown();

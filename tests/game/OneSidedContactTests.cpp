@@ -8,6 +8,7 @@
 #include "Collision_Utilities.h"
 #include "Duskvale_MyGame.h"
 #include "Duskvale_MyLevelFactory.h"
+#include "GameSound.h"
 #include "Lumora_Layer.h"
 #include "Math_Scratch.h"
 #include "PAL_MessagePump.h"
@@ -67,13 +68,15 @@ Landing DropOnPlatform(std::uint32_t levelIndex)
     Landing result{};
     Math::InitializeScratch();
     {
+        GameTest::GameSound sound;
         Core::SmartPointer<MyLevelFactory> factory(LUMORA_NEW MyLevelFactory);
         Core::SmartPointer<MyGame> game(
             LUMORA_NEW MyGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, levelIndex));
+        sound.Attach(*game);
         const auto frame = [&] {
             PAL::PumpMessages();
             game->BeginFrame();
-            game->Tick();
+            sound.Tick(*game);
             game->EndFrame();
         };
         frame();

@@ -16,6 +16,7 @@
 #include "Duskvale_MyGame.h"
 #include "Duskvale_MyLevelFactory.h"
 #include "FakeInputSource.h"
+#include "GameSound.h"
 #include "Math_Scratch.h"
 #include "PAL_FileSystem.h"
 #include "PAL_MessagePump.h"
@@ -75,6 +76,7 @@ protected:
         PAL::SetInputSource(&input);
         factory = LUMORA_NEW MyLevelFactory;
         game = LUMORA_NEW MyGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 0);
+        sound.Attach(*game);
         game->LockFrameRate(false);
         // The first pass builds the first level and runs no frame step.
         Frame();
@@ -100,7 +102,7 @@ protected:
     {
         PAL::PumpMessages();
         game->BeginFrame();
-        game->Tick();
+        sound.Tick(*game);
         game->EndFrame();
     }
 
@@ -113,6 +115,8 @@ protected:
     }
 
     InputTest::FakeInputSource input;
+    // Made before the game, gone after it.
+    GameTest::GameSound sound;
     Core::SmartPointer<MyLevelFactory> factory;
     Core::SmartPointer<MyGame> game;
     std::vector<std::string> saves;

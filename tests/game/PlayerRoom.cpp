@@ -262,6 +262,7 @@ void Room::Start(std::function<void(Lumora::Layer&)> extra)
 {
     factory->extraContent = std::move(extra);
     game = LUMORA_NEW RoomGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false}, 2);
+    sound.Attach(*game);
     game->LockFrameRate(false);
     // The first tick builds the level and starts it; no frame step yet.
     PAL::PumpMessages();
@@ -287,6 +288,7 @@ void Room::Frame(const std::vector<int>& down)
     game->BeginFrame();
     game->Step(FrameTime);
     game->EndFrame();
+    sound.Frame();
 }
 
 int Room::FramesUntil(const std::function<bool()>& done, int limit, const std::vector<int>& down)

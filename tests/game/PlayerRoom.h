@@ -1,12 +1,13 @@
 #pragma once
 // The room the player tests run in: the real game (MyGame) stepped with
-// dt = 1/60, keys from the fake input source, and a level of kind 2 (whose
-// contact rules give "man" restitution 0.01 and friction 1) built as a box
-// room: floor at y -200 and ceiling at y 200 (user id 0), walls at x -2000
-// and 2000 (user id 1), read from a static-collision file the fixture
-// writes. "man" is built the way the level builders build it; "whitebox"
-// (hidden, transparent) and "caption" are there too, and a probe that ticks
-// after "man" records its body's world velocity before each physics step.
+// dt = 1/60, keys from the fake input source, sound that plays by the game's
+// time (GameTest::GameSound), and a level of kind 2 (whose contact rules give
+// "man" restitution 0.01 and friction 1) built as a box room: floor at y -200
+// and ceiling at y 200 (user id 0), walls at x -2000 and 2000 (user id 1),
+// read from a static-collision file the fixture writes. "man" is built the
+// way the level builders build it; "whitebox" (hidden, transparent) and
+// "caption" are there too, and a probe that ticks after "man" records its
+// body's world velocity before each physics step.
 //
 // Contacts the collision pass cannot place are staged by hand: the Stage
 // functions write into an object's collision results, as the collision
@@ -26,6 +27,7 @@
 #include "Duskvale_MyLevelFactory.h"
 #include "Duskvale_PlayerBehavior.h"
 #include "FakeInputSource.h"
+#include "GameSound.h"
 #include "Lumora_GameObject.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
@@ -151,6 +153,8 @@ protected:
 
     InputTest::FakeInputSource keys;
     TemporaryFolder folder;
+    // Made before the game, gone after it.
+    GameTest::GameSound sound;
     Core::SmartPointer<RoomFactory> factory;
     Core::SmartPointer<RoomGame> game;
     Lumora::Layer* layer = nullptr;

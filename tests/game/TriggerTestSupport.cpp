@@ -234,6 +234,7 @@ GameFixture::GameFixture(std::uint32_t levelIndex)
     factory = LUMORA_NEW BareFrameFactory;
     game = LUMORA_NEW SteppedGame(factory.Get(), Engine::ApplicationSettings{800, 600, 85, 0, false, false},
                                   levelIndex);
+    sound.Attach(*game);
     game->LockFrameRate(false);
     // The first pass builds the level and runs no frame step.
     game->Tick();
@@ -252,9 +253,10 @@ GameFixture::~GameFixture()
     Duskvale::ForgetLevelBodies();
 }
 
-void GameFixture::Frame(float dt)
+void GameFixture::Frame()
 {
-    game->Step(dt);
+    game->Step(kDt);
+    sound.Frame();
 }
 
 Lumora::Layer& GameFixture::World()

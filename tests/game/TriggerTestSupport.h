@@ -1,7 +1,8 @@
 #pragma once
 // Fixtures of the trigger and platform tests: the game over its own level
-// factory, stepped frame by frame with dt 1/60 through its real frame step;
-// one-frame sprite sheets, tones and path files written by the test.
+// factory, stepped frame by frame with dt 1/60 through its real frame step,
+// its sound playing by the game's time (GameTest::GameSound); one-frame
+// sprite sheets, tones and path files written by the test.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Core_SmartPointer.h"
 #include "Duskvale_MyGame.h"
 #include "Duskvale_MyLevelFactory.h"
+#include "GameSound.h"
 #include "Lumora_Layer.h"
 #include "Lumora_Sprite.h"
 #include "Lumora_SpriteAnimation.h"
@@ -67,8 +69,8 @@ protected:
     explicit GameFixture(std::uint32_t levelIndex = 2);
     ~GameFixture() override;
 
-    // One frame step of dt.
-    void Frame(float dt = kDt);
+    // One frame step of kDt.
+    void Frame();
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -100,6 +102,8 @@ protected:
     // A plain sprite "man" over a one-frame sheet.
     Lumora::Sprite* PlaceMan(const Math::Vector2D& position);
 
+    // Made before the game, gone after it.
+    GameTest::GameSound sound;
     Core::SmartPointer<MyLevelFactory> factory;
     Core::SmartPointer<SteppedGame> game;
 };
