@@ -8,6 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+
 #include "NetTestSupport.h"
 #include "Network_Lum_Session.h"
 
@@ -17,10 +21,6 @@ namespace
 using namespace NetTest;
 using Network::Lum_Session;
 using Network::NetAddress;
-
-// How long a listener waits for what must come: the waits end as soon as it
-// does, so the bound only matters on a machine too loaded to keep time.
-constexpr int WaitMs = 3000;
 
 TEST(NetBroadcastDestination, EachKindSetsItsBytesTo255)
 {
@@ -60,25 +60,31 @@ protected:
         ASSERT_TRUE(second->ListenForBroadcasts(port));
     }
 
-    std::vector<SeenEvent> Heard(Lum_Session* listener)
+    // Starts the session's advertisement to the listeners' port; the port
+    // it is sent from, or 0 when it does not start.
+    std::uint16_t Advertise(Lum_Session* session, std::uint32_t intervalMs, std::uint32_t messageId,
+                            const std::string& payload)
+    {
+        const auto size = std::uint32_t(payload.size());
+        NetAddress sender;
+        if (!session->StartBroadcast(port, 3, intervalMs, messageId, payload.data(), size, 0) ||
+            !session->GetLocalAddress(0, sender))
+            return 0;
+        return sender.GetPort();
+    }
+
+    // What a listener heard, from the sender's port when one is given: not
+    // what another program (another copy of this test) advertises to the
+    // same port.
+    std::vector<SeenEvent> Heard(Lum_Session* listener, std::uint16_t sender = 0)
     {
         std::vector<SeenEvent> heard;
         for (const SeenEvent& event : Recorder::Get().Events(listener, Network::DataReceived))
         {
-            if (event.channel == 1)
+            if (event.channel == 1 && (sender == 0 || event.address.GetPort() == sender))
                 heard.push_back(event);
         }
         return heard;
-    }
-
-    void PumpListeners(int milliseconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            first->PumpEvents(2, 1, nullptr, nullptr);
-            second->PumpEvents(2, 1, nullptr, nullptr);
-        }
     }
 
     Network::Lum_Network_Manager manager;
@@ -91,30 +97,37 @@ protected:
 TEST_F(NetBroadcast, EveryListenerHearsTheAdvertisementAtOnceThenOncePerInterval)
 {
     EXPECT_FALSE(host->UpdateBroadcast("x", 1)) << "no broadcast runs yet";
-    ASSERT_TRUE(host->StartBroadcast(port, 3, 50, 0, "advert", 6, 0));
-    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, WaitMs));
-    ASSERT_TRUE(PumpUntil(second, [&] { return !Heard(second).empty(); }, WaitMs));
-    EXPECT_EQ(0u, Heard(first)[0].messageId);
-    EXPECT_EQ("advert", Heard(first)[0].payload);
-    EXPECT_EQ("127.0.0.1", Heard(first)[0].address.GetHostText()) << "tagged with the sender";
+    const std::uint32_t interval = 50;
+    // Every advertisement heard was sent after this, and the sender waits an
+    // interval after each: n of them heard take (n - 1) intervals at least,
+    // however late the listener reads them.
+    const auto started = std::chrono::steady_clock::now();
+    const std::uint16_t sender = Advertise(host, interval, 0, "advert");
+    ASSERT_NE(0, sender);
+    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first, sender).empty(); }));
+    ASSERT_TRUE(PumpUntil(second, [&] { return !Heard(second, sender).empty(); }));
+    EXPECT_EQ(0u, Heard(first, sender)[0].messageId);
+    EXPECT_EQ("advert", Heard(first, sender)[0].payload);
+    EXPECT_EQ("127.0.0.1", Heard(first, sender)[0].address.GetHostText()) << "tagged with the sender";
 
-    Recorder::Get().Clear();
-    PumpListeners(500);
-    // Ten intervals: generous bounds for a loaded machine.
-    EXPECT_GE(Heard(first).size(), 4u);
-    EXPECT_LE(Heard(first).size(), 12u);
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first, sender).size() >= 11; }))
+        << "the advertisement is not repeated";
+    const std::size_t heard = Heard(first, sender).size();
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(elapsed, double(heard - 1) * interval) << heard << " advertisements heard within " << elapsed << " ms";
 }
 
 TEST_F(NetBroadcast, ANewPayloadGoesOutWithTheSameMessageId)
 {
     ASSERT_TRUE(host->StartBroadcast(port, 3, 20, 77, "short", 5, 0));
-    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, WaitMs));
+    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }));
     const std::string longer(300, 'L');
     ASSERT_TRUE(host->UpdateBroadcast(longer.data(), std::uint32_t(longer.size())));
-    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == longer; }, WaitMs));
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == longer; }));
     EXPECT_EQ(77u, Heard(first).back().messageId);
     ASSERT_TRUE(host->UpdateBroadcast("tiny", 4));
-    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == "tiny"; }, WaitMs));
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).back().payload == "tiny"; }));
 }
 
 TEST_F(NetBroadcast, ASecondStartFailsAndTheFirstRunsOn)
@@ -122,21 +135,41 @@ TEST_F(NetBroadcast, ASecondStartFailsAndTheFirstRunsOn)
     ASSERT_TRUE(host->StartBroadcast(port, 3, 20, 1, "one", 3, 0));
     EXPECT_FALSE(host->StartBroadcast(port, 3, 20, 2, "two", 3, 0));
     Recorder::Get().Clear();
-    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).size() >= 3; }, WaitMs));
+    ASSERT_TRUE(PumpUntil(first, [&] { return Heard(first).size() >= 3; }));
     for (const SeenEvent& event : Heard(first))
         EXPECT_EQ("one", event.payload);
 }
 
 TEST_F(NetBroadcast, NothingIsSentOnceTheSessionClosed)
 {
-    ASSERT_TRUE(host->StartBroadcast(port, 3, 20, 1, "gone", 4, 0));
-    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first).empty(); }, WaitMs));
+    const std::uint16_t closing = Advertise(host, 20, 1, "gone");
+    ASSERT_NE(0, closing);
+    ASSERT_TRUE(PumpUntil(first, [&] { return !Heard(first, closing).empty(); }));
     ASSERT_TRUE(manager.CloseSession(host));
-    PumpListeners(30); // what was under way
-    Recorder::Get().Clear();
-    PumpListeners(500);
-    EXPECT_TRUE(Heard(first).empty());
-    EXPECT_TRUE(Heard(second).empty());
+    // A broadcast started after the close, at the same interval, marks what
+    // each listener hears: advertisements of the closed session heard before
+    // its first one were sent before the close, and a sender still running
+    // would be heard again while it is heard ten times. (It may send from
+    // the port the closed session's sender had.)
+    Lum_Session* after = OpenTestSession(manager, "after");
+    const std::uint16_t marking = Advertise(after, 20, 2, "after");
+    ASSERT_NE(0, marking);
+    const auto from = [](std::uint16_t sender, const char* payload) {
+        return [sender, payload](const SeenEvent& event) {
+            return event.address.GetPort() == sender && event.payload == payload;
+        };
+    };
+    for (Lum_Session* listener : {first, second})
+    {
+        std::vector<SeenEvent> heard;
+        ASSERT_TRUE(PumpUntil(listener, [&] {
+            heard = Heard(listener);
+            return std::count_if(heard.begin(), heard.end(), from(marking, "after")) >= 10;
+        }));
+        const auto marker = std::find_if(heard.begin(), heard.end(), from(marking, "after"));
+        EXPECT_EQ(0, std::count_if(marker, heard.end(), from(closing, "gone")))
+            << "heard by the " << (listener == first ? "first" : "second") << " listener after the close";
+    }
 }
 
 } // namespace

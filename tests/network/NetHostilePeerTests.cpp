@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -63,13 +66,22 @@ protected:
 
     std::size_t Closed() { return Recorder::Get().Count(host, Network::ConnectionClosed); }
 
-    // The host closed its side: the peer reads the end of the stream (and
-    // never waits long for it).
+    // The host closed its side: the peer reads the end of the stream.
     static bool ReadsEndOfStream(int peer)
     {
         pollfd entry{peer, POLLIN, 0};
         char byte;
-        return poll(&entry, 1, 3000) == 1 && recv(peer, &byte, 1, MSG_DONTWAIT) == 0;
+        return poll(&entry, 1, EventCeilingMs) == 1 && recv(peer, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+    bool ClosedReported(Network::ConnectionId connection)
+    {
+        for (const SeenEvent& event : Recorder::Get().Events(host, Network::ConnectionClosed))
+        {
+            if (event.connection == connection)
+                return true;
+        }
+        return false;
     }
 
     // What a peer reads until the stream ends or is reset, 20 s at most:
@@ -141,6 +153,98 @@ protected:
 
     bool ConnectTo(int socket) const { return RawConnect(socket, server); }
 
+    // Connects the socket and sends the bytes; returns once the host's
+    // system has acknowledged them. With the host held (HeldHost), they are
+    // in its socket before it accepts the connection, and so before the
+    // connection's admission time starts.
+    bool ConnectAndSend(int socket, const std::string& bytes) const
+    {
+        int unacknowledged = 0;
+        return socket >= 0 && ConnectTo(socket) && RawSendAll(socket, bytes.data(), bytes.size()) &&
+               WaitUntil([&] { return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0; });
+    }
+    // The same from a socket the system binds; the socket, or -1.
+    int ConnectAndSend(const std::string& bytes) const
+    {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (ConnectAndSend(socket, bytes))
+            return socket;
+        close(socket);
+        return -1;
+    }
+
+    // The host's network thread, held where it looks at no deadline: it
+    // waits for the receive lock of a datagram channel that it reads after
+    // the listener in each pass, past its wait on the sockets. Held, it
+    // accepts nothing, so what a peer sends once connected waits in the
+    // host's socket before the accept, from which its admission time runs.
+    // AcceptOne lets it into a pass that takes the first connection waiting
+    // and then waits for a second channel's lock: the test answers that
+    // connection before the thread looks at its admission time. The end of
+    // the scope lets the thread go.
+    class HeldHost
+    {
+    public:
+        explicit HeldHost(NetHostilePeer& test) : m_Test(test) {}
+        ~HeldHost()
+        {
+            m_Second.reset();
+            m_First.reset();
+        }
+        HeldHost(const HeldHost&) = delete;
+        HeldHost& operator=(const HeldHost&) = delete;
+
+        // Until the thread waits for the first lock.
+        bool Wait()
+        {
+            HoldChannels& holds = m_Test.holds;
+            if (holds.channels[0] == nullptr && !holds.Open(m_Test.host))
+                return false;
+            m_First.reset(new HeldReceive(m_Test.threads, holds.channels[0]));
+            m_Second.reset(new HeldReceive(m_Test.threads, holds.channels[1]));
+            return holds.Wake(0) && m_First->WaitUntilAThreadWaits();
+        }
+
+        bool AcceptOne()
+        {
+            // The thread's next pass finds the connection and the second
+            // channel's datagram together.
+            const int listener = ListeningDescriptorAt(m_Test.server.GetPort());
+            const auto ready = [](int socket) {
+                pollfd entry{socket, POLLIN, 0};
+                return poll(&entry, 1, 0) == 1;
+            };
+            if (listener < 0 || !m_Test.holds.Wake(1) ||
+                !WaitUntil([&] { return ready(listener) && ready(m_Test.holds.channels[1]->socket); }))
+                return false;
+            m_First->Release();
+            return m_Second->WaitUntilAThreadWaits();
+        }
+
+    private:
+        NetHostilePeer& m_Test;
+        std::unique_ptr<HeldReceive> m_First;
+        std::unique_ptr<HeldReceive> m_Second;
+    };
+
+    // Returns once a connection accepted now, which never sends, has been
+    // closed at its admission time and its close reported: by then the host
+    // has looked at the admission time of every connection accepted before
+    // it, past its end, without a pause that a loaded machine might cut
+    // short.
+    bool PassAnAdmissionTime()
+    {
+        const int marker = RawTcpConnect(server);
+        if (marker < 0)
+            return false;
+        const bool passed = PumpUntil(host, [&] {
+            const Network::ConnectionId connection = ConnectionOf(host, marker);
+            return connection != Network::NoConnection && ClosedReported(connection);
+        });
+        close(marker);
+        return passed;
+    }
+
     // The owner's answers to a connection's request.
     enum Answer
     {
@@ -152,6 +256,9 @@ protected:
     Network::Lum_Network_Manager manager;
     Lum_Session* host = nullptr;
     NetAddress server;
+    // Opened by the first HeldHost, after the listener.
+    HoldChannels holds;
+    PAL::ThreadManager threads;
 };
 
 TEST_F(NetHostilePeer, AForgedStreamLengthClosesTheConnectionWithNothingDelivered)
@@ -363,23 +470,40 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
     const std::uint32_t limit = 300;
     host->SetAdmissionTimeOut(limit);
     host->SetAdmissionRequestId(1);
+    // Only the admission time closes connections here: a request all but its
+    // last byte is a frame stalled in its middle too.
+    host->SetMidFrameTimeOut(600000);
     const auto start = std::chrono::steady_clock::now();
-    const int silent = Connect();
-    const int talking = Connect();
-    const int partly = Connect();
-    const int admitted = Connect();
-    const int askingAgain = Connect();
-    ASSERT_TRUE(host->AdmitConnection(ConnectionOf(host, admitted)));
     // Whole frames that ask for nothing do not stand for an admission, nor
     // does a request all but its last byte.
     const std::string frame = Frame(18, "hello");
-    ASSERT_TRUE(RawSendAll(talking, frame.data(), frame.size()));
     const std::string request = Frame(1, "join");
-    ASSERT_TRUE(RawSendAll(partly, request.data(), request.size() - 1));
+    int admitted = -1;
+    int silent = -1;
+    int talking = -1;
+    int partly = -1;
+    int askingAgain = -1;
+    {
+        // Each peer has sent what it sends before the host accepts any; the
+        // host takes the one it admits first and is held until it has
+        // admitted it.
+        HeldHost held(*this);
+        ASSERT_TRUE(held.Wait());
+        admitted = ConnectAndSend("");
+        silent = ConnectAndSend("");
+        talking = ConnectAndSend(frame);
+        partly = ConnectAndSend(request.substr(0, request.size() - 1));
+        askingAgain = ConnectAndSend(request);
+        for (int peer : {admitted, silent, talking, partly, askingAgain})
+            ASSERT_GE(peer, 0);
+        ASSERT_TRUE(held.AcceptOne());
+        ASSERT_TRUE(PumpUntil(host, [&] { return ConnectionOf(host, admitted) != Network::NoConnection; }));
+        ASSERT_TRUE(host->AdmitConnection(ConnectionOf(host, admitted)));
+    }
     // A connection asks once: after its request was passed over, a request
     // every 20 ms, past its admission time, asks for nothing.
+    ASSERT_TRUE(PumpUntil(host, [&] { return ConnectionOf(host, askingAgain) != Network::NoConnection; }));
     const Network::ConnectionId again = ConnectionOf(host, askingAgain);
-    ASSERT_TRUE(RawSendAll(askingAgain, request.data(), request.size()));
     ASSERT_TRUE(PumpUntil(host, [&] {
         for (const SeenEvent& event : Data(2))
         {
@@ -399,17 +523,16 @@ TEST_F(NetHostilePeer, ConnectionsNotAdmittedInTimeCloseAndAdmittedOnesStay)
         }
     });
 
-    for (int peer : {silent, talking, partly, askingAgain})
-    {
-        EXPECT_TRUE(EndsWithin(peer, 20000));
-    }
+    const std::pair<const char*, int> closing[] = {
+        {"silent", silent}, {"talking", talking}, {"partly asking", partly}, {"asking again", askingAgain}};
+    for (const auto& [what, peer] : closing)
+        EXPECT_TRUE(EndsWithin(peer, EventCeilingMs)) << what;
     stop = true;
     asker.join();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit)) << "not before its time";
-    ASSERT_TRUE(PumpUntil(
-        host, [&] { return Closed() == 4; }, 20000));
+    ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 4; }));
     // Another whole time-out later the admitted one is still there.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+    ASSERT_TRUE(PassAnAdmissionTime());
     EXPECT_TRUE(StillOpen(admitted));
     EXPECT_FALSE(host->AdmitConnection(ConnectionOf(host, silent))) << "gone";
     for (int peer : {silent, talking, partly, admitted, askingAgain})
@@ -434,33 +557,39 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
     {
         SCOPED_TRACE(row.what);
         Recorder::Get().Clear();
-        const int peer = Connect();
-        const std::string request = Frame(1, "join");
-        ASSERT_TRUE(RawSendAll(peer, request.data(), request.size()));
+        int peer = -1;
+        {
+            // The request waits in the host's socket when the host accepts.
+            HeldHost held(*this);
+            ASSERT_TRUE(held.Wait());
+            peer = ConnectAndSend(Frame(1, "join"));
+            ASSERT_GE(peer, 0);
+        }
         ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
+        const Network::ConnectionId connection = ConnectionOf(host, peer);
+        ASSERT_EQ(connection, Data(2)[0].connection);
         // The owner decides long after the admission time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(4 * limit));
-        PumpUntil(host, [] { return false; }, 50);
+        ASSERT_TRUE(PassAnAdmissionTime());
         ASSERT_TRUE(StillOpen(peer)) << "closed before its answer";
-        EXPECT_EQ(0u, Closed());
+        EXPECT_FALSE(ClosedReported(connection));
         const NetAddress address = LocalAddressOf(peer);
         switch (row.answer)
         {
         case Admit:
-            ASSERT_TRUE(host->AdmitConnection(ConnectionOf(host, peer)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+            ASSERT_TRUE(host->AdmitConnection(connection));
+            ASSERT_TRUE(PassAnAdmissionTime());
             EXPECT_TRUE(StillOpen(peer));
             break;
         case Refuse:
         {
             // The answer is read whole, then the end of the stream.
             ASSERT_TRUE(host->Send(2, 2, "no", 2, address));
-            ASSERT_TRUE(host->RefuseConnection(ConnectionOf(host, peer)));
+            ASSERT_TRUE(host->RefuseConnection(connection));
             std::string received;
             char buffer[64];
             ssize_t got = 0;
             pollfd entry{peer, POLLIN, 0};
-            while (poll(&entry, 1, 20000) == 1 && (got = recv(peer, buffer, sizeof(buffer), 0)) > 0)
+            while (poll(&entry, 1, EventCeilingMs) == 1 && (got = recv(peer, buffer, sizeof(buffer), 0)) > 0)
                 received.append(buffer, std::size_t(got));
             EXPECT_EQ(Frame(2, "no"), received);
             EXPECT_EQ(0, got) << "ends cleanly";
@@ -468,15 +597,15 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
         }
         case Ignore:
             // Past its time, and asking for nothing now: it goes.
-            ASSERT_TRUE(host->IgnoreRequest(ConnectionOf(host, peer)));
-            EXPECT_TRUE(EndsWithin(peer, 20000));
+            ASSERT_TRUE(host->IgnoreRequest(connection));
+            EXPECT_TRUE(EndsWithin(peer, EventCeilingMs));
             break;
         }
         // Closed by the host after its answer, or (admitted) once the peer
         // leaves.
         if (row.answer == Admit)
             close(peer);
-        EXPECT_TRUE(PumpUntil(host, [&] { return Closed() == 1; }, 20000));
+        EXPECT_TRUE(PumpUntil(host, [&] { return ClosedReported(connection); }));
         if (row.answer != Admit)
             close(peer);
     }
@@ -517,14 +646,6 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
         {"an answer the socket holds, read slowly by a peer that goes on sending", 16 * 1024, 256 * 1024, false, true,
          Slowly},
         {"an answer the peer does not take", 256 * 1024, 4096, true, false, OnceClosed},
-    };
-    const auto closed = [&](Network::ConnectionId connection) {
-        for (const SeenEvent& event : Recorder::Get().Events(host, Network::ConnectionClosed))
-        {
-            if (event.connection == connection)
-                return true;
-        }
-        return false;
     };
     // Every row's peer connects and asks at once, then waits together past
     // the admission time; the owner refuses them one after another.
@@ -579,7 +700,7 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
         if (row.reads == OnceClosed)
         {
             ASSERT_TRUE(PumpUntil(
-                host, [&] { return closed(peer.connection); }, 20000));
+                host, [&] { return ClosedReported(peer.connection); }, 20000));
             const auto closedAfter =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - refused)
                     .count();
@@ -606,7 +727,7 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
             EXPECT_TRUE(reading.ended || reading.reset);
         }
         EXPECT_TRUE(PumpUntil(
-            host, [&] { return closed(peer.connection); }, 20000));
+            host, [&] { return ClosedReported(peer.connection); }, 20000));
         close(peer.socket);
     }
 }
@@ -781,6 +902,10 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
 // then the end of the stream (or, when it went on sending, maybe a reset).
 TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
 {
+    // A peer has one admission time after the refusal to take its answer
+    // (DefaultEndingTimeOutMs without one): long, so that a slow reader on a
+    // loaded machine takes it all.
+    host->SetAdmissionTimeOut(600000);
     struct Row
     {
         const char* what;
@@ -862,14 +987,6 @@ TEST_F(NetHostilePeer, AnAnswerToAConnectionThatHasGoneReachesNoLaterOneOfTheSam
         {"refused with a reply as it goes", Refuse, false},
         {"passed over as it goes", Ignore, false},
     };
-    const auto closed = [&](Network::ConnectionId connection) {
-        for (const SeenEvent& event : Recorder::Get().Events(host, Network::ConnectionClosed))
-        {
-            if (event.connection == connection)
-                return true;
-        }
-        return false;
-    };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
@@ -877,30 +994,40 @@ TEST_F(NetHostilePeer, AnAnswerToAConnectionThatHasGoneReachesNoLaterOneOfTheSam
         std::uint16_t port = 0;
         const int first = BindSecondLoopback(port);
         ASSERT_GE(first, 0);
-        ASSERT_TRUE(ConnectTo(first));
-        ASSERT_TRUE(PumpUntil(host, [&] { return ConnectionOf(host, first) != Network::NoConnection; }));
-        const Network::ConnectionId asked = ConnectionOf(host, first);
-        const std::string request = Frame(1, "join");
-        ASSERT_TRUE(RawSendAll(first, request.data(), request.size()));
+        {
+            // Its request waits in the host's socket when the host accepts.
+            HeldHost held(*this);
+            ASSERT_TRUE(held.Wait());
+            ASSERT_TRUE(ConnectAndSend(first, Frame(1, "join")));
+        }
         ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
+        const Network::ConnectionId asked = ConnectionOf(host, first);
+        ASSERT_NE(Network::NoConnection, asked);
         EXPECT_EQ(asked, Data(2)[0].connection);
 
         // The first peer resets its connection and a second one takes its
-        // address and port at once.
-        const linger reset{1, 0};
-        setsockopt(first, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
-        close(first);
+        // address and port: at once, or once the host has reported the
+        // close. Then the host accepts the second one and is held, before it
+        // looks at the newcomer's admission time, until the answer has come.
+        ResetStream(first);
+        std::unique_ptr<HeldHost> held;
+        if (row.closeSeen)
+        {
+            ASSERT_TRUE(PumpUntil(host, [&] { return ClosedReported(asked); }));
+            held.reset(new HeldHost(*this));
+            ASSERT_TRUE(held->Wait());
+        }
         const auto start = std::chrono::steady_clock::now();
         std::uint16_t samePort = port;
         const int second = BindSecondLoopback(samePort);
         ASSERT_GE(second, 0);
         ASSERT_TRUE(ConnectTo(second));
-        // The newcomer is the connection accepted last from that address.
+        // The connection the host accepted from the second peer, none before.
         const auto newcomer = [&] { return ConnectionOf(host, second); };
         if (row.closeSeen)
         {
-            ASSERT_TRUE(PumpUntil(
-                host, [&] { return closed(asked) && newcomer() != asked; }, 20000));
+            ASSERT_TRUE(held->AcceptOne());
+            ASSERT_TRUE(PumpUntil(host, [&] { return newcomer() != Network::NoConnection; }));
         }
 
         bool answered = false;
@@ -927,14 +1054,15 @@ TEST_F(NetHostilePeer, AnAnswerToAConnectionThatHasGoneReachesNoLaterOneOfTheSam
         {
             EXPECT_FALSE(answered);
         }
+        held.reset();
 
         const Reading reading = ReadToEnd(second);
         EXPECT_TRUE(reading.bytes.empty()) << reading.bytes.size() << " bytes read";
         EXPECT_TRUE(reading.ended) << (reading.reset ? "reset" : "never ended");
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit)) << "not before its time";
-        EXPECT_TRUE(PumpUntil(
-            host, [&] { return newcomer() != asked && closed(newcomer()); }, 20000));
-        EXPECT_TRUE(closed(asked));
+        EXPECT_TRUE(PumpUntil(host, [&] { return newcomer() != Network::NoConnection && ClosedReported(newcomer()); }));
+        EXPECT_NE(asked, newcomer()) << "the newcomer has the identity of the connection that asked";
+        EXPECT_TRUE(ClosedReported(asked));
         close(second);
     }
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -38,22 +36,6 @@ using Network::NoConnection;
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The descriptors this process has open.
-std::vector<int> OpenDescriptors()
-{
-    std::vector<int> descriptors;
-    if (DIR* entries = opendir("/proc/self/fd"))
-    {
-        while (dirent* entry = readdir(entries))
-        {
-            if (entry->d_name[0] != '.')
-                descriptors.push_back(std::atoi(entry->d_name));
-        }
-        closedir(entries);
-    }
-    return descriptors;
 }
 
 // Takes every descriptor the process may still open: the soft limit comes
@@ -193,21 +175,6 @@ protected:
         for (const SeenEvent& event : Recorder::Get().Events(session, Network::ConnectionAccepted))
             count += event.failed == failed ? 1 : 0;
         return count;
-    }
-
-    // This process's listening socket on that loopback port, or -1: the
-    // test watches it without taking anything from it.
-    static int ListeningDescriptorAt(std::uint16_t port)
-    {
-        for (int descriptor : OpenDescriptors())
-        {
-            int listening = 0;
-            socklen_t size = sizeof(listening);
-            if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0 &&
-                LocalAddressOf(descriptor).GetPort() == port)
-                return descriptor;
-        }
-        return -1;
     }
 
     Network::Lum_Network_Manager manager;

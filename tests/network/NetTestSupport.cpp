@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -487,6 +488,34 @@ int CountProcessThreads()
     return TestSupport::CountProcessThreads();
 }
 
+std::vector<int> OpenDescriptors()
+{
+    std::vector<int> descriptors;
+    if (DIR* entries = opendir("/proc/self/fd"))
+    {
+        while (dirent* entry = readdir(entries))
+        {
+            if (entry->d_name[0] != '.')
+                descriptors.push_back(std::atoi(entry->d_name));
+        }
+        closedir(entries);
+    }
+    return descriptors;
+}
+
+int ListeningDescriptorAt(std::uint16_t port)
+{
+    for (int descriptor : OpenDescriptors())
+    {
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0 &&
+            LocalAddressOf(descriptor).GetPort() == port)
+            return descriptor;
+    }
+    return -1;
+}
+
 namespace
 {
 // Whether a thread of this process sleeps in the kernel's futex wait on
@@ -515,6 +544,23 @@ bool AThreadSleepsOn(std::uintptr_t word)
     }
     closedir(tasks);
     return found;
+}
+
+// Empty when the kernel's view of this thread's system call can be read, as
+// AThreadSleepsOn reads every thread's; otherwise the file and what failed.
+std::string UnreadableSyscallFile()
+{
+    const std::string path = "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/syscall";
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return path + ": " + std::strerror(errno);
+    char text[256];
+    const ssize_t got = read(file, text, sizeof(text));
+    const int error = errno;
+    close(file);
+    if (got < 0)
+        return path + ": " + std::strerror(error);
+    return got == 0 ? path + ": empty" : std::string();
 }
 } // namespace
 
@@ -551,8 +597,16 @@ HeldReceive::HeldReceive(PAL::ThreadManager& threads, Network::Lum_Channel* reco
 
 bool HeldReceive::WaitUntilAThreadWaits(int milliseconds)
 {
+    if (!m_Held)
+        return false;
+    const std::string unreadable = UnreadableSyscallFile();
+    if (!unreadable.empty())
+    {
+        ADD_FAILURE() << "no thread can be seen waiting for a lock: cannot read " << unreadable;
+        return false;
+    }
     const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(&m_Record->receiveMutex->handle);
-    return m_Held && WaitUntil([&] { return AThreadSleepsOn(word); }, milliseconds);
+    return WaitUntil([&] { return AThreadSleepsOn(word); }, milliseconds);
 }
 
 void HeldReceive::Release()

@@ -73,10 +73,17 @@ private:
     std::uint64_t m_LastSerial = 0;
 };
 
+// The default ceiling of a wait for something that must happen: the wait
+// ends as soon as it does, so only a test that fails waits this long, and a
+// machine that stalls its threads for seconds still passes. A wait must not
+// show that something does not happen: a marker sent after the cause, and
+// waited for, shows it (a socket delivers in order).
+constexpr int EventCeilingMs = 30000;
+
 // Polls `done` until it holds or `milliseconds` pass; true when it held.
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000);
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = EventCeilingMs);
 // Pumps the session's events until `done` holds or the time passes.
-bool PumpUntil(Network::Lum_Session* session, const std::function<bool()>& done, int milliseconds = 3000);
+bool PumpUntil(Network::Lum_Session* session, const std::function<bool()>& done, int milliseconds = EventCeilingMs);
 
 // A session of the test's own manager, with the recorder as callback.
 Network::Lum_Session* OpenTestSession(Network::Lum_Network_Manager& manager, const char* name = "test");
@@ -96,9 +103,9 @@ int RawTcpConnect(const Network::NetAddress& to);
 int RawTcpConnectFrom(const Network::NetAddress& from, const Network::NetAddress& to);
 // A stream connection from 127.0.0.2 and that port (0: one the system
 // picks), which may be those of a connection just reset; -1 when it fails.
-// Other programs' connections to 127.0.0.1 come from 127.0.0.1, so a port a
-// reset freed here stays free for the test however many of them pick ports
-// meanwhile.
+// Other programs' connections to 127.0.0.1 come from 127.0.0.1, so they do
+// not take a port a reset freed here, however many of them pick ports
+// meanwhile; a socket bound to every address on that port does.
 int RawTcpConnectFromSecondLoopback(std::uint16_t port, const Network::NetAddress& to);
 // Connects a stream socket the test made (blocking); true when it did.
 bool RawConnect(int socket, const Network::NetAddress& to);
@@ -118,8 +125,9 @@ bool RawSendAll(int socket, const void* bytes, std::size_t size);
 bool RawSendTo(int socket, const void* bytes, std::size_t size, const Network::NetAddress& to);
 // A frame as the engine writes it.
 std::string Frame(std::uint32_t messageId, const std::string& payload);
-// Reads whatever arrives within the time (stream or datagram).
-std::string RawReceive(int socket, int milliseconds = 2000);
+// What arrives first (stream or datagram), waited for at most the time;
+// empty when nothing came.
+std::string RawReceive(int socket, int milliseconds = EventCeilingMs);
 // Local address of a raw socket.
 Network::NetAddress LocalAddressOf(int socket);
 // The connection the session accepted from a raw socket's address since the
@@ -164,6 +172,11 @@ double ThreadCpuMilliseconds();
 // Descriptors and threads of this process, counted by the kernel.
 int CountOpenDescriptors();
 int CountProcessThreads();
+// The descriptors this process has open.
+std::vector<int> OpenDescriptors();
+// This process's listening socket on that loopback port, or -1: a test
+// watches it (poll) without taking anything from it.
+int ListeningDescriptorAt(std::uint16_t port);
 
 // Two watched datagram channels of a session (6 and 7) on loopback ports
 // the system picks, and a raw socket that sends a frame to either: the
@@ -202,8 +215,10 @@ public:
     // Once a thread of this process waits for the lock (the kernel shows it
     // asleep on the lock's word), or the time has passed (false): a network
     // thread held so is past its wait on the sockets and has not yet reached
-    // the channels it reads after this one.
-    bool WaitUntilAThreadWaits(int milliseconds = 20000);
+    // the channels it reads after this one. False at once, with a failure
+    // that names the file, when the kernel's view of the threads
+    // (/proc/self/task/<thread>/syscall) cannot be read.
+    bool WaitUntilAThreadWaits(int milliseconds = EventCeilingMs);
     void Release();
 
 private:

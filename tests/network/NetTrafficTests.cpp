@@ -34,6 +34,9 @@ protected:
         client = OpenTestSession(manager, "client");
         ASSERT_NE(nullptr, host);
         ASSERT_NE(nullptr, client);
+        // A Receive waits for frames on their way; only the tests of its
+        // time-out set one they mean.
+        client->SetReceiveTimeOut(std::uint32_t(EventCeilingMs));
     }
 
     // The host's stream channel 2 and datagram channel 4 on one port.
