@@ -46,7 +46,6 @@ using NetSession::EventLog;
 using NetSession::HostPeer;
 using NetSession::Int;
 using NetSession::IntOf;
-using NetSession::JoinPatiently;
 using NetSession::LayerThread;
 using NetSession::PlayerIds;
 using NetSession::RawClient;
@@ -57,7 +56,7 @@ using NetSession::Text;
 namespace Id = Lumora::NetMessageId;
 
 // Generous ceilings: they only bound a failing test.
-const int Ceiling = 30000;
+const int Ceiling = NetSession::WaitCeilingMs;
 const std::int32_t LastId = std::numeric_limits<std::int32_t>::max();
 
 std::int64_t MillisecondsSince(std::chrono::steady_clock::time_point start)
@@ -165,15 +164,6 @@ std::int32_t ReplyOf(const Reading& reading)
     return replies.empty() ? 0 : IntOf(replies.front());
 }
 
-// Once everything the host's network thread queued so far has reached its
-// game.
-void WaitUntilDispatched(HostPeer& host)
-{
-    Network::Lum_Session* session = host.net.GetSession();
-    EXPECT_TRUE(NetTest::WaitUntil([&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, Ceiling));
-    host.thread->Call([]() {});
-}
-
 std::vector<SeenEvent> EventsOf(HostPeer& host, int kind, const std::string& playerName = std::string())
 {
     std::vector<SeenEvent> found;
@@ -236,7 +226,7 @@ TEST_P(NetHostLeaves, EveryConnectionEndsOnceTheHostsRecordHasGoneOut)
     ASSERT_GE(idle, 0);
     RawClient client(host.server);
     ASSERT_TRUE(client.Connected());
-    const std::int32_t id = JoinPatiently(client, "heedless");
+    const std::int32_t id = client.Join("heedless");
     ASSERT_GT(id, 0);
     ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(id) != nullptr; }, Ceiling));
 
@@ -334,6 +324,28 @@ TEST(NetHostLeavesWhileDeciding, AJoinAcceptedAfterTheHostLeftAddsNoPlayerAndTak
 // ---------------------------------------------------------------------------
 // Channels given up on the way
 
+// A descriptor the test owns: closed when it goes, whatever ends the test,
+// unless closed before.
+class OwnedDescriptor
+{
+public:
+    explicit OwnedDescriptor(int descriptor) : m_Descriptor(descriptor) {}
+    ~OwnedDescriptor() { Close(); }
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+
+    int Get() const { return m_Descriptor; }
+    void Close()
+    {
+        if (m_Descriptor >= 0)
+            close(m_Descriptor);
+        m_Descriptor = -1;
+    }
+
+private:
+    int m_Descriptor;
+};
+
 // A loopback port whose datagram half the caller holds (the descriptor
 // returned) while its stream half is free to listen on, or -1.
 int PortWithItsDatagramHalfHeld(std::uint16_t& port)
@@ -363,25 +375,25 @@ TEST(NetGivenUpChannel, AHostStaysWhenAListenerItGaveUpReportsItsClose)
 {
     HostPeer host;
     std::uint16_t port = 0;
-    const int held = PortWithItsDatagramHalfHeld(port);
-    ASSERT_GE(held, 0);
+    OwnedDescriptor held(PortWithItsDatagramHalfHeld(port));
+    ASSERT_GE(held.Get(), 0);
     host.net.SetGameLink(&host.game);
     host.net.SetNetworkID("duskvale-test");
     EventLog::Slot(HostPeer::LogSlot).Reset(&host.net);
     ASSERT_TRUE(host.net.Start(true, EventLog::CallbackOf(HostPeer::LogSlot), "hostsession", "", 5, 3, 60,
                                NetSession::FreeBroadcastPort(), port));
     EXPECT_FALSE(host.net.HostGame("hostplayer", 4, 3, 0.25f)) << "the port's datagram half is taken";
-    close(held);
+    held.Close();
     ASSERT_TRUE(host.net.HostGame("hostplayer", 4, 3, 0.25f));
     host.server = host.net.GetServerAddress();
     host.thread.reset(new LayerThread(host.net));
     // The given-up listener's close has reached the game.
-    WaitUntilDispatched(host);
+    EXPECT_TRUE(host.WaitUntilDispatched());
 
     EXPECT_TRUE(host.thread->Get<bool>([&]() { return host.net.IsNetworkGame(); })) << "the host left its game";
     EXPECT_EQ(0u, host.Log().Count(NetMessage::SessionLeft));
     RawClient client(host.server);
-    EXPECT_GT(JoinPatiently(client, "after"), 0);
+    EXPECT_GT(client.Join("after"), 0);
     host.thread->Stop();
 }
 
@@ -426,7 +438,7 @@ TEST(NetConnectionIdentity, AKeptPlayerNamesNoConnectionOfALaterSession)
     host.net.SetJoinTimeOut(600000);
     ASSERT_TRUE(host.Open(port, 4));
     RawClient keptClient(host.server);
-    const std::int32_t keptId = JoinPatiently(keptClient, "kept");
+    const std::int32_t keptId = keptClient.Join("kept");
     ASSERT_GT(keptId, 0);
     ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(keptId) != nullptr; }, Ceiling));
     // Taken on the host's thread, which alone touches the players.
@@ -457,7 +469,7 @@ TEST(NetConnectionIdentity, AKeptPlayerNamesNoConnectionOfALaterSession)
         // Accepted and read.
         ASSERT_TRUE(held.Queued(2));
     }
-    WaitUntilDispatched(host);
+    EXPECT_TRUE(host.WaitUntilDispatched());
     EXPECT_TRUE(EventsOf(host, NetMessage::TextMessage).empty())
         << "the stranger's text was taken as the kept player's";
 
@@ -523,7 +535,7 @@ TEST_P(NetJoinIds, AJoinNotAdmittedTakesNoId)
             EXPECT_EQ(-4, ReplyOf(SendJoin(socket, name))) << name;
             close(socket);
         }
-        WaitUntilDispatched(host);
+        EXPECT_TRUE(host.WaitUntilDispatched());
         host.Log().acceptJoins = true;
         break;
     }
@@ -544,14 +556,14 @@ TEST_P(NetJoinIds, AJoinNotAdmittedTakesNoId)
             ASSERT_TRUE(held.Queued(1)) << name;
         }
         held.Release();
-        WaitUntilDispatched(host);
+        EXPECT_TRUE(host.WaitUntilDispatched());
         break;
     }
     case NotAdmitted::CounterAtItsEnd:
     {
         LastPlayerIdAt nearTheEnd(LastId - 1);
         RawClient last(host.server);
-        EXPECT_EQ(LastId, JoinPatiently(last, "last")) << "the last id is given";
+        EXPECT_EQ(LastId, last.Join("last")) << "the last id is given";
         std::vector<std::pair<int, Reading>> joins;
         for (const std::string& name : names)
         {
@@ -560,7 +572,7 @@ TEST_P(NetJoinIds, AJoinNotAdmittedTakesNoId)
             joins.emplace_back(socket, SendJoin(socket, name));
             EXPECT_EQ(-1, ReplyOf(joins.back().second)) << name << " past the last id";
         }
-        WaitUntilDispatched(host);
+        EXPECT_TRUE(host.WaitUntilDispatched());
         // Before the peers close their ends.
         const std::vector<std::int32_t> players{host.playerId, LastId};
         EXPECT_EQ(players, host.thread->Get<std::vector<std::int32_t>>([&]() { return PlayerIds(host.net); }));
@@ -589,7 +601,7 @@ TEST_P(NetJoinIds, AJoinNotAdmittedTakesNoId)
     }
     EXPECT_EQ(before, LumNet::GetLastPlayerId()) << "ids taken by joins that were not admitted";
     RawClient newcomer(host.server);
-    EXPECT_EQ(before + 1, JoinPatiently(newcomer, "newcomer"));
+    EXPECT_EQ(before + 1, newcomer.Join("newcomer"));
     host.thread->Stop();
 }
 
@@ -621,7 +633,7 @@ TEST(NetHostIds, HostingFailsWhenNoIdIsLeftAndWorksOnceThereIsOne)
     EXPECT_EQ(before + 1, net.GetLocalPlayer()->GetID());
     LayerThread thread(net);
     RawClient client(net.GetServerAddress());
-    EXPECT_EQ(before + 2, JoinPatiently(client, "after"));
+    EXPECT_EQ(before + 2, client.Join("after"));
     thread.Stop();
 }
 

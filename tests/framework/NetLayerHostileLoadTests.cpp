@@ -28,6 +28,7 @@
 #include "NetTestSupport.h"
 #include "Network_Frame.h"
 #include "Network_Lum_Session.h"
+#include "PAL_ThreadManager.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ using Lumora::NetMessage;
 namespace Id = Lumora::NetMessageId;
 
 // Generous ceilings: they only bound a failing test.
-const int Ceiling = 30000;
+const int Ceiling = WaitCeilingMs;
 
 std::string EmptyFrame(std::uint32_t messageId)
 {
@@ -93,9 +94,7 @@ JoinAttempt AskToJoin(const Network::NetAddress& server, const std::string& name
 // game was asked about.
 std::set<std::string> JoinsTheGameWasAskedAbout(HostPeer& host)
 {
-    Network::Lum_Session* session = host.net.GetSession();
-    EXPECT_TRUE(NetTest::WaitUntil([&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, Ceiling));
-    host.thread->Call([]() {});
+    EXPECT_TRUE(host.WaitUntilDispatched());
     std::set<std::string> asked;
     for (const SeenEvent& event : host.Log().Events())
     {
@@ -104,6 +103,38 @@ std::set<std::string> JoinsTheGameWasAskedAbout(HostPeer& host)
     }
     return asked;
 }
+
+// Keeps the host's network thread from taking connections while a test
+// connects its peers and sends what each sends at once, so that every
+// connection is accepted with all its peer sent waiting, however long the
+// test was put off between its connect and its send: the join time-out runs
+// from the accept. In a pass the thread accepts, then reads the datagram
+// channels opened after the listener (NetTest::HoldChannels); held on the
+// receive lock of one, it waits past its accepts until Release. The listen
+// queue takes only the host's number of players and one more connections,
+// counting those the thread has not taken yet: a connect beyond them would
+// wait for the thread.
+class HeldAccepts
+{
+public:
+    explicit HeldAccepts(HostPeer& host) : m_Open(m_Channels.Open(host.net.GetSession())) {}
+
+    // Once the thread waits for the lock; false when it never did.
+    bool Hold()
+    {
+        if (!m_Open)
+            return false;
+        m_Held.reset(new NetTest::HeldReceive(m_Threads, m_Channels.channels[0]));
+        return m_Channels.Wake(0) && m_Held->WaitUntilAThreadWaits(Ceiling);
+    }
+    void Release() { m_Held.reset(); }
+
+private:
+    PAL::ThreadManager m_Threads;
+    NetTest::HoldChannels m_Channels;
+    bool m_Open;
+    std::unique_ptr<NetTest::HeldReceive> m_Held;
+};
 
 class NetHostileLoad : public ::testing::Test
 {
@@ -129,7 +160,7 @@ TEST_F(NetHostileLoad, AJoinedPlayerIsServedWhileUnjoinedConnectionsFlood)
     HostPeer host;
     ASSERT_TRUE(host.Open(port, 4));
     RawClient reference(host.server);
-    const std::int32_t id = JoinPatiently(reference, "reference");
+    const std::int32_t id = reference.Join("reference");
     ASSERT_GT(id, 0);
     Network::Lum_Session* session = host.net.GetSession();
 
@@ -220,21 +251,36 @@ TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
     host.net.SetJoinTimeOut(limit);
     // Three players: at most seven connections.
     ASSERT_TRUE(host.Open(port, 3));
+    HeldAccepts accepts(host);
+    // The game is held while the host takes the connections, so that its
+    // queue counts the accepts. Each silent connection is taken before the
+    // next connects: the listen queue never runs out of room, where a
+    // connect it dropped would be tried again only a second later, once
+    // those before it had passed the limit and held no place any more.
+    HeldGame game(host);
+    ASSERT_TRUE(game.Wait());
     const auto start = std::chrono::steady_clock::now();
     std::vector<int> held;
     for (int i = 0; i < 6; ++i)
+    {
         held.push_back(NetTest::RawTcpConnect(host.server));
-    // One stops in the middle of a frame.
+        ASSERT_GE(held.back(), 0);
+        ASSERT_TRUE(game.Queued(1)) << "accepted";
+    }
+    // One stops in the middle of a frame, and a join comes; each is accepted
+    // with what it sent.
+    ASSERT_TRUE(accepts.Hold());
     held.push_back(NetTest::RawTcpConnect(host.server));
+    ASSERT_GE(held.back(), 0);
     const std::string half = NetTest::Frame(Id::JoinRequest, std::string(40, 'j')).substr(0, 20);
     ASSERT_TRUE(NetTest::RawSendAll(held.back(), half.data(), half.size()));
-    for (int socket : held)
-        ASSERT_GE(socket, 0);
-
-    // Every place is held, yet a join is served.
+    // Every place is held, yet the join is served.
     RawClient first(host.server);
     ASSERT_TRUE(first.Connected());
-    const std::int32_t firstId = JoinPatiently(first, "first");
+    ASSERT_TRUE(first.SendJoinRequest("first"));
+    accepts.Release();
+    game.Release();
+    const std::int32_t firstId = first.JoinReply();
     EXPECT_GT(firstId, 0);
 
     // Past the limit every held connection is closed (all within one
@@ -249,16 +295,26 @@ TEST_F(NetHostileLoad, PlacesHeldBySilentOrStalledConnectionsComeBack)
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit));
 
-    // The places came back: a later join is served, and the joined player
-    // stays past the limit.
+    // The places came back: a later join is served.
+    ASSERT_TRUE(accepts.Hold());
     RawClient second(host.server);
-    const std::int32_t secondId = JoinPatiently(second, "second");
+    ASSERT_TRUE(second.SendJoinRequest("second"));
+    accepts.Release();
+    const std::int32_t secondId = second.JoinReply();
     EXPECT_GT(secondId, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+    // The joined players stay past the limit: a connection that never asks,
+    // accepted after theirs, reaches its time-out after any they could have
+    // had, and the host's game has taken what came before its end.
+    const int idle = NetTest::RawTcpConnect(host.server);
+    ASSERT_GE(idle, 0);
+    EXPECT_TRUE(NetTest::EndsWithin(idle, Ceiling)) << "the time-out never closed the idle connection";
+    close(idle);
+    EXPECT_TRUE(host.WaitUntilDispatched());
     EXPECT_TRUE(host.thread->Get<bool>([&]() {
         return host.net.QueryPlayer(firstId) != nullptr && host.net.QueryPlayer(secondId) != nullptr;
     }));
     EXPECT_FALSE(Left(host, firstId));
+    EXPECT_FALSE(Left(host, secondId));
     host.thread->Stop();
 }
 
@@ -272,19 +328,26 @@ TEST_F(NetHostileLoad, AJoinTheGameDecidesAfterItsTimeOutIsAnswered)
     HostPeer host;
     host.net.SetJoinTimeOut(limit);
     ASSERT_TRUE(host.Open(port, 4));
-    // The host's game thread is busy for several time-outs.
-    std::atomic<bool> busy{false};
-    std::thread game([&]() {
-        host.thread->Call([&]() {
-            busy = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 * limit));
-        });
-    });
-    ASSERT_TRUE(NetTest::WaitUntil([&]() { return busy.load(); }, Ceiling));
-    const JoinAttempt patient = AskToJoin(host.server, "patient");
-    game.join();
-    EXPECT_FALSE(patient.cutOff) << "its connection closed before the reply";
-    EXPECT_GT(patient.reply, 0);
+    HeldAccepts accepts(host);
+    // The game decides once the test lets it.
+    HeldGame game(host);
+    ASSERT_TRUE(game.Wait());
+    // The join, then a connection that never asks: each accepted with what
+    // it sent.
+    ASSERT_TRUE(accepts.Hold());
+    RawClient patient(host.server);
+    ASSERT_TRUE(patient.Connected());
+    ASSERT_TRUE(patient.SendJoinRequest("patient"));
+    const int idle = NetTest::RawTcpConnect(host.server);
+    ASSERT_GE(idle, 0);
+    accepts.Release();
+    // Accepted after the join's connection, the idle one reaches its
+    // time-out after the join's own: once it has closed, the join has
+    // waited past its time-out.
+    EXPECT_TRUE(NetTest::EndsWithin(idle, Ceiling)) << "the time-out never closed the idle connection";
+    close(idle);
+    game.Release();
+    EXPECT_GT(patient.JoinReply(), 0) << "no reply before its connection closed";
     host.thread->Stop();
 }
 
@@ -333,7 +396,7 @@ TEST_F(NetHostileLoad, GroupsLeaveWithTheirPlayerAndLongNamesAreRefused)
     {
         SCOPED_TRACE(round);
         RawClient client(host.server);
-        const std::int32_t id = JoinPatiently(client, "churn");
+        const std::int32_t id = client.Join("churn");
         ASSERT_GT(id, 0);
         ASSERT_TRUE(host.thread->WaitFor([&]() { return host.net.QueryPlayer(id) != nullptr; }, Ceiling));
         // Names one byte too long and far too long are refused; the rest are
@@ -391,7 +454,7 @@ TEST_F(NetHostileLoad, FivePlayersWithTheLongestNamesAndANewcomerAreAllServed)
     std::vector<std::int32_t> ids;
     for (int i = 0; i <= named; ++i)
     {
-        ids.push_back(JoinPatiently(*peers[std::size_t(i)], nameOf(i).c_str()));
+        ids.push_back(peers[std::size_t(i)]->Join(nameOf(i).c_str()));
         ASSERT_GT(ids.back(), 0) << i;
     }
     RawClient& newcomer = *peers.back();
@@ -437,7 +500,7 @@ TEST_F(NetHostileLoad, AJoinWithANameBeyondTheBoundIsRefused)
     HostPeer host;
     ASSERT_TRUE(host.Open(port, 8));
     RawClient member(host.server);
-    const std::int32_t memberId = JoinPatiently(member, "member");
+    const std::int32_t memberId = member.Join("member");
     ASSERT_GT(memberId, 0);
     struct Row
     {
@@ -456,7 +519,7 @@ TEST_F(NetHostileLoad, AJoinWithANameBeyondTheBoundIsRefused)
         SCOPED_TRACE(row.what);
         const std::string name(row.length, 'q');
         RawClient client(host.server);
-        const std::int32_t reply = JoinPatiently(client, name.c_str());
+        const std::int32_t reply = client.Join(name.c_str());
         if (row.reply == 0)
             EXPECT_GT(reply, 0);
         else
@@ -1152,10 +1215,10 @@ TEST_P(NetRemovedPlayer, LosesItsConnectionAndItsPlacesComeBack)
     // host keeps seven connections.
     ASSERT_TRUE(host.Open(FreeBroadcastPort(), 3));
     RawClient client(host.server);
-    const std::int32_t id = JoinPatiently(client, "removed");
+    const std::int32_t id = client.Join("removed");
     ASSERT_GT(id, 0);
     RawClient other(host.server);
-    const std::int32_t otherId = JoinPatiently(other, "stays");
+    const std::int32_t otherId = other.Join("stays");
     ASSERT_GT(otherId, 0);
     ASSERT_TRUE(host.thread->WaitFor(
         [&]() { return host.net.QueryPlayer(id) != nullptr && host.net.QueryPlayer(otherId) != nullptr; }, Ceiling));
@@ -1241,7 +1304,7 @@ TEST_F(NetHostileLoad, AHostOfAHundredAnswersEveryPeer)
     {
         peers.emplace_back(new RawClient(host.server));
         ASSERT_TRUE(peers.back()->Connected()) << "peer " << i;
-        const std::int32_t id = JoinPatiently(*peers.back(), ("peer" + std::to_string(i)).c_str());
+        const std::int32_t id = peers.back()->Join(("peer" + std::to_string(i)).c_str());
         ASSERT_GT(id, 0) << "peer " << i << " of 99";
         ids.insert(id);
     }

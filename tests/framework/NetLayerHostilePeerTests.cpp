@@ -10,6 +10,7 @@
 
 #include <chrono>
 
+#include "GameTestSupport.h"
 #include "Input_KeyTable.h"
 #include "Input_Keyboard.h"
 #include "Lumora_Engines.h"
@@ -292,23 +293,47 @@ TEST_F(NetHostilePeers, WhatTheHostPassesOnStaysWithinItsBound)
     host.thread->Stop();
 }
 
+// The host keeps the interval by the core clock, which the test moves: the
+// host's frames run at the times the test sets, and a text the host sends
+// after a frame reaches the client behind every snapshot that frame sent.
 TEST_F(NetHostilePeers, ASnapshotGoesAtMostOncePerSecondToEachPlayer)
 {
+    GameTest::ManualClock clock;
     HostPeer host;
+    // A frame's pump waits for events by the core clock, which stands still
+    // between the test's moves: the host's pumps take what is queued and
+    // end.
+    host.pumpIdleMs = 0;
     ASSERT_TRUE(host.Open(port));
     RawClient client(host.server);
     const std::int32_t id = client.Join("asker");
     ASSERT_GT(id, 0);
+    const double asked = GameTest::ManualClock::now;
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(client.SendStream(Id::LevelSwitched, Int(id)));
-    ASSERT_TRUE(client.WaitFor(Id::WorldSnapshot, 1));
-    const auto first = std::chrono::steady_clock::now();
-    client.Drain(300);
+    // Passed back to the client once the host has read the five requests.
+    ASSERT_TRUE(client.SendStream(Id::Text, Int(id) + Int(LumNet::AllPlayersTarget) + Text("asked")));
+    ASSERT_TRUE(client.WaitFor(Id::Text, 1));
     EXPECT_EQ(1u, client.Received(Id::WorldSnapshot).size()) << "the requests that came sooner wait";
-    ASSERT_TRUE(client.WaitFor(Id::WorldSnapshot, 2, 3000)) << "the waiting request is answered";
-    EXPECT_GE(std::chrono::steady_clock::now() - first, std::chrono::milliseconds(900));
-    client.Drain(300);
-    EXPECT_EQ(2u, client.Received(Id::WorldSnapshot).size());
+
+    // A host frame at that time, then its text: the snapshots the client
+    // holds once the text came.
+    std::size_t marks = 1;
+    const auto snapshotsAfterAFrameAt = [&](double time) {
+        GameTest::ManualClock::now = time;
+        EXPECT_TRUE(host.thread->Get<bool>([&]() {
+            host.net.UpdateInputs(FrameSeconds);
+            host.net.Update(FrameSeconds);
+            return host.net.SendTextMessage(true, "frame", false);
+        }));
+        EXPECT_TRUE(client.WaitFor(Id::Text, ++marks));
+        return client.Received(Id::WorldSnapshot).size();
+    };
+    EXPECT_EQ(1u, snapshotsAfterAFrameAt(asked + LumNet::SnapshotIntervalMs - 1.0)) << "a millisecond early";
+    EXPECT_EQ(2u, snapshotsAfterAFrameAt(asked + LumNet::SnapshotIntervalMs)) << "the waiting request is answered";
+    EXPECT_EQ(2u, snapshotsAfterAFrameAt(asked + 5.0 * LumNet::SnapshotIntervalMs))
+        << "the requests that waited are answered once";
+    host.thread->Stop();
 }
 
 TEST_F(NetHostilePeers, AClientTakesItsSessionFromTheHostsStreamAndDatagramsFromTheHostOnly)

@@ -106,7 +106,7 @@ TEST_F(NetMessageLayouts, TheHostSendsEachOfItsMessagesInItsLayout)
         SCOPED_TRACE("0 session advertisement");
         if (broadcasts)
         {
-            std::string datagram = NetTest::RawReceive(adListener, 2000);
+            std::string datagram = NetTest::RawReceive(adListener, WaitCeilingMs);
             EXPECT_EQ(NetTest::Frame(Id::Advertisement, Advertisement(server, 4, 1, false, "hostsession",
                                                                       "duskvale-test")),
                       datagram);
@@ -283,7 +283,7 @@ TEST_F(NetMessageLayouts, TheHostActsOnEachClientMessageBuiltByHand)
             std::int32_t y = 0;
         };
         Seen seen;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
         while (!(seen.pressed && seen.x == 321) && std::chrono::steady_clock::now() < deadline)
         {
             c.SendDatagram(Id::KeyboardState, Int(aId) + KeyEntry('A', 1));
@@ -307,7 +307,7 @@ TEST_F(NetMessageLayouts, TheHostActsOnEachClientMessageBuiltByHand)
         EXPECT_TRUE(c.WaitFor(Id::WorldSnapshot, 1));
         EXPECT_EQ(0.0, hostThread->Get<double>([&]() { return host.net.QueryPlayer(aId)->GetPingTime(); }))
             << "no answer yet";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
         double ping = 0.0;
         while (ping <= 0.0 && std::chrono::steady_clock::now() < deadline)
         {

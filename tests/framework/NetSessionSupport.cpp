@@ -341,18 +341,21 @@ std::uint16_t FreeBroadcastPort()
 }
 
 bool StartHost(Lumora::LumNet& net, int logSlot, std::uint16_t broadcastPort, const char* sessionName,
-               const char* password)
+               const char* password, std::int32_t pumpIdleMs)
 {
     if (logSlot >= 0)
         EventLog::Slot(logSlot).Reset(&net);
-    return net.Start(true, EventLog::CallbackOf(logSlot), sessionName, password, 5, 3, 60, broadcastPort, 0);
+    return net.Start(true, EventLog::CallbackOf(logSlot), sessionName, password, 5, pumpIdleMs, 60, broadcastPort, 0);
 }
 
 bool StartClient(Lumora::LumNet& net, int logSlot, std::uint16_t broadcastPort)
 {
     if (logSlot >= 0)
         EventLog::Slot(logSlot).Reset(&net);
-    return net.Start(false, EventLog::CallbackOf(logSlot), "", "", 5, 3, 60, broadcastPort, 0);
+    if (!net.Start(false, EventLog::CallbackOf(logSlot), "", "", 5, 3, 60, broadcastPort, 0))
+        return false;
+    net.GetSession()->SetReceiveTimeOut(WaitCeilingMs);
+    return true;
 }
 
 std::vector<std::int32_t> PlayerIds(const Lumora::LumNet& net)
@@ -374,7 +377,7 @@ bool HostPeer::Open(std::uint16_t broadcastPort, std::int32_t maxPlayers, const 
 {
     net.SetGameLink(&game);
     net.SetNetworkID("duskvale-test");
-    if (!StartHost(net, LogSlot, broadcastPort, sessionName, password) ||
+    if (!StartHost(net, LogSlot, broadcastPort, sessionName, password, pumpIdleMs) ||
         !net.HostGame("hostplayer", maxPlayers, 3, 0.25f))
         return false;
     server = net.GetServerAddress();
@@ -395,6 +398,16 @@ std::int32_t HostPeer::NetworkBox(float x, float y, std::int32_t ownerId, Core::
     return box->GetNetworkID() != nullptr ? box->GetNetworkID()->GetObjectNumber() : 0;
 }
 
+bool HostPeer::WaitUntilDispatched()
+{
+    Network::Lum_Session* session = net.GetSession();
+    const bool emptied =
+        NetTest::WaitUntil([&]() { return session->GetDispatcher().GetQueuedCount() == 0; }, WaitCeilingMs);
+    // The frame that took the last of them has ended.
+    thread->Call([]() {});
+    return emptied;
+}
+
 bool HostAlone(Lumora::LumNet& net, std::uint16_t broadcastPort)
 {
     return net.Start(true, nullptr, "host", "", 5, 3, 60, broadcastPort, 0) && net.HostGame("host", 4, 3, 0.25f);
@@ -403,8 +416,7 @@ bool HostAlone(Lumora::LumNet& net, std::uint16_t broadcastPort)
 std::unique_ptr<RawHost> JoinRawHost(Lumora::LumNet& net, std::uint16_t broadcastPort, std::int32_t replyId)
 {
     std::unique_ptr<RawHost> host(new RawHost(replyId));
-    if (!net.Start(false, nullptr, "", "", 5, 3, 60, broadcastPort, 0) ||
-        !net.JoinGame("me", host->GetAddress(), ""))
+    if (!StartClient(net, -1, broadcastPort) || !net.JoinGame("me", host->GetAddress(), ""))
         return nullptr;
     host->JoinRequest();
     return host;
@@ -618,6 +630,7 @@ RawHost::RawHost(std::int32_t replyId, std::int32_t hostId) : m_HostId(hostId)
 
 RawHost::~RawHost()
 {
+    m_Stop = true;
     if (m_Thread.joinable())
         m_Thread.join();
     if (m_Listener >= 0)
@@ -626,14 +639,20 @@ RawHost::~RawHost()
 
 void RawHost::Serve(std::int32_t replyId)
 {
-    if (!Readable(m_Listener, 10000))
+    // The client and its join may come late on a loaded machine; a host
+    // that goes first ends the wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
+    const auto waiting = [&]() { return !m_Stop.load() && std::chrono::steady_clock::now() < deadline; };
+    bool connecting = Readable(m_Listener, 10);
+    while (!connecting && waiting())
+        connecting = Readable(m_Listener, 10);
+    if (!connecting)
         return;
     const int connection = accept(m_Listener, nullptr, nullptr);
     if (connection < 0)
         return;
     m_Stream = connection;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (waiting())
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (Readable(connection, 10))
@@ -688,19 +707,23 @@ RawClient::~RawClient() = default;
 std::int32_t RawClient::Join(const char* name, const char* password, bool claimHost,
                              const Network::NetAddress* claimedAddress, int milliseconds)
 {
-    const std::size_t before = Received(Lumora::NetMessageId::JoinReply).size();
-    if (!SendStream(Lumora::NetMessageId::JoinRequest,
-                    Text(password) + Record(0, claimHost, claimedAddress ? *claimedAddress : m_Address, name)) ||
-        !WaitFor(Lumora::NetMessageId::JoinReply, before + 1, milliseconds))
-        return 0;
-    return IntOf(Received(Lumora::NetMessageId::JoinReply)[before]);
+    return SendJoinRequest(name, password, claimHost, claimedAddress) ? JoinReply(milliseconds) : 0;
 }
 
-namespace
+bool RawClient::SendJoinRequest(const char* name, const char* password, bool claimHost,
+                                const Network::NetAddress* claimedAddress)
 {
-// Bounds a held game's waits: only a failing test reaches it.
-const int HeldGameCeilingMs = 30000;
-} // namespace
+    m_RepliesBefore = Received(Lumora::NetMessageId::JoinReply).size();
+    return SendStream(Lumora::NetMessageId::JoinRequest,
+                      Text(password) + Record(0, claimHost, claimedAddress ? *claimedAddress : m_Address, name));
+}
+
+std::int32_t RawClient::JoinReply(int milliseconds)
+{
+    if (!WaitFor(Lumora::NetMessageId::JoinReply, m_RepliesBefore + 1, milliseconds))
+        return 0;
+    return IntOf(Received(Lumora::NetMessageId::JoinReply)[m_RepliesBefore]);
+}
 
 HeldGame::HeldGame(HostPeer& host) : m_Session(host.net.GetSession())
 {
@@ -720,7 +743,7 @@ HeldGame::~HeldGame()
 
 bool HeldGame::Wait()
 {
-    if (!NetTest::WaitUntil([&]() { return m_Held.load(); }, HeldGameCeilingMs))
+    if (!NetTest::WaitUntil([&]() { return m_Held.load(); }, WaitCeilingMs))
         return false;
     m_Expected = m_Session->GetDispatcher().GetQueuedCount();
     return true;
@@ -734,7 +757,7 @@ bool HeldGame::HasQueued(std::size_t events) const
 bool HeldGame::Queued(std::size_t events)
 {
     m_Expected += events;
-    return NetTest::WaitUntil([&]() { return HasQueued(0); }, HeldGameCeilingMs);
+    return NetTest::WaitUntil([&]() { return HasQueued(0); }, WaitCeilingMs);
 }
 
 void HeldGame::Release()
@@ -742,11 +765,6 @@ void HeldGame::Release()
     m_Release = true;
     if (m_Thread.joinable())
         m_Thread.join();
-}
-
-std::int32_t JoinPatiently(RawClient& client, const char* name, int milliseconds)
-{
-    return client.Join(name, "", false, nullptr, milliseconds);
 }
 
 bool ReadsToTheEnd(RawClient& client, int milliseconds)

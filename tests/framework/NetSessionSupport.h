@@ -27,10 +27,17 @@
 #include "Lumora_LumNet.h"
 #include "Lumora_NetGameLink.h"
 #include "Lumora_NetMessage.h"
+#include "NetTestSupport.h"
 #include "Network_NetAddress.h"
 
 namespace NetSession
 {
+
+// Bounds each wait for an event (a message, a reply, a state the layer
+// reaches), as it bounds the socket tests' waits: the wait ends as soon as
+// the event comes, so only a failing test reaches the bound, however long a
+// loaded machine puts off a thread.
+const int WaitCeilingMs = NetTest::EventCeilingMs;
 
 // A game object whose network record is its identity and position, and whose
 // sync record is its position.
@@ -150,7 +157,7 @@ public:
         return result;
     }
     // Polls `done` on the layer's thread until it holds or the time passes.
-    bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000);
+    bool WaitFor(const std::function<bool()>& done, int milliseconds = WaitCeilingMs);
     void Stop();
 
 private:
@@ -172,7 +179,7 @@ const float FrameSeconds = 1.0f / 60.0f;
 // One frame of a layer run on the test's thread.
 void Frame(Lumora::LumNet& net);
 // Frames until `done` holds or the time passes; true when it held.
-bool FramesUntil(Lumora::LumNet& net, const std::function<bool()>& done, int milliseconds = 5000);
+bool FramesUntil(Lumora::LumNet& net, const std::function<bool()>& done, int milliseconds = WaitCeilingMs);
 // Frames for about that long.
 void FramesFor(Lumora::LumNet& net, int milliseconds);
 
@@ -180,8 +187,14 @@ void FramesFor(Lumora::LumNet& net, int milliseconds);
 std::uint16_t FreeBroadcastPort();
 
 // The layer started as the game starts it, on the test's broadcast port.
+// A host's frames pump its events, waiting up to `pumpIdleMs` by the core
+// clock for more when none is queued: a host on a clock that stands still
+// between a test's moves pumps with 0, or its frames would not end.
 bool StartHost(Lumora::LumNet& net, int logSlot, std::uint16_t broadcastPort, const char* sessionName = "host",
-               const char* password = "");
+               const char* password = "", std::int32_t pumpIdleMs = 3);
+// A client's join waits for its reply up to WaitCeilingMs (its session's
+// receive time-out): what a test asks of a join is its answer, never how
+// soon it came.
 bool StartClient(Lumora::LumNet& net, int logSlot, std::uint16_t broadcastPort);
 
 // Ids of the players of "All_Players" in list order.
@@ -204,7 +217,7 @@ public:
     void Drain(int milliseconds = 20);
     // Payloads of the frames of that id that arrived so far, in order.
     std::vector<std::string> Received(std::uint32_t messageId);
-    bool WaitFor(std::uint32_t messageId, std::size_t count, int milliseconds = 3000);
+    bool WaitFor(std::uint32_t messageId, std::size_t count, int milliseconds = WaitCeilingMs);
     // Forgets every frame received so far.
     void Forget();
     int StreamSocket() const { return m_Stream.load(); }
@@ -250,6 +263,7 @@ private:
     Network::NetAddress m_Address;
     std::int32_t m_HostId;
     int m_Listener = -1;
+    std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
     std::string m_JoinRequest;
 };
@@ -271,18 +285,24 @@ public:
     // Sends a join request (password, a record with id 0) and waits for the
     // reply, at most that long; the value it carries, or 0 when none came.
     std::int32_t Join(const char* name, const char* password = "", bool claimHost = false,
-                      const Network::NetAddress* claimedAddress = nullptr, int milliseconds = 3000);
+                      const Network::NetAddress* claimedAddress = nullptr, int milliseconds = WaitCeilingMs);
+    // Join in two steps, for a test that sends its join at once and waits
+    // for the reply later: the request, then the reply to the last request
+    // sent (its value, or 0 when none came within the time).
+    bool SendJoinRequest(const char* name, const char* password = "", bool claimHost = false,
+                         const Network::NetAddress* claimedAddress = nullptr);
+    std::int32_t JoinReply(int milliseconds = WaitCeilingMs);
 
 private:
     Network::NetAddress m_Host;
     Network::NetAddress m_Address;
+    // Replies received before the last request was sent.
+    std::size_t m_RepliesBefore = 0;
 };
 
-// A raw client's join, waiting as long as a loaded host may need.
-std::int32_t JoinPatiently(RawClient& client, const char* name, int milliseconds = 30000);
 // A raw client reads what the host sends until the host ends the stream in
 // order; false when the time passes first or the stream is reset.
-bool ReadsToTheEnd(RawClient& client, int milliseconds = 30000);
+bool ReadsToTheEnd(RawClient& client, int milliseconds = WaitCeilingMs);
 
 // Hand-built payload pieces.
 std::string Int(std::int32_t value);
@@ -297,8 +317,13 @@ std::int32_t IntOf(const std::string& bytes, std::size_t offset = 0);
 struct HostPeer
 {
     static const int LogSlot = 0;
+    // Its join time-out unless the test sets another: far beyond any test,
+    // so that a peer that connects early and asks later, or whose steps a
+    // loaded machine puts off, is never closed for it. Tests about the
+    // time-out set their own.
+    static const std::uint32_t LongJoinTimeOutMs = 600000;
 
-    explicit HostPeer(const char* levelName = "L1") : game(levelName) {}
+    explicit HostPeer(const char* levelName = "L1") : game(levelName) { net.SetJoinTimeOut(LongJoinTimeOutMs); }
     // Starts as host, names the network "duskvale-test", hosts (advertising to
     // 127.255.255.255 every 0.25 s) and starts the thread.
     bool Open(std::uint16_t broadcastPort, std::int32_t maxPlayers = 4, const char* password = "",
@@ -307,6 +332,11 @@ struct HostPeer
     // owner (the host's own player for 0). Its object number.
     std::int32_t NetworkBox(float x, float y, std::int32_t ownerId, Core::SmartPointer<Box>& box);
     EventLog& Log() { return EventLog::Slot(LogSlot); }
+    // Once everything its network thread queued so far has reached its
+    // game; false when the queue never emptied.
+    bool WaitUntilDispatched();
+    // Its frames' pump wait when nothing is queued (StartHost).
+    std::int32_t pumpIdleMs = 3;
 
     StubGame game;
     Lumora::LumNet net;

@@ -90,12 +90,13 @@ std::vector<SeenEvent> OfKind(EventLog& log, int kind)
 }
 
 // The other side ends the stream with nothing more to read, and no reset,
-// well before the host's join time-out would.
+// within the wait's ceiling: far before the join time-out of a HostPeer,
+// which would close it too.
 bool EndsCleanly(int socket)
 {
     pollfd entry{socket, POLLIN, 0};
     char byte;
-    return poll(&entry, 1, 3000) == 1 && recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
+    return poll(&entry, 1, WaitCeilingMs) == 1 && recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 bool SortedByUnsignedId(const std::vector<std::int32_t>& ids)
@@ -290,10 +291,9 @@ TEST_F(NetSessions, ABrowsingClientListsAnAdvertisedSessionUntilItsAdvertisement
     Host host;
     ASSERT_TRUE(host.Open(port, 6, "", "the session"));
 
-    // Advertisements every 0.25 s, the first at once.
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(FramesUntil(client.net, [&]() { return !client.net.GetDiscoveredSessions().empty(); }, 1000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Advertisements every 0.25 s (the socket engine's tests show the first
+    // goes out at once).
+    ASSERT_TRUE(FramesUntil(client.net, [&]() { return !client.net.GetDiscoveredSessions().empty(); }));
     const Lumora::LumBroadcast session = client.net.GetDiscoveredSessions()[0];
     EXPECT_EQ("the session", session.GetHostName());
     EXPECT_EQ("duskvale-test", session.GetNetworkID());
@@ -304,20 +304,25 @@ TEST_F(NetSessions, ABrowsingClientListsAnAdvertisedSessionUntilItsAdvertisement
     EXPECT_EQ(1u, client.net.GetDiscoveredSessions().size()) << "repeated advertisements replace the entry";
 
     host.thread->Call([&]() { ASSERT_TRUE(host.net.Stop()); });
-    // One frame may still pump an advertisement that was under way; from
-    // then on the entry ages by each frame's time and goes at 0.5 s.
-    Frame(client.net);
+    // Advertisements the host sent before it stopped may still be read, late
+    // on a loaded machine: each refreshes the entry, whose age starts again
+    // at 0 in that frame. From the last one the entry ages by each frame's
+    // time and goes at 0.5 s.
     const int framesToTimeOut = int(0.5f / FrameSeconds + 0.5f);
     int frames = 0;
     float oldest = 0.0f;
-    while (!client.net.GetDiscoveredSessions().empty() && frames <= framesToTimeOut + 1)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
+    while (!client.net.GetDiscoveredSessions().empty() && frames <= framesToTimeOut + 1 &&
+           std::chrono::steady_clock::now() < deadline)
     {
         oldest = client.net.GetDiscoveredSessions()[0].GetAge();
+        if (oldest == 0.0f)
+            frames = 0;
         Frame(client.net);
         ++frames;
     }
     EXPECT_TRUE(client.net.GetDiscoveredSessions().empty());
-    EXPECT_LE(frames, framesToTimeOut + 1);
+    EXPECT_LE(frames, framesToTimeOut + 1) << "frames since the last advertisement was read";
     EXPECT_LT(oldest, client.net.GetBroadcastTimeOut());
 }
 
@@ -340,19 +345,30 @@ TEST_F(NetSessions, TextsReachTheirAddresseesAndGroupsLiveOnTheHost)
                 senders.push_back(event.senderId);
         return senders;
     };
-    const auto pumpClients = [&](int milliseconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            Frame(a.net);
+    // Once every side has what was sent before the marker: a's text reaches
+    // the host behind all that a sent before it, and the host's, sent once
+    // it had a's, reaches each client behind all that the host passed on or
+    // sent before it (a stream delivers in order).
+    const auto settled = [&](const std::string& marker) {
+        const auto fromHost = [&](EventLog& log) {
+            const std::vector<std::int32_t> senders = textsOn(log, marker);
+            return std::find(senders.begin(), senders.end(), host.playerId) != senders.end();
+        };
+        if (!a.net.SendTextMessage(true, marker.c_str(), false) ||
+            !host.thread->WaitFor([&]() { return !textsOn(host.Log(), marker).empty(); }) ||
+            !host.thread->Get<bool>([&]() { return host.net.SendTextMessage(true, marker.c_str(), false); }))
+            return false;
+        // b's frames run beside a's.
+        return FramesUntil(a.net, [&]() {
             Frame(b.net);
-        }
+            return fromHost(a.Log()) && fromHost(b.Log());
+        });
     };
 
     // To all, from the host (echoed) and from a client (echoed, passed on).
     EXPECT_TRUE(host.thread->Get<bool>([&]() { return host.net.SendTextMessage(true, "from host", true); }));
     EXPECT_TRUE(a.net.SendTextMessage(true, "from a", true));
-    pumpClients(300);
+    ASSERT_TRUE(settled("settled 1"));
     EXPECT_EQ(std::vector<std::int32_t>{host.playerId}, textsOn(host.Log(), "from host"));
     EXPECT_EQ(std::vector<std::int32_t>{host.playerId}, textsOn(a.Log(), "from host"));
     EXPECT_EQ(std::vector<std::int32_t>{host.playerId}, textsOn(b.Log(), "from host"));
@@ -389,7 +405,7 @@ TEST_F(NetSessions, TextsReachTheirAddresseesAndGroupsLiveOnTheHost)
     // Texts to a group reach its members only.
     EXPECT_TRUE(a.net.SendTextMessageToGroup(true, "to host group", withHost, false));
     EXPECT_TRUE(a.net.SendTextMessageToGroup(true, "to b group", withoutHost, false));
-    pumpClients(300);
+    ASSERT_TRUE(settled("settled 2"));
     EXPECT_EQ(std::vector<std::int32_t>{a.Id()}, textsOn(host.Log(), "to host group"));
     EXPECT_TRUE(textsOn(b.Log(), "to host group").empty());
     EXPECT_TRUE(textsOn(host.Log(), "to b group").empty());
@@ -406,7 +422,7 @@ TEST_F(NetSessions, TextsReachTheirAddresseesAndGroupsLiveOnTheHost)
     // An empty group is refused and never announced.
     Core::SmartPointer<LumGroup> empty = LUMORA_NEW LumGroup("empty", nullptr);
     EXPECT_FALSE(a.net.CreateGroup(empty));
-    pumpClients(100);
+    ASSERT_TRUE(settled("settled 3"));
     EXPECT_EQ(groupsBefore - 1, host.thread->Get<std::size_t>([&]() { return host.net.GetGroups().size(); }));
     EXPECT_EQ(nullptr, a.net.QueryGroup(empty->GetID(), nullptr));
 }

@@ -116,6 +116,14 @@ TEST_F(NetBroadcast, EveryListenerHearsTheAdvertisementAtOnceThenOncePerInterval
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, double(heard - 1) * interval) << heard << " advertisements heard within " << elapsed << " ms";
+
+    // The first goes out at once: a sender that waited for its interval first
+    // would not be heard within a wait far shorter than that interval.
+    Lum_Session* once = OpenTestSession(manager, "once");
+    const std::uint16_t hourly = Advertise(once, 3600 * 1000, 5, "at once");
+    ASSERT_NE(0, hourly);
+    ASSERT_TRUE(PumpUntil(second, [&] { return !Heard(second, hourly).empty(); })) << "not heard at once";
+    EXPECT_EQ("at once", Heard(second, hourly)[0].payload);
 }
 
 TEST_F(NetBroadcast, ANewPayloadGoesOutWithTheSameMessageId)
