@@ -51,12 +51,14 @@ protected:
     }
 
     // Starts the engine with the given refill period and makes a stream of
-    // `blocks` half-second tone blocks, not yet playing; null on failure.
-    SoundSource* StartWithStream(std::uint32_t period, const std::string& name, int blocks, bool looping)
+    // `blocks` half-second tone blocks in `buffers` half-second buffers, not
+    // yet playing; null on failure.
+    SoundSource* StartWithStream(std::uint32_t period, const std::string& name, int blocks, bool looping,
+                                 std::uint32_t buffers = 2)
     {
         if (!m_Engine.Initialize(-1, period))
             return nullptr;
-        return m_Engine.CreateSource(m_Engine.CreateStream(WriteToneWav(name, blocks), 0.5f, 2), true, looping);
+        return m_Engine.CreateSource(m_Engine.CreateStream(WriteToneWav(name, blocks), 0.5f, buffers), true, looping);
     }
 
     AudioTest::TempDirectory m_Files;
@@ -65,40 +67,46 @@ protected:
 
 TEST_F(RefillThreadTest, StreamEndIsNoticedWithinTwoPassesOfTheStop)
 {
-    SoundSource* source = StartWithStream(GamePeriod, "end.wav", 3, false);
+    // Its three buffers hold the whole sound, so the device stops it at its
+    // end only. A stream that ran dry on the way would stop too, and the pass
+    // that sees that stop plays it again: it would still be active two passes
+    // later without a fault.
+    SoundSource* source = StartWithStream(GamePeriod, "end.wav", 3, false, 3);
     ASSERT_NE(source, nullptr);
 
     // Counted in passes from the moment the device stopped the source, not
     // in seconds: a starved machine puts the thread off, but a pass that
     // reads the state after the stop ends the stream. A stop is taken only
-    // when no pass ended between the two reads of the count around the state,
-    // so the count is the one at the stop or, for a stop seen late, a later
-    // one. A stream that ran dry on the way plays again, and its count starts
-    // anew at its end. A test thread put off past the whole window sees no
-    // stop, and has nothing to count.
+    // when no pass ended between the two reads of the count around the state:
+    // the pass running then may have read the state before the stop, and the
+    // one after it begins after the stop. The flag is read once the count has
+    // reached that pass, so the passes run while this thread was put off are
+    // not counted. A test thread put off past the whole window takes the stop
+    // late, or not at all, and finds the flag cleared.
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(m_Engine.PlaySource(source));
     bool stopped = false;
     std::uint64_t passesAtStop = 0;
-    while (m_Engine.IsSourceActive(source) && SecondsSince(start) < 60.0)
+    while (!stopped && m_Engine.IsSourceActive(source) && SecondsSince(start) < 60.0)
     {
-        const std::uint64_t before = m_Engine.GetPassCount();
+        passesAtStop = m_Engine.GetPassCount();
         ALint state = 0;
         alGetSourcei(source->GetALSource(), AL_SOURCE_STATE, &state);
-        if (state == AL_PLAYING)
-            stopped = false;
-        else if (!stopped && m_Engine.GetPassCount() == before)
-        {
-            stopped = true;
-            passesAtStop = before;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stopped = state != AL_PLAYING && m_Engine.GetPassCount() == passesAtStop;
+        if (!stopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Taken when the stop or the cleared flag was seen: neither comes before
+    // the sound has played out.
     const double elapsed = SecondsSince(start);
-    ASSERT_FALSE(m_Engine.IsSourceActive(source));
-    // The pass that was running when the device stopped, and the next.
     if (stopped)
-        EXPECT_LE(m_Engine.GetPassCount() - passesAtStop, 2u);
+    {
+        // The pass that was running when the device stopped, and the next.
+        while (m_Engine.GetPassCount() < passesAtStop + 2 && SecondsSince(start) < 60.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(m_Engine.GetPassCount(), passesAtStop + 2);
+    }
+    EXPECT_FALSE(m_Engine.IsSourceActive(source));
     // 1.5 s of sound cannot play out sooner (the mixer may run a few
     // milliseconds ahead of the clock).
     EXPECT_GE(elapsed, 1.45);

@@ -312,6 +312,11 @@ TEST(ThreadManager, DestroyingAManagerWhoseThreadsEndWaitsForThem)
     SleepRecord records[2];
     {
         PAL::ThreadManager manager;
+        // Threads that end are waited for however late they are scheduled:
+        // within the default budget a starved thread would be handed on (the
+        // stubborn threads above show that) and write its record after the
+        // test. The budget is a ceiling only a hang reaches.
+        manager.SetStopWaitBudget(30000);
         for (SleepRecord& record : records)
             ASSERT_NE(manager.CreateThread(&SleepLong, nullptr, &record), nullptr);
         for (SleepRecord& record : records)

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,22 +57,36 @@ struct JoinAttempt
     bool cutOff = false;    // its connection ended before any reply
 };
 
-// One raw connection that asks to join and waits for its reply or its end,
-// then closes (a player that joined leaves).
-JoinAttempt AskToJoin(const Network::NetAddress& server, const std::string& name)
+// A whole join sent at once on a raw connection; false when the send fell
+// short.
+bool SendJoin(int socket, const std::string& name)
+{
+    const std::string frame =
+        NetTest::Frame(Id::JoinRequest, Text("") + Record(0, false, NetTest::LocalAddressOf(socket), name));
+    return send(socket, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+}
+
+// Once every byte sent on a raw connection has reached the host's socket
+// (the host's system acknowledged it), whether or not the host took the
+// connection yet.
+bool InTheHostsSocket(int socket)
+{
+    return NetTest::WaitUntil(
+        [&]() {
+            int unacknowledged = 0;
+            return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        },
+        Ceiling);
+}
+
+// A raw connection that sent its join (`sent`: whole) waits for its reply or
+// its end, then closes (a player that joined leaves).
+JoinAttempt AwaitJoinReply(int socket, const std::string& name, bool sent)
 {
     JoinAttempt attempt;
     attempt.name = name;
-    const int socket = NetTest::RawTcpConnect(server);
-    if (socket < 0)
-    {
-        attempt.cutOff = true;
-        return attempt;
-    }
-    const std::string frame =
-        NetTest::Frame(Id::JoinRequest, Text("") + Record(0, false, NetTest::LocalAddressOf(socket), name));
     std::string bytes;
-    bool ended = send(socket, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size());
+    bool ended = !sent;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ceiling);
     while (!ended && attempt.reply == 0 && std::chrono::steady_clock::now() < deadline)
     {
@@ -88,6 +105,21 @@ JoinAttempt AskToJoin(const Network::NetAddress& server, const std::string& name
     attempt.cutOff = attempt.reply == 0 && ended;
     close(socket);
     return attempt;
+}
+
+// One raw connection that asks to join and waits for its reply or its end,
+// then closes.
+JoinAttempt AskToJoin(const Network::NetAddress& server, const std::string& name)
+{
+    const int socket = NetTest::RawTcpConnect(server);
+    if (socket < 0)
+    {
+        JoinAttempt attempt;
+        attempt.name = name;
+        attempt.cutOff = true;
+        return attempt;
+    }
+    return AwaitJoinReply(socket, name, SendJoin(socket, name));
 }
 
 // Once what the host read has reached its game: the names of the joins its
@@ -667,6 +699,18 @@ public:
         m_Thread.join();
     }
 
+    // Opens no connection until Resume, and gives up the connects in
+    // progress (one the host's listen queue dropped would be tried again
+    // later): the host's listen queue only empties meanwhile. Returns once
+    // the churn's thread has seen it.
+    bool Pause()
+    {
+        m_Paused = true;
+        const int asked = ++m_PausesAsked;
+        return NetTest::WaitUntil([&]() { return m_PausesSeen.load() >= asked; }, Ceiling);
+    }
+    void Resume() { m_Paused = false; }
+
     // Joins whose connection ended before their reply, by name.
     std::vector<std::string> Unanswered()
     {
@@ -856,14 +900,23 @@ private:
         for (;;)
         {
             const bool stopping = m_Stop.load();
+            // The pauses asked for are counted before the switch is read: a
+            // pause counted here has set the switch this pass sees.
+            const int pausesAsked = m_PausesAsked.load();
+            const bool paused = m_Paused.load();
             if (stopping && drainUntil == Clock::time_point::max())
                 drainUntil = Clock::now() + std::chrono::milliseconds(m_Drain.load());
             entries.clear();
             polled.clear();
             for (Slot& slot : m_Slots)
             {
-                if (slot.socket < 0 && !stopping)
+                if (slot.socket < 0 && !stopping && !paused)
                     Open(slot);
+                if (slot.socket >= 0 && paused && slot.connecting)
+                {
+                    close(slot.socket);
+                    Forget(slot);
+                }
                 // While stopping, only joins still waiting for their reply
                 // are kept.
                 if (slot.socket >= 0 && stopping && (slot.connecting || !slot.asked || slot.answered))
@@ -880,6 +933,8 @@ private:
                 entries.push_back(pollfd{slot.socket, short(slot.connecting ? POLLOUT : POLLIN), 0});
                 polled.push_back(&slot);
             }
+            if (paused)
+                m_PausesSeen = pausesAsked;
             if (stopping && (entries.empty() || Clock::now() >= drainUntil))
                 break;
             if (poll(entries.data(), entries.size(), PollWait()) <= 0)
@@ -912,9 +967,23 @@ private:
     std::atomic<int> m_Drain{0};
     std::atomic<int> m_Connections{0};
     std::atomic<int> m_Replies{0};
+    std::atomic<bool> m_Paused{false};
+    std::atomic<int> m_PausesAsked{0};
+    std::atomic<int> m_PausesSeen{0};
     std::mutex m_Mutex;
     std::vector<std::string> m_Unanswered;
 };
+
+// The connections waiting in a listening socket's queue for the host to take
+// them, as its system counts them; -1 when it cannot tell.
+int WaitingToBeTaken(int listener)
+{
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return -1;
+    return int(info.tcpi_unacked);
+}
 
 class NetAdmissionChurn : public ::testing::TestWithParam<ChurnCase>
 {};
@@ -927,16 +996,46 @@ TEST_P(NetAdmissionChurn, NewcomersJoinAndNoJoinReadIsClosedBeforeItsReply)
     host.Log().acceptJoins = churnCase.acceptJoins;
     const int bound = 4 + 4;
     const int newcomers = 12;
+    const int listener = NetTest::ListeningDescriptorAt(host.server.GetPort());
+    ASSERT_GE(listener, 0);
+    HeldAccepts accepts(host);
     // Each slot at most 20 connections a second.
     Churner churner(host.server, churnCase.churn, churnCase.twiceTheBound ? 2 * bound : bound, 50);
     // The churn holds the host at its bound before the first newcomer.
     ASSERT_TRUE(NetTest::WaitUntil([&]() { return churner.Connections() >= bound; }, Ceiling));
+    // Each newcomer is accepted with its join waiting, however long its
+    // thread is put off between its connect and its send: it connects and
+    // sends while the host's network thread is held past its accepts. The
+    // churn stops opening connections meanwhile, and the host has taken
+    // every one waiting in its listen queue, so that the queue has room for
+    // the newcomer while the thread is held. One newcomer at a time.
+    std::mutex placing;
     std::vector<JoinAttempt> arrived(newcomers);
     std::vector<std::thread> threads;
     for (int i = 0; i < newcomers; ++i)
     {
-        threads.emplace_back(
-            [&, i]() { arrived[std::size_t(i)] = AskToJoin(host.server, "newcomer" + std::to_string(i)); });
+        threads.emplace_back([&, i]() {
+            const std::string name = "newcomer" + std::to_string(i);
+            int socket = -1;
+            bool sent = false;
+            {
+                std::lock_guard<std::mutex> lock(placing);
+                const bool emptied =
+                    churner.Pause() && NetTest::WaitUntil([&]() { return WaitingToBeTaken(listener) == 0; }, Ceiling);
+                if (emptied && accepts.Hold())
+                {
+                    socket = NetTest::RawTcpConnect(host.server);
+                    sent = socket >= 0 && SendJoin(socket, name) && InTheHostsSocket(socket);
+                    accepts.Release();
+                }
+                churner.Resume();
+            }
+            JoinAttempt& attempt = arrived[std::size_t(i)];
+            if (socket >= 0)
+                attempt = AwaitJoinReply(socket, name, sent);
+            attempt.name = name;
+            attempt.cutOff = attempt.cutOff || socket < 0;
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     for (std::thread& thread : threads)
@@ -1009,10 +1108,13 @@ std::string JoinFrame(int socket, const std::string& name)
 // While the game is held: connection A, from 127.0.0.2, sends a whole join
 // (see JoinFrame) and resets once the host has read it; connection B takes
 // A's address and port at once and sends nothing, or, given a name, a whole
-// join of its own, which the host reads too. The game decides on A's join
-// after B came. B's socket, or -1.
+// join of its own, which the host reads too. B's own join is sent while the
+// host's network thread is held past its accepts (`accepts`, which such a
+// call needs): B is accepted with it waiting, so that it holds its place
+// however long the test is put off between B's connect and its send. The
+// game decides on A's join after B came. B's socket, or -1.
 int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, const std::string& name,
-                             const std::string& laterName = "")
+                             const std::string& laterName = "", HeldAccepts* accepts = nullptr)
 {
     const int asked = ConnectFrom(0, server);
     if (asked < 0)
@@ -1026,15 +1128,29 @@ int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, 
     // Closed, then the later connection accepted.
     if (!read || !held.Queued(1))
         return -1;
-    const int later = ConnectFrom(port, server);
-    if (later < 0)
-        return -1;
-    // Accepted, and its own join read.
-    const std::string laterFrame = laterName.empty() ? "" : JoinFrame(later, laterName);
-    if (!held.Queued(1) ||
-        (!laterName.empty() && (!NetTest::RawSendAll(later, laterFrame.data(), laterFrame.size()) || !held.Queued(1))))
+    if (laterName.empty())
     {
-        close(later);
+        const int later = ConnectFrom(port, server);
+        // Accepted.
+        if (later >= 0 && !held.Queued(1))
+        {
+            close(later);
+            return -1;
+        }
+        return later;
+    }
+    if (accepts == nullptr || !accepts->Hold())
+        return -1;
+    const int later = ConnectFrom(port, server);
+    const std::string laterFrame = later >= 0 ? JoinFrame(later, laterName) : "";
+    const bool sent =
+        later >= 0 && NetTest::RawSendAll(later, laterFrame.data(), laterFrame.size()) && InTheHostsSocket(later);
+    accepts->Release();
+    // The held thread's wake-up read, then B accepted and its join read.
+    if (!sent || !held.Queued(3))
+    {
+        if (later >= 0)
+            close(later);
         return -1;
     }
     return later;
@@ -1083,10 +1199,12 @@ TEST_P(NetStaleJoinAnswer, ReachesNoLaterConnectionOfTheSameAddressAndPort)
     // waits for its answer keeps its place that long.
     if (!laterName.empty())
         host.Log().joinDecisionMs = int(limit) + 200;
+    HeldAccepts accepts(host);
     HeldGame held(host);
     ASSERT_TRUE(held.Wait());
     const auto start = std::chrono::steady_clock::now();
-    const int later = ReplaceAJoinAtItsAddress(host.server, held, staleCase.readable ? "stale" : "", laterName);
+    const int later =
+        ReplaceAJoinAtItsAddress(host.server, held, staleCase.readable ? "stale" : "", laterName, &accepts);
     ASSERT_GE(later, 0);
     held.Release();
 
@@ -1316,12 +1434,16 @@ TEST_F(NetHostileLoad, AHostOfAHundredAnswersEveryPeer)
 // An idle hosted session, host and client, with their frames run as the game
 // runs them: each frame's event pump waits on a condition and the network
 // threads on their sockets, so the threads wake a few times a second, not
-// thousands. The game thread's own CPU time and the network threads' passes
-// are counted, which a loaded machine does not raise.
+// thousands. The game thread is seen by its voluntary context switches: a
+// pump that waits blocks about once, one that polls in short sleeps once a
+// step and one that spins never, and a loaded machine only preempts the
+// thread (which the kernel counts apart). The network threads' passes are set
+// against a time read before the first count and after the last, which a late
+// test thread only lengthens.
 TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
 {
-    // Pumps that wait 20 ms a frame when idle, so that a pump that spins
-    // would stand out whatever the machine's load.
+    // Pumps that wait 20 ms a frame when idle, so that a pump that spins or
+    // polls would stand out whatever the machine's load.
     const int pumpMs = 20;
     StubGame hostGame("L1");
     LumNet hostNet;
@@ -1335,11 +1457,11 @@ TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
     EventLog::Slot(1).Reset(&clientNet);
     ASSERT_TRUE(clientNet.Start(false, EventLog::CallbackOf(1), "", "", pumpMs, pumpMs, 60, port, 0));
 
+    const auto start = std::chrono::steady_clock::now();
     const std::uint64_t hostPasses = hostNet.GetSession()->GetNetworkPassCount();
     const std::uint64_t clientPasses = clientNet.GetSession()->GetNetworkPassCount();
-    const double cpuBefore = NetTest::ThreadCpuMilliseconds();
+    const long switchesBefore = NetTest::VoluntarySwitches();
     const int frames = 30;
-    const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; ++frame)
     {
         hostNet.UpdateInputs(FrameSeconds);
@@ -1347,17 +1469,27 @@ TEST_F(NetHostileLoad, AnIdleHostAndClientWaitOnTheirSockets)
         clientNet.UpdateInputs(FrameSeconds);
         clientNet.Update(FrameSeconds);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = NetTest::ThreadCpuMilliseconds() - cpuBefore;
-    // 60 idle pumps of 20 ms: a pump that spins would spend most of 1.2 s.
-    EXPECT_LT(cpu, 100.0) << cpu << " ms of CPU in " << seconds << " s of two idle layers' frames";
+    const long switches = NetTest::VoluntarySwitches() - switchesBefore;
+    const std::uint64_t passes = hostNet.GetSession()->GetNetworkPassCount() - hostPasses +
+                                 clientNet.GetSession()->GetNetworkPassCount() - clientPasses;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    // Every idle pump waits out its 20 ms, so the frames take at least 1.2 s.
+    const int pumps = 2 * frames;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(pumps * pumpMs)) << "the pumps returned before their idle time";
+    // Each idle pump blocks once on its condition, again only when an
+    // advertisement wakes it or a lock is held, and not at all only when its
+    // thread was kept off the processor for its whole idle time before it
+    // could wait: a pump that spins blocks in almost none, one that waits in
+    // 1 ms sleeps about 20 times.
+    EXPECT_GE(switches, long(pumps / 4)) << "the game thread blocked " << switches << " times in " << pumps
+                                         << " idle pumps: they spun";
+    EXPECT_LT(switches, long(4 * pumps)) << "the game thread blocked " << switches << " times in " << pumps
+                                         << " idle pumps: they polled";
     // The host's advertisements reach the browsing client four times a
     // second; beside them the network threads sleep.
-    const double passesPerSecond =
-        double(hostNet.GetSession()->GetNetworkPassCount() - hostPasses +
-               clientNet.GetSession()->GetNetworkPassCount() - clientPasses) /
-        std::max(seconds, 0.1);
-    EXPECT_LT(passesPerSecond, 100.0) << "polling would make about 1000 a second per thread";
+    EXPECT_LT(double(passes), 100.0 * seconds)
+        << passes << " passes in " << seconds << " s: polling would make about 1000 a second per thread";
     hostNet.Stop();
     clientNet.Stop();
 }

@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "Input_KeyTable.h"
@@ -17,6 +16,7 @@
 #include "Input_Mouse.h"
 #include "Input_MouseImp.h"
 #include "FakeInputSource.h"
+#include "GameTestSupport.h"
 #include "Lumora_Engines.h"
 #include "Lumora_NetObjectID.h"
 #include "Lumora_NetPayload.h"
@@ -27,6 +27,7 @@ namespace
 {
 
 using namespace NetSession;
+using GameTest::ManualClock;
 using Lumora::LumGroup;
 using Lumora::LumNet;
 using Lumora::LumPlayer;
@@ -195,6 +196,11 @@ TEST_F(NetMessageLayouts, TheHostSendsEachOfItsMessagesInItsLayout)
 
 TEST_F(NetMessageLayouts, TheHostActsOnEachClientMessageBuiltByHand)
 {
+    // The core clock moves only where the test moves it, so that the ping
+    // time the host takes is the step the test made; on a clock that stands
+    // still the host's pumps take what is queued and end.
+    ManualClock clock;
+    host.pumpIdleMs = 0;
     ASSERT_TRUE(OpenHost("pw"));
     RawClient a(server);
     RawClient b(server);
@@ -276,6 +282,9 @@ TEST_F(NetMessageLayouts, TheHostActsOnEachClientMessageBuiltByHand)
     }
     {
         SCOPED_TRACE("14 keyboard state, 15 mouse state");
+        // A remote key reads as down from the pump that applied its state to
+        // the next UpdateInputs: the host's own thread looks at the end of
+        // each frame, after that frame's pump.
         struct Seen
         {
             bool pressed = false;
@@ -283,20 +292,15 @@ TEST_F(NetMessageLayouts, TheHostActsOnEachClientMessageBuiltByHand)
             std::int32_t y = 0;
         };
         Seen seen;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
-        while (!(seen.pressed && seen.x == 321) && std::chrono::steady_clock::now() < deadline)
-        {
-            c.SendDatagram(Id::KeyboardState, Int(aId) + KeyEntry('A', 1));
-            c.SendDatagram(Id::MouseState, Int(aId) + MouseBytes(321, 123));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            seen = hostThread->Get<Seen>([&]() {
-                Seen now;
-                LumPlayer* player = host.net.QueryPlayer(aId);
-                now.pressed = player->GetKeyboard()->IsPressed(Input::Key_A);
-                player->GetMouse()->GetPositionXY(now.x, now.y);
-                return now;
-            });
-        }
+        hostThread->AfterEachFrame([&]() {
+            LumPlayer* player = host.net.QueryPlayer(aId);
+            seen.pressed = seen.pressed || player->GetKeyboard()->IsPressed(Input::Key_A);
+            player->GetMouse()->GetPositionXY(seen.x, seen.y);
+        });
+        EXPECT_TRUE(c.SendDatagram(Id::KeyboardState, Int(aId) + KeyEntry('A', 1)));
+        EXPECT_TRUE(c.SendDatagram(Id::MouseState, Int(aId) + MouseBytes(321, 123)));
+        hostThread->WaitFor([&]() { return seen.pressed && seen.x == 321; });
+        hostThread->AfterEachFrame(nullptr);
         EXPECT_TRUE(seen.pressed);
         EXPECT_EQ(321, seen.x);
         EXPECT_EQ(123, seen.y);
@@ -307,18 +311,34 @@ TEST_F(NetMessageLayouts, TheHostActsOnEachClientMessageBuiltByHand)
         EXPECT_TRUE(c.WaitFor(Id::WorldSnapshot, 1));
         EXPECT_EQ(0.0, hostThread->Get<double>([&]() { return host.net.QueryPlayer(aId)->GetPingTime(); }))
             << "no answer yet";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
-        double ping = 0.0;
-        while (ping <= 0.0 && std::chrono::steady_clock::now() < deadline)
+        ASSERT_TRUE(c.WaitFor(Id::Ping, 1)) << "the host pings each frame";
+
+        // The host times an answer from its latest ping, sent at the start of
+        // the frame whose pump reads the answer. With its game held, data and
+        // the answer wait in its queue in the order they left one socket; in
+        // the next frame the ping goes at the clock's time, the report of the
+        // data moves the clock on, and the answer follows in the same pump.
+        // The pings of earlier frames went at an earlier time.
+        ManualClock::now += 100.0;
+        const double step = 3.0;
+        EventLog::Slot(HostLog).OnRecorded(NetMessage::DataMessage, [step]() { ManualClock::now += step; });
         {
-            ASSERT_TRUE(c.WaitFor(Id::Ping, 1));
-            c.Forget();
-            c.SendDatagram(Id::PingAnswer, Int(aId));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ping = hostThread->Get<double>([&]() { return host.net.QueryPlayer(aId)->GetPingTime(); });
+            HeldGame held(host);
+            ASSERT_TRUE(held.Wait());
+            ASSERT_TRUE(c.SendDatagram(Id::Data, Int(aId) + Int(LumNet::AllPlayersTarget) + Int(9) + Int(4) + "tick"));
+            ASSERT_TRUE(c.SendDatagram(Id::PingAnswer, Int(aId)));
+            ASSERT_TRUE(held.Queued(2));
         }
-        EXPECT_GT(ping, 0.0);
-        EXPECT_LT(ping, 5000.0);
+        // Once the frame that reported the data has ended.
+        ASSERT_TRUE(hostThread->WaitFor([&]() {
+            for (const SeenEvent& event : EventLog::Slot(HostLog).Events())
+                if (event.kind == NetMessage::DataMessage && event.data == "tick")
+                    return true;
+            return false;
+        }));
+        EventLog::Slot(HostLog).OnRecorded(NetMessage::DataMessage, nullptr);
+        EXPECT_EQ(step, hostThread->Get<double>([&]() { return host.net.QueryPlayer(aId)->GetPingTime(); }))
+            << "from the frame's ping to the answer";
     }
     hostThread->Stop();
 }

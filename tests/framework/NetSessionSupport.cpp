@@ -141,6 +141,15 @@ void EventLog::Reset(Lumora::LumNet* layer)
     acceptJoins = true;
     joinDecisionMs = 0;
     m_ListenedAgain = false;
+    m_ActionKind = -1;
+    m_Action = nullptr;
+}
+
+void EventLog::OnRecorded(int kind, const std::function<void()>& action)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ActionKind = action ? kind : -1;
+    m_Action = action;
 }
 
 bool EventLog::Record(Lumora::NetMessage* message)
@@ -193,10 +202,15 @@ bool EventLog::Record(Lumora::NetMessage* message)
     const bool clientLeft = seen.kind == Lumora::NetMessage::SessionLeft && layer != nullptr && !layer->IsServer();
     if (clientLeft)
         layer->RemoveAllNetObjects();
+    std::function<void()> action;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Events.push_back(seen);
+        if (seen.kind == m_ActionKind)
+            action = m_Action;
     }
+    if (action)
+        action();
     if (clientLeft)
         m_ListenedAgain = layer->ListenForBroadcasts();
     if (seen.kind != Lumora::NetMessage::JoinRequest)
@@ -258,6 +272,8 @@ void LayerThread::Run()
         lock.unlock();
         m_Net.UpdateInputs(FrameSeconds);
         m_Net.Update(FrameSeconds);
+        if (m_AfterFrame)
+            m_AfterFrame();
         lock.lock();
         m_Wake.wait_for(lock, std::chrono::milliseconds(12), [this]() { return m_Stop || !m_Tasks.empty(); });
     }
@@ -291,6 +307,11 @@ bool LayerThread::WaitFor(const std::function<bool()>& done, int milliseconds)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void LayerThread::AfterEachFrame(const std::function<void()>& hook)
+{
+    Call([&]() { m_AfterFrame = hook; });
 }
 
 void LayerThread::Stop()

@@ -121,6 +121,11 @@ public:
     std::size_t Count(int kind);
     // Whether the listener opened again after a session left.
     bool ListenedAgain() const { return m_ListenedAgain.load(); }
+    // Runs `action` on the reporting thread right after each event of that
+    // kind is recorded, inside the dispatch that reported it: a step of the
+    // test at a known point of the layer's pump. An empty action removes it;
+    // Reset does too.
+    void OnRecorded(int kind, const std::function<void()>& action);
 
     std::atomic<bool> acceptJoins{true};
     // How long the game takes over each join it is asked about (ms).
@@ -134,6 +139,8 @@ private:
     std::mutex m_Mutex;
     std::vector<SeenEvent> m_Events;
     Lumora::LumNet* m_Layer = nullptr;
+    int m_ActionKind = -1;
+    std::function<void()> m_Action;
     std::atomic<bool> m_ListenedAgain{false};
 };
 
@@ -158,6 +165,13 @@ public:
     }
     // Polls `done` on the layer's thread until it holds or the time passes.
     bool WaitFor(const std::function<bool()>& done, int milliseconds = WaitCeilingMs);
+    // Runs `hook` on the layer's thread at the end of each frame, right after
+    // Update: the frame's events have reached the layer and the next
+    // UpdateInputs has not yet cleared its remote keyboards, so the hook sees
+    // what a message set for that frame however late the test's own thread
+    // looks. An empty hook removes it; a test removes its hook before what
+    // the hook touches goes.
+    void AfterEachFrame(const std::function<void()>& hook);
     void Stop();
 
 private:
@@ -168,6 +182,8 @@ private:
     std::condition_variable m_Wake;
     std::condition_variable m_Done;
     std::deque<std::function<void()>*> m_Tasks;
+    // Touched on the layer's thread only (set through Call).
+    std::function<void()> m_AfterFrame;
     std::uint64_t m_Finished = 0;
     std::uint64_t m_Posted = 0;
     bool m_Stop = false;

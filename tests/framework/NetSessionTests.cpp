@@ -511,10 +511,13 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
     ASSERT_TRUE(keyboard->IsPressed(Input::Key_A));
 
     // Between the host's pump and its next UpdateInputs the key is down;
-    // UpdateInputs clears it until the next keyboard message. Each frame sends
-    // the keyboard, then the pointer, so the host may see the key with the
+    // UpdateInputs clears it until the next keyboard message. The host's own
+    // thread looks at the end of each frame, inside that window, and keeps
+    // the last frame that held the key. Each client frame sends the
+    // keyboard, then the pointer, so the host may hold the key with the
     // pointer of an earlier frame (the first update may not have taken the
-    // cursor yet): wait until the host holds the key with the client's pointer.
+    // cursor yet): the client runs frames until the host held the key with
+    // the client's pointer.
     struct Seen
     {
         bool pressed = false;
@@ -522,30 +525,28 @@ TEST_F(NetSessions, AClientsInputDrivesItsPlayersDevicesOnTheHost)
         std::int32_t x = -1;
         std::int32_t y = -1;
     };
+    Seen onHost;
+    host.thread->AfterEachFrame([&]() {
+        LumPlayer* player = host.net.QueryPlayer(id);
+        if (player == nullptr || player->GetKeyboard() == nullptr || !player->GetKeyboard()->IsPressed(Input::Key_A))
+            return;
+        onHost.pressed = true;
+        player->GetMouse()->GetPositionXY(onHost.x, onHost.y);
+        host.net.UpdateInputs(FrameSeconds);
+        onHost.clearedAfter = !player->GetKeyboard()->AnyKey();
+    });
     Seen seen;
     std::int32_t clientX = 0;
     std::int32_t clientY = 0;
     const auto agrees = [&]() { return seen.pressed && seen.x == clientX && seen.y == clientY; };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs);
     while (!agrees() && std::chrono::steady_clock::now() < deadline)
     {
         clientFrame();
         mouse->GetPositionXY(clientX, clientY);
-        seen = host.thread->Get<Seen>([&]() {
-            Seen now;
-            LumPlayer* player = host.net.QueryPlayer(id);
-            if (player == nullptr || player->GetKeyboard() == nullptr)
-                return now;
-            now.pressed = player->GetKeyboard()->IsPressed(Input::Key_A);
-            player->GetMouse()->GetPositionXY(now.x, now.y);
-            if (now.pressed)
-            {
-                host.net.UpdateInputs(FrameSeconds);
-                now.clearedAfter = !player->GetKeyboard()->AnyKey();
-            }
-            return now;
-        });
+        seen = host.thread->Get<Seen>([&]() { return onHost; });
     }
+    host.thread->AfterEachFrame(nullptr);
     EXPECT_TRUE(seen.pressed);
     EXPECT_TRUE(seen.clearedAfter);
     EXPECT_NE(0, clientX);

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -84,52 +85,120 @@ protected:
         return false;
     }
 
-    // What a peer reads until the stream ends or is reset, 20 s at most:
-    // all it can at once, or a KiB each millisecond.
+    // A peer that goes on sending after its request, from its own thread
+    // until stopped: the bytes of one long frame, which never ends, a few
+    // KiB each millisecond.
+    class KeepSending
+    {
+    public:
+        explicit KeepSending(int peer)
+        {
+            m_Thread = std::thread([this, peer]() {
+                std::string header(Network::FrameHeaderSize, '\0');
+                Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]), 90);
+                Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[4]), Network::MaxFrameSize);
+                send(peer, header.data(), header.size(), MSG_NOSIGNAL);
+                const std::string chunk(4096, 's');
+                for (int i = 0; i < 900 && !m_Stop.load(); ++i)
+                {
+                    if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                        break;
+                    m_Sent.fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                m_Done = true;
+            });
+        }
+        ~KeepSending() { Stop(); }
+        KeepSending(const KeepSending&) = delete;
+        KeepSending& operator=(const KeepSending&) = delete;
+
+        void Stop()
+        {
+            m_Stop = true;
+            if (m_Thread.joinable())
+                m_Thread.join();
+        }
+        // Chunks sent so far; whether it sends no more (its frame's bytes
+        // spent, a send failed, or stopped).
+        int Sent() const { return m_Sent.load(); }
+        bool Done() const { return m_Done.load(); }
+
+    private:
+        std::atomic<bool> m_Stop{false};
+        std::atomic<bool> m_Done{false};
+        std::atomic<int> m_Sent{0};
+        std::thread m_Thread;
+    };
+
+    // The last bytes of an answer that a peer taking them late leaves
+    // unread: more than its small receive buffer holds, so that they wait
+    // in the host's system, unacknowledged, once the rest has left the
+    // connection's record.
+    static constexpr std::size_t LateTailBytes = 32 * 1024;
+
+    // Returns once the host's network thread has looked again at the
+    // connections, with what their peers have not taken left as it is: it
+    // has made a pass that sends the rest of a record into its socket, one
+    // that finds the record empty and one that makes a close it queued then.
+    // A peer that goes on sending has sent again since: had the host closed
+    // with bytes unacknowledged, its system has reset the stream.
+    bool HostLooksAgain(const KeepSending* sender)
+    {
+        const std::uint64_t passes = host->GetNetworkPassCount();
+        if (!WaitUntil([&] { return host->GetNetworkPassCount() >= passes + 4; }))
+            return false;
+        if (sender == nullptr)
+            return true;
+        const int sent = sender->Sent();
+        return WaitUntil([&] { return sender->Sent() > sent || sender->Done(); });
+    }
+
+    // What a peer reads until the stream ends or is reset, or nothing comes
+    // for EventCeilingMs (a test that fails): all it can at once. A peer
+    // that takes the tail late, given the size it is sent (its answer),
+    // leaves the last LateTailBytes of it unread until the host has looked
+    // again (HostLooksAgain), then takes the rest: its pace is set by the
+    // host's passes, not by how soon its own thread runs.
     struct Reading
     {
         std::string bytes;
         bool ended = false;
         bool reset = false;
     };
-    static Reading ReadToEnd(int peer, bool slowly = false)
+    Reading ReadToEnd(int peer, std::size_t tailLateOf = 0, const KeepSending* sender = nullptr)
     {
         Reading reading;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!reading.ended && !reading.reset && std::chrono::steady_clock::now() < deadline)
+        const std::size_t before = tailLateOf > LateTailBytes ? tailLateOf - LateTailBytes : 0;
+        bool looked = tailLateOf == 0;
+        auto lastByte = std::chrono::steady_clock::now();
+        while (!reading.ended && !reading.reset)
         {
+            if (!looked && reading.bytes.size() >= before)
+            {
+                looked = true;
+                EXPECT_TRUE(HostLooksAgain(sender)) << "the host's network thread made no passes";
+                lastByte = std::chrono::steady_clock::now();
+            }
             pollfd entry{peer, POLLIN, 0};
             if (poll(&entry, 1, 100) != 1)
+            {
+                if (std::chrono::steady_clock::now() - lastByte > std::chrono::milliseconds(EventCeilingMs))
+                    break;
                 continue;
+            }
             char buffer[65536];
-            const ssize_t got = recv(peer, buffer, slowly ? 1024 : sizeof(buffer), MSG_DONTWAIT);
-            if (slowly)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const std::size_t size = looked ? sizeof(buffer) : std::min(sizeof(buffer), before - reading.bytes.size());
+            const ssize_t got = recv(peer, buffer, size, MSG_DONTWAIT);
             if (got > 0)
+            {
                 reading.bytes.append(buffer, std::size_t(got));
+                lastByte = std::chrono::steady_clock::now();
+            }
             reading.ended = got == 0;
             reading.reset = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
         }
         return reading;
-    }
-
-    // A peer that goes on sending after its request, until `stop`: the
-    // bytes of one long frame, a few KiB each millisecond.
-    static std::thread KeepSending(int peer, const std::atomic<bool>& stop)
-    {
-        return std::thread([peer, &stop]() {
-            std::string header(Network::FrameHeaderSize, '\0');
-            Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[0]), 90);
-            Network::WriteFrameWord(reinterpret_cast<std::uint8_t*>(&header[4]), Network::MaxFrameSize);
-            send(peer, header.data(), header.size(), MSG_NOSIGNAL);
-            const std::string chunk(4096, 's');
-            for (int i = 0; i < 900 && !stop.load(); ++i)
-            {
-                if (send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
     }
 
     // A stream socket on 127.0.0.2 at the port (0: one the system picks,
@@ -378,11 +447,20 @@ TEST_F(NetHostilePeer, AFloodFillsTheQueueToItsBoundAndCountsWhatIsDropped)
     std::uint16_t port = 0;
     const int peer = RawUdpSocket(port);
     const std::string datagram = Frame(1, "x");
-    // Nobody pumps while the flood comes.
-    for (int i = 0; i < 100000; ++i)
-        RawSendTo(peer, datagram.data(), datagram.size(), server);
-    ASSERT_TRUE(WaitUntil([&] { return host->GetDroppedDatagrams() > 0; }, 10000));
+    // Nobody pumps while the flood comes. It lasts until the host has
+    // dropped a datagram at the queue's bound (or has queued past the
+    // bound), however slowly its network thread takes the datagrams: what
+    // its socket cannot hold meanwhile the system drops, and more follow.
+    const auto floodEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(EventCeilingMs);
+    while (host->GetDroppedDatagrams() == 0 &&
+           host->GetDispatcher().GetQueuedCount() <= Network::Lum_Event_Dispatcher::MaxQueuedEvents &&
+           std::chrono::steady_clock::now() < floodEnds)
+    {
+        for (int i = 0; i < 64; ++i)
+            RawSendTo(peer, datagram.data(), datagram.size(), server);
+    }
     EXPECT_EQ(Network::Lum_Event_Dispatcher::MaxQueuedEvents, host->GetDispatcher().GetQueuedCount());
+    ASSERT_LT(0u, host->GetDroppedDatagrams());
 
     // The flood holds the queue, not another source's share of it: a quiet
     // connection's frame still goes in, and the connection stays.
@@ -618,15 +696,16 @@ TEST_F(NetHostilePeer, ARequestThatArrivedWholeIsAnsweredPastItsAdmissionTime)
 // does not take its answer is closed one admission time after the refusal.
 TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
 {
-    // Wide: a peer that takes its answer has it long before the time-out
-    // runs out, however busy the machine.
-    const std::uint32_t limit = 2000;
+    const std::uint32_t limit = 300;
     host->SetAdmissionTimeOut(limit);
     host->SetAdmissionRequestId(1);
+    // The frame a peer goes on sending never ends: only the admission time
+    // and the refusals close connections here.
+    host->SetMidFrameTimeOut(600000);
     enum PeerReads
     {
         AllItCan,
-        Slowly, // a KiB each millisecond
+        TailLate, // see ReadToEnd
         OnceClosed,
     };
     struct Row
@@ -643,12 +722,14 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
         // The host's socket takes the whole answer, which waits there for the
         // peer to take it; data that came after the host closed would make
         // its system reset the stream and drop it.
-        {"an answer the socket holds, read slowly by a peer that goes on sending", 16 * 1024, 256 * 1024, false, true,
-         Slowly},
+        {"an answer the socket holds, taken late by a peer that goes on sending", 16 * 1024, 256 * 1024, false, true,
+         TailLate},
         {"an answer the peer does not take", 256 * 1024, 4096, true, false, OnceClosed},
     };
-    // Every row's peer connects and asks at once, then waits together past
-    // the admission time; the owner refuses them one after another.
+    // Every row's peer connects and asks before the host accepts any: each
+    // request is in the host's socket when its connection's admission time
+    // starts. Then they wait together past the admission time, and the
+    // owner refuses them one after another.
     struct Peer
     {
         int socket = -1;
@@ -656,68 +737,81 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
         Network::Lum_Channel* record = nullptr;
     };
     Peer peers[std::size(rows)];
+    {
+        HeldHost held(*this);
+        ASSERT_TRUE(held.Wait());
+        for (Peer& peer : peers)
+        {
+            // The peer's receive buffer is small and it reads late.
+            const int small = 4096;
+            peer.socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            setsockopt(peer.socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+            ASSERT_TRUE(ConnectAndSend(peer.socket, Frame(1, "join")));
+        }
+    }
+    ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == std::size(rows); }));
     for (std::size_t i = 0; i < std::size(rows); ++i)
     {
         SCOPED_TRACE(rows[i].what);
-        // The peer's receive buffer is small and it reads late.
-        const int small = 4096;
         Peer& peer = peers[i];
-        peer.socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        setsockopt(peer.socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-        ASSERT_TRUE(ConnectTo(peer.socket));
-        ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == i + 1; }));
-        const SeenEvent accepted = Recorder::Get().Events(host, Network::ConnectionAccepted).back();
-        peer.connection = accepted.connection;
-        peer.record = accepted.record;
+        peer.connection = ConnectionOf(host, peer.socket);
+        ASSERT_NE(Network::NoConnection, peer.connection);
+        const NetAddress address = LocalAddressOf(peer.socket);
+        for (const SeenEvent& request : Data(2))
+        {
+            if (request.address.SamePeer(address))
+            {
+                EXPECT_EQ(peer.connection, request.connection);
+            }
+        }
+        for (const SeenEvent& accepted : Recorder::Get().Events(host, Network::ConnectionAccepted))
+        {
+            if (accepted.connection == peer.connection)
+                peer.record = accepted.record;
+        }
+        ASSERT_NE(nullptr, peer.record);
         setsockopt(peer.record->socket, SOL_SOCKET, SO_SNDBUF, &rows[i].hostSendBuffer, sizeof(rows[i].hostSendBuffer));
-        const std::string request = Frame(1, "join");
-        ASSERT_TRUE(RawSendAll(peer.socket, request.data(), request.size()));
-        ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == i + 1; }));
-        EXPECT_EQ(peer.connection, Data(2).back().connection);
     }
     // The owner decides long after the admission time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(limit + 500));
-    PumpUntil(
-        host, [] { return false; }, 50);
+    ASSERT_TRUE(PassAnAdmissionTime());
     for (const Peer& peer : peers)
+    {
         ASSERT_TRUE(StillOpen(peer.socket)) << "closed before its answer";
-    EXPECT_EQ(0u, Closed());
+        EXPECT_FALSE(ClosedReported(peer.connection));
+    }
 
     for (std::size_t i = 0; i < std::size(rows); ++i)
     {
         const Row& row = rows[i];
         const Peer& peer = peers[i];
         SCOPED_TRACE(row.what);
-        std::atomic<bool> stop{false};
-        std::thread sender;
+        // A peer that takes its answer has one admission time from the
+        // refusal to do so: long while it reads, so that its reading never
+        // races it; the peer that does not take its answer shows the bound.
+        host->SetAdmissionTimeOut(row.reads == OnceClosed ? limit : 600000);
+        std::unique_ptr<KeepSending> sender;
         if (row.keepsSending)
-            sender = KeepSending(peer.socket, stop);
+            sender.reset(new KeepSending(peer.socket));
         const std::string answer(row.answerSize, 'n');
+        const std::string whole = Frame(2, answer);
         EXPECT_TRUE(host->SendToConnection(peer.connection, 2, answer.data(), row.answerSize));
         EXPECT_EQ(row.pending, peer.record->HasPending());
         const auto refused = std::chrono::steady_clock::now();
         EXPECT_TRUE(host->RefuseConnection(peer.connection));
         if (row.reads == OnceClosed)
         {
-            ASSERT_TRUE(PumpUntil(
-                host, [&] { return ClosedReported(peer.connection); }, 20000));
+            ASSERT_TRUE(PumpUntil(host, [&] { return ClosedReported(peer.connection); }));
             const auto closedAfter =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - refused)
                     .count();
             EXPECT_GE(closedAfter, std::int64_t(limit)) << "ms after the refusal: not before its time";
         }
 
-        const Reading reading = ReadToEnd(peer.socket, row.reads == Slowly);
-        const auto readFor =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - refused).count();
-        stop = true;
-        if (sender.joinable())
-            sender.join();
-        const std::string whole = Frame(2, answer);
+        const Reading reading = ReadToEnd(peer.socket, row.reads == TailLate ? whole.size() : 0, sender.get());
+        sender.reset();
         if (row.reads != OnceClosed)
         {
-            EXPECT_TRUE(reading.bytes == whole)
-                << reading.bytes.size() << " bytes of " << whole.size() << ", read for " << readFor << " ms";
+            EXPECT_TRUE(reading.bytes == whole) << reading.bytes.size() << " bytes of " << whole.size();
             EXPECT_TRUE(reading.ended || (reading.reset && row.keepsSending))
                 << (reading.reset ? "reset" : "never ended");
         }
@@ -726,8 +820,7 @@ TEST_F(NetHostilePeer, ARefusalPastTheAdmissionTimeWaitsForItsAnswerToGoOut)
             EXPECT_EQ(0, whole.compare(0, reading.bytes.size(), reading.bytes)) << "a start of the answer";
             EXPECT_TRUE(reading.ended || reading.reset);
         }
-        EXPECT_TRUE(PumpUntil(
-            host, [&] { return ClosedReported(peer.connection); }, 20000));
+        EXPECT_TRUE(PumpUntil(host, [&] { return ClosedReported(peer.connection); }));
         close(peer.socket);
     }
 }
@@ -903,15 +996,18 @@ TEST_F(NetHostilePeer, AtItsBoundAListenerReplacesOnlyConnectionsThatAskForNothi
 TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
 {
     // A peer has one admission time after the refusal to take its answer
-    // (DefaultEndingTimeOutMs without one): long, so that a slow reader on a
+    // (DefaultEndingTimeOutMs without one): long, so that a reader on a
     // loaded machine takes it all.
     host->SetAdmissionTimeOut(600000);
+    // The frame a peer goes on sending never ends: only the refusal closes
+    // the connection here.
+    host->SetMidFrameTimeOut(600000);
     struct Row
     {
         const char* what;
         std::uint32_t answerSize;
         int hostSendBuffer; // what the host's socket takes (bytes)
-        bool readsSlowly;   // a KiB each millisecond, or all it can
+        bool takesTailLate; // see ReadToEnd; or all it can
         bool keepsSending;  // the peer goes on sending after its request
     };
     const Row rows[] = {
@@ -921,7 +1017,7 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         // Tens of KiB of the answer wait in the host's system when the rest
         // has left the record; data that came after the host closed would
         // make its system reset the stream and drop them.
-        {"an answer read slowly by a peer that goes on sending", 256 * 1024, 64 * 1024, true, true},
+        {"an answer whose tail a peer that goes on sending takes late", 256 * 1024, 64 * 1024, true, true},
     };
     for (const Row& row : rows)
     {
@@ -940,22 +1036,20 @@ TEST_F(NetHostilePeer, ARefusedConnectionClosesOnceItsAnswerHasGoneOut)
         ASSERT_TRUE(RawSendAll(peer, asks.data(), asks.size()));
         ASSERT_TRUE(PumpUntil(host, [&] { return Data(2).size() == 1; }));
 
-        std::atomic<bool> stop{false};
-        std::thread sender;
+        std::unique_ptr<KeepSending> sender;
         if (row.keepsSending)
-            sender = KeepSending(peer, stop);
+            sender.reset(new KeepSending(peer));
         const std::string answer(row.answerSize, 'n');
+        const std::string whole = Frame(2, answer);
         const NetAddress peerAddress = LocalAddressOf(peer);
         EXPECT_TRUE(host->Send(2, 2, answer.data(), row.answerSize, peerAddress));
         EXPECT_EQ(row.answerSize > 4, record->HasPending());
         EXPECT_TRUE(host->RefuseConnection(ConnectionOf(host, peer)));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-        const Reading reading = ReadToEnd(peer, row.readsSlowly);
-        stop = true;
-        if (sender.joinable())
-            sender.join();
-        EXPECT_TRUE(reading.bytes == Frame(2, answer)) << reading.bytes.size() << " bytes of " << row.answerSize + 8;
+        const Reading reading = ReadToEnd(peer, row.takesTailLate ? whole.size() : 0, sender.get());
+        sender.reset();
+        EXPECT_TRUE(reading.bytes == whole) << reading.bytes.size() << " bytes of " << whole.size();
         EXPECT_TRUE(reading.ended || (reading.reset && row.keepsSending)) << (reading.reset ? "reset" : "never ended");
         EXPECT_TRUE(PumpUntil(
             host, [&] { return Closed() == 1; }, 20000));
@@ -1095,7 +1189,13 @@ TEST_F(NetHostilePeer, AStreamSilentInTheMiddleOfAFrameIsClosed)
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limit));
     ASSERT_TRUE(PumpUntil(host, [&] { return Closed() == 2 && Data(2).size() == 1; }, 20000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+    // A stall that begins once the whole frame has been read is closed at
+    // its own time: by then the host has looked at the silent peer (accepted
+    // before it) a time-out past its last byte.
+    const int later = Connect();
+    stalled.push_back(later);
+    ASSERT_TRUE(RawSendAll(later, frame.data(), 3));
+    ASSERT_TRUE(PumpUntil(host, [&] { return ClosedReported(ConnectionOf(host, later)); }));
     EXPECT_TRUE(StillOpen(whole));
     for (int peer : stalled)
         close(peer);

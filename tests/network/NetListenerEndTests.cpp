@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -32,6 +33,10 @@ using Network::ConnectionId;
 using Network::Lum_Session;
 using Network::NetAddress;
 using Network::NoConnection;
+
+// An admission time-out far beyond any test: set where the test is not about
+// it.
+const std::uint32_t LongTimeOutMs = 600000;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -148,14 +153,108 @@ protected:
         EXPECT_TRUE(PumpUntil(
             session, [&] { return ConnectionOf(session, peer) != NoConnection; }, 20000));
         client.id = ConnectionOf(session, peer);
-        for (const SeenEvent& event : Recorder::Get().Events(session, Network::ConnectionAccepted))
-        {
-            if (event.connection == client.id && client.id != NoConnection)
-                client.record = event.record;
-        }
+        client.record = RecordOf(session, client.id);
         if (hostSendBuffer != 0 && client.record != nullptr)
             setsockopt(client.record->socket, SOL_SOCKET, SO_SNDBUF, &hostSendBuffer, sizeof(hostSendBuffer));
         return client;
+    }
+
+    // The record of an accepted connection, as its acceptance named it.
+    static Network::Lum_Channel* RecordOf(Lum_Session* session, ConnectionId connection)
+    {
+        for (const SeenEvent& event : Recorder::Get().Events(session, Network::ConnectionAccepted))
+        {
+            if (event.connection == connection && connection != NoConnection)
+                return event.record;
+        }
+        return nullptr;
+    }
+
+    // A raw client made by ConnectWhileHeld: its buffers as Connect takes
+    // them, and whether it sends a request first.
+    struct Arrival
+    {
+        int peerReceiveBuffer;
+        int hostSendBuffer;
+        bool asks;
+    };
+
+    // Raw clients that connect while the host's network thread is held past
+    // its accepts (`holds` opened after the listener, the first channel's
+    // receive lock held), those that ask sending `request` at once: each is
+    // accepted with its request waiting in its socket, so that it holds its
+    // place until it is answered, however long the test's thread is put off
+    // between a connect and its send, or before its answer. Returned once
+    // the session has accepted them all, as Connect returns them.
+    static std::vector<Client> ConnectWhileHeld(Lum_Session* session, const NetAddress& server, HoldChannels& holds,
+                                                const std::vector<Arrival>& arrivals, const std::string& request)
+    {
+        std::vector<Client> clients(arrivals.size());
+        PAL::ThreadManager threads;
+        {
+            HeldReceive held(threads, holds.channels[0]);
+            if (!holds.Wake(0) || !held.WaitUntilAThreadWaits())
+            {
+                ADD_FAILURE() << "the network thread never read the first channel";
+                return clients;
+            }
+            for (std::size_t i = 0; i < arrivals.size(); ++i)
+            {
+                const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+                const int size = arrivals[i].peerReceiveBuffer;
+                if (size != 0)
+                    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+                if (!RawConnect(peer, server))
+                {
+                    ADD_FAILURE() << "connect: " << errno;
+                    close(peer);
+                    continue;
+                }
+                clients[i].peer = peer;
+                if (arrivals[i].asks)
+                {
+                    EXPECT_TRUE(RawSendAll(peer, request.data(), request.size()));
+                }
+            }
+            // Every request has reached the host's socket (its system
+            // acknowledged it) before the thread takes a connection.
+            EXPECT_TRUE(WaitUntil([&] {
+                for (const Client& client : clients)
+                {
+                    int unacknowledged = 0;
+                    if (client.peer >= 0 && (ioctl(client.peer, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged != 0))
+                        return false;
+                }
+                return true;
+            }));
+        }
+        EXPECT_TRUE(PumpUntil(session, [&] {
+            for (const Client& client : clients)
+            {
+                if (client.peer >= 0 && ConnectionOf(session, client.peer) == NoConnection)
+                    return false;
+            }
+            return true;
+        }));
+        for (std::size_t i = 0; i < clients.size(); ++i)
+        {
+            Client& client = clients[i];
+            client.id = ConnectionOf(session, client.peer);
+            client.record = RecordOf(session, client.id);
+            const int size = arrivals[i].hostSendBuffer;
+            if (size != 0 && client.record != nullptr)
+                setsockopt(client.record->socket, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+        }
+        return clients;
+    }
+
+    // The frames read from an accepted connection.
+    static std::size_t DataFrom(Lum_Session* session, ConnectionId connection)
+    {
+        std::size_t count = 0;
+        for (const SeenEvent& event : Recorder::Get().Events(session, Network::DataReceived))
+            count += event.connection == connection ? 1 : 0;
+        return count;
     }
 
     static bool ClosedReported(Lum_Session* session, ConnectionId connection)
@@ -331,23 +430,38 @@ TEST_F(NetListenerEnd, AListenersCloseEndsItsConnectionsOnceWhatWasSentHasGoneOu
         NetAddress server;
         Lum_Session* host = OpenHost(manager, server);
         ASSERT_NE(nullptr, host);
+        // Opened after the listener: behind it in the session's table.
+        HoldChannels holds;
+        ASSERT_TRUE(holds.Open(host));
         host->SetAdmissionTimeOut(row.admissionMs);
         host->SetAdmissionRequestId(1);
 
         // An admitted player with a large frame on its way, most of it still
         // in the record; a connection idle since it came; one whose request
         // came whole and waits for its answer, told to wait; and an admitted
-        // player that never reads.
-        const Client player = Connect(host, server, 32 * 1024, 4096);
-        const Client idle = Connect(host, server);
-        const Client asking = Connect(host, server);
-        const Client deaf = row.deafPeer ? Connect(host, server, 4096, 4096) : Client();
+        // player that never reads. The players asked too, with their
+        // requests there when they were taken: no admission time-out closes
+        // them before their answer. (The idle one, closed by its time-out
+        // when the test is put off that long, ends all the same.)
+        const std::string request = Frame(1, "join");
+        std::vector<Arrival> arrivals = {{32 * 1024, 4096, true}, {0, 0, false}, {0, 0, true}};
+        if (row.deafPeer)
+            arrivals.push_back({4096, 4096, true});
+        const std::vector<Client> clients = ConnectWhileHeld(host, server, holds, arrivals, request);
+        const Client player = clients[0];
+        const Client idle = clients[1];
+        const Client asking = clients[2];
+        const Client deaf = row.deafPeer ? clients[3] : Client();
         ASSERT_TRUE(player.record != nullptr && idle.record != nullptr && asking.record != nullptr &&
                     (deaf.record != nullptr || !row.deafPeer));
-        const std::string request = Frame(1, "join");
-        ASSERT_TRUE(RawSendAll(asking.peer, request.data(), request.size()));
         ASSERT_TRUE(PumpUntil(
-            host, [&] { return Recorder::Get().Count(host, Network::DataReceived) == 1; }, 20000));
+            host,
+            [&] {
+                return DataFrom(host, player.id) == 1 && DataFrom(host, asking.id) == 1 &&
+                       (!row.deafPeer || DataFrom(host, deaf.id) == 1);
+            },
+            20000));
+        EXPECT_EQ(0u, DataFrom(host, idle.id));
         const std::string large(256 * 1024, 'p');
         for (const Client* admitted : {&player, &deaf})
         {
@@ -359,6 +473,11 @@ TEST_F(NetListenerEnd, AListenersCloseEndsItsConnectionsOnceWhatWasSentHasGoneOu
         }
         ASSERT_TRUE(host->SendToConnection(asking.id, 3, "wait", 4));
 
+        // The bound of an ending connection (one admission time-out, or
+        // DefaultEndingTimeOutMs without one) stands far off while the peers
+        // read: they read all, however late the test's thread runs. The deaf
+        // peer's bound is set once they have.
+        host->SetAdmissionTimeOut(LongTimeOutMs);
         const auto closedAt = std::chrono::steady_clock::now();
         if (row.stopHosting)
         {
@@ -409,6 +528,8 @@ TEST_F(NetListenerEnd, AListenersCloseEndsItsConnectionsOnceWhatWasSentHasGoneOu
 
         if (row.deafPeer)
         {
+            // Counted from the listener's close, not from this call.
+            host->SetAdmissionTimeOut(row.admissionMs);
             const std::uint32_t bound = row.admissionMs != 0 ? row.admissionMs : Lum_Session::DefaultEndingTimeOutMs;
             EXPECT_TRUE(PumpUntil(
                 host, [&] { return ClosedReported(host, deaf.id); }, int(bound) + 20000))

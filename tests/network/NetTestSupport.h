@@ -164,10 +164,12 @@ struct PeerReading
 std::vector<PeerReading> ReadEachToEnd(const std::vector<int>& peers, int milliseconds = 20000);
 // Nothing has come on the stream, not even its end.
 bool StillOpen(int socket);
-// CPU time the calling thread has used, in milliseconds: what a thread that
-// spins spends, and a thread that waits does not, however loaded the
-// machine.
-double ThreadCpuMilliseconds();
+// The calling thread's voluntary context switches so far: the times it
+// blocked (a wait on a condition or on sockets, a sleep, a lock another
+// thread held). A thread that waits once makes about one, however loaded the
+// machine (load preempts a thread, which the kernel counts apart); one that
+// polls in short sleeps makes one a step; one that spins makes none.
+long VoluntarySwitches();
 
 // Descriptors and threads of this process, counted by the kernel.
 int CountOpenDescriptors();

@@ -44,10 +44,13 @@ TEST_F(NetPump, AnEmptyQueueIsWaitedOnForTheIdleTime)
 }
 
 // Idle sessions wait on their sockets and on a condition, not in 1 ms steps:
-// the pump's idle wait costs no CPU, and an idle network thread makes only a
-// few passes a second, however many sockets it watches. CPU time and passes
-// are counted, which a loaded machine (it only slows a thread down) does not
-// raise.
+// the pump's idle wait is one wait, and an idle network thread makes only a
+// few passes a second, however many sockets it watches. The pump is seen by
+// its thread's voluntary context switches: a wait blocks it about once, a
+// poll in short sleeps once a step and a spin never, and a loaded machine
+// only preempts the thread (which the kernel counts apart). The passes are
+// set against a time read before the first count and after the last, which a
+// late test thread only lengthens.
 TEST_F(NetPump, IdleSessionsWaitInsteadOfPolling)
 {
     Network::NetAddress server;
@@ -58,21 +61,29 @@ TEST_F(NetPump, IdleSessionsWaitInsteadOfPolling)
     ASSERT_TRUE(PumpUntil(host, [&] { return Recorder::Get().Count(host, Network::ConnectionAccepted) == 1; }));
     Lum_Session* idle = OpenTestSession(manager, "no channels");
 
-    const double cpuBefore = ThreadCpuMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
     const std::uint64_t hostPasses = host->GetNetworkPassCount();
     const std::uint64_t idlePasses = idle->GetNetworkPassCount();
-    const auto start = std::chrono::steady_clock::now();
+    const long switchesBefore = VoluntarySwitches();
+    const auto pumpStart = std::chrono::steady_clock::now();
     int dispatched = -1;
     host->PumpEvents(500, 500, &dispatched, nullptr);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    const double cpu = ThreadCpuMilliseconds() - cpuBefore;
+    const long switches = VoluntarySwitches() - switchesBefore;
+    const auto waited = std::chrono::steady_clock::now() - pumpStart;
+    const std::uint64_t hostMade = host->GetNetworkPassCount() - hostPasses;
+    const std::uint64_t idleMade = idle->GetNetworkPassCount() - idlePasses;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, std::chrono::milliseconds(500));
     EXPECT_EQ(0, dispatched);
-    EXPECT_LT(cpu, 50.0) << "the pump spent " << cpu << " ms of CPU in its idle wait";
+    // One wait on the condition: the thread blocks once (not at all only when
+    // it was kept off the processor for the whole 500 ms before it could
+    // wait); a pump that polls blocks once a step, one that spins never.
+    EXPECT_GE(switches, 1) << "the pump never blocked in its idle wait: it spun";
+    EXPECT_LT(switches, 20) << "the pump blocked " << switches << " times in its idle wait";
     // Over that half second and more, each network thread woke a few times
     // at most (it would be about one pass per millisecond when polling).
-    EXPECT_LT(host->GetNetworkPassCount() - hostPasses, 25u);
-    EXPECT_LT(idle->GetNetworkPassCount() - idlePasses, 25u);
+    EXPECT_LT(double(hostMade), 50.0 * seconds) << hostMade << " passes in " << seconds << " s";
+    EXPECT_LT(double(idleMade), 50.0 * seconds) << idleMade << " passes in " << seconds << " s";
 
     // Waiting does not delay what comes: a frame wakes the thread at once.
     const std::string frame = Frame(9, "wake");
@@ -81,6 +92,8 @@ TEST_F(NetPump, IdleSessionsWaitInsteadOfPolling)
     close(peer);
 }
 
+// In mode 0 the network thread only queues what it reads: the callbacks run
+// inside the pump, on the pumping thread, in queue order.
 TEST_F(NetPump, CallbacksRunOnlyInsideThePumpOnItsThread)
 {
     Lum_Session* session = OpenTestSession(manager);
@@ -90,21 +103,30 @@ TEST_F(NetPump, CallbacksRunOnlyInsideThePumpOnItsThread)
     ASSERT_TRUE(session->GetLocalAddress(4, address));
     std::uint16_t port = 0;
     const int peer = RawUdpSocket(port);
-    for (int i = 0; i < 5; ++i)
+    // Five frames and a marker after them: the socket delivers in order, so
+    // once the marker is handled the network thread is done with the five.
+    const int frames = 6;
+    for (int i = 0; i < frames; ++i)
     {
         const std::string frame = Frame(i, "data");
         ASSERT_TRUE(RawSendTo(peer, frame.data(), frame.size(), address));
     }
-    // The network thread queues them; nothing is called until the pump.
-    ASSERT_TRUE(WaitUntil([&] { return session->GetDispatcher().GetQueuedCount() == 5; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(0u, Recorder::Get().Count(session, Network::DataReceived));
+    // The network thread queues them; nothing is called until the pump. A
+    // frame called instead of queued counts as handled too, so a thread that
+    // calls them ends the wait at once, and the check below names it.
+    ASSERT_TRUE(WaitUntil([&] {
+        return session->GetDispatcher().GetQueuedCount() + Recorder::Get().Count(session, Network::DataReceived) ==
+               std::size_t(frames);
+    }));
+    EXPECT_EQ(0u, Recorder::Get().Count(session, Network::DataReceived)) << "called outside the pump";
 
+    // The limit is a ceiling only: with no idle time, the pump returns once
+    // the queue is empty.
     int dispatched = 0;
-    session->PumpEvents(5, 0, &dispatched, nullptr);
-    EXPECT_EQ(5, dispatched);
+    session->PumpEvents(EventCeilingMs, 0, &dispatched, nullptr);
+    EXPECT_EQ(frames, dispatched);
     const std::vector<SeenEvent> data = Recorder::Get().Events(session, Network::DataReceived);
-    ASSERT_EQ(5u, data.size());
+    ASSERT_EQ(std::size_t(frames), data.size());
     for (std::size_t i = 0; i < data.size(); ++i)
     {
         EXPECT_EQ(i, data[i].messageId) << "queue order";

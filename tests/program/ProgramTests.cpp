@@ -1,6 +1,8 @@
 // The program's wiring: CreateGame builds the game over its level factory,
 // and the frame loop's three calls run it frame after frame, from the splash
-// screen, through a hot key, until a quit request ends the loop.
+// screen, through a hot key, until a quit request ends the loop. The frames
+// run on a clock the test moves, so the game's time is counted in frames
+// whatever the pace of the test's thread.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "Core_AllocationFailure.h"
+#include "Core_Clock.h"
 #include "Engine_Run.h"
 #include "FakeInputSource.h"
 #include "GUI_HUD.h"
@@ -20,12 +23,40 @@
 #include "Math_Scratch.h"
 #include "PAL_MessagePump.h"
 #include "Physics_PhysicsEngine.h"
+#include "TestClock.h"
 
 namespace
 {
 
+// One frame of game time: a whole number of milliseconds just past the 60 Hz
+// frame the game locks its rate to, so the limiter ends a frame at once.
+constexpr double FrameMs = 17.0;
+
+TestSupport::SharedMilliseconds g_Now{1000.0};
+
+// The core clock reads g_Now while the object lives.
+class FrameClock
+{
+public:
+    FrameClock() : m_Previous(Core::GetClockSource())
+    {
+        g_Now = 1000.0;
+        Core::SetClockSource([] { return double(g_Now); });
+    }
+    ~FrameClock() { Core::SetClockSource(m_Previous); }
+    FrameClock(const FrameClock&) = delete;
+    FrameClock& operator=(const FrameClock&) = delete;
+
+private:
+    Core::ClockSource m_Previous;
+};
+
 TEST(Program, RunsItsFramesAndQuitsCleanly)
 {
+    // 120 frames are 2 s of game time, however long they take: the splash
+    // screen, which moves on to the title by itself after 13 s, still shows
+    // when the hot key goes down.
+    const FrameClock clock;
     Math::InitializeScratch();
     {
         Core::SmartPointer<Engine::Application> application;
@@ -54,6 +85,8 @@ TEST(Program, RunsItsFramesAndQuitsCleanly)
         {
             application->BeginFrame();
             application->Tick();
+            // The frame lasts its time before the limiter looks at it.
+            g_Now += FrameMs;
             application->EndFrame();
             ++frames;
             if (frames == 1)
@@ -97,7 +130,7 @@ TEST(Program, RunsItsFramesAndQuitsCleanly)
         EXPECT_EQ("camera0", viewport->GetCamera()->GetName());
         EXPECT_EQ(level->GetLayer(2), viewport->GetCamera()->GetLayer());
         // Frames were stepped: the time between Ticks was measured.
-        EXPECT_GT(game->GetLastFrameTime(), 0.0);
+        EXPECT_DOUBLE_EQ(FrameMs, game->GetLastFrameTime());
 
         application->Shutdown();
         EXPECT_EQ(nullptr, Lumora::Engines::GetCollisionEngine());

@@ -171,16 +171,30 @@ TEST_F(FrameLoop, WindowCloseEndsTheLoopAfterTheCurrentDrain)
 
 // Rendering applications under a display system that lists only the
 // desktop's own mode, so that full screen never changes the real display.
+// Its desktop is the real display's mode, read before it stands in for the
+// window system's: a windowed start is centred on the real screen, and a
+// window that leaves a full-screen start is centred on the desktop this
+// display reports, so the two agree on a screen of any size.
 class Application : public ::testing::Test
 {
 protected:
     Application()
     {
-        display.desktop = Desktop();
+        display.desktop = screen;
         display.modes.push_back(display.desktop);
         DrainEvents();
     }
 
+    // A display whose mode cannot be read would leave no desktop to centre on.
+    void SetUp() override
+    {
+        ASSERT_NE(0u, screen.width);
+        ASSERT_NE(0u, screen.height);
+    }
+
+    // Read through the window system's display: it comes before `display`,
+    // which installs itself as it is made.
+    const Renderer::ModeRecord screen = Desktop();
     RendererTest::RecordingDisplay display;
 };
 
@@ -232,7 +246,7 @@ TEST_F(Application, WindowedStartIsCentredAndNotResizable)
     const Renderer::ModeRecord desktop = Desktop();
     if (desktop.width > 800 && desktop.height > 600)
     {
-        // (112, 84) on a 1024 by 768 screen.
+        // (112, 84) on a 1024 by 768 screen, (240, 212) on 1280 by 1024.
         EXPECT_EQ(static_cast<std::int32_t>((desktop.width - 800) / 2), x);
         EXPECT_EQ(static_cast<std::int32_t>((desktop.height - 600) / 2), y);
     }
