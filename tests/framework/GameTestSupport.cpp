@@ -9,19 +9,6 @@
 namespace GameTest
 {
 
-TestSupport::SharedMilliseconds ManualClock::now{1000.0};
-
-ManualClock::ManualClock() : m_Previous(Core::GetClockSource())
-{
-    now = 1000.0;
-    Core::SetClockSource([] { return double(ManualClock::now); });
-}
-
-ManualClock::~ManualClock()
-{
-    Core::SetClockSource(m_Previous);
-}
-
 void TraceLevel::OnStart()
 {
     m_Trace.push_back(std::string(GetName().c_str()) + ":OnStart");

@@ -25,21 +25,8 @@ namespace GameTest
 
 using FrameworkTest::Trace;
 
-// The core clock reads `now` (milliseconds) while the object lives; the
-// sound engine's refill thread reads it too.
-class ManualClock
-{
-public:
-    ManualClock();
-    ~ManualClock();
-    ManualClock(const ManualClock&) = delete;
-    ManualClock& operator=(const ManualClock&) = delete;
-
-    static TestSupport::SharedMilliseconds now;
-
-private:
-    Core::ClockSource m_Previous;
-};
+// The clock the game's tests move by hand (TestClock.h).
+using ManualClock = TestSupport::ManualClock;
 
 // A level that writes "<name>:OnStart" and "<name>:Update".
 class TraceLevel : public Lumora::Level

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,19 +62,6 @@ bool SendJoin(int socket, const std::string& name)
     const std::string frame =
         NetTest::Frame(Id::JoinRequest, Text("") + Record(0, false, NetTest::LocalAddressOf(socket), name));
     return send(socket, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
-}
-
-// Once every byte sent on a raw connection has reached the host's socket
-// (the host's system acknowledged it), whether or not the host took the
-// connection yet.
-bool InTheHostsSocket(int socket)
-{
-    return NetTest::WaitUntil(
-        [&]() {
-            int unacknowledged = 0;
-            return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
-        },
-        Ceiling);
 }
 
 // A raw connection that sent its join (`sent`: whole) waits for its reply or
@@ -1025,7 +1010,7 @@ TEST_P(NetAdmissionChurn, NewcomersJoinAndNoJoinReadIsClosedBeforeItsReply)
                 if (emptied && accepts.Hold())
                 {
                     socket = NetTest::RawTcpConnect(host.server);
-                    sent = socket >= 0 && SendJoin(socket, name) && InTheHostsSocket(socket);
+                    sent = socket >= 0 && SendJoin(socket, name) && NetTest::WaitUntilAcknowledged(socket, Ceiling);
                     accepts.Release();
                 }
                 churner.Resume();
@@ -1144,7 +1129,7 @@ int ReplaceAJoinAtItsAddress(const Network::NetAddress& server, HeldGame& held, 
     const int later = ConnectFrom(port, server);
     const std::string laterFrame = later >= 0 ? JoinFrame(later, laterName) : "";
     const bool sent =
-        later >= 0 && NetTest::RawSendAll(later, laterFrame.data(), laterFrame.size()) && InTheHostsSocket(later);
+        later >= 0 && NetTest::RawSendAll(later, laterFrame.data(), laterFrame.size()) && NetTest::WaitUntilAcknowledged(later, Ceiling);
     accepts->Release();
     // The held thread's wake-up read, then B accepted and its join read.
     if (!sent || !held.Queued(3))

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/sockios.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -228,9 +226,8 @@ protected:
     // connection's admission time starts.
     bool ConnectAndSend(int socket, const std::string& bytes) const
     {
-        int unacknowledged = 0;
         return socket >= 0 && ConnectTo(socket) && RawSendAll(socket, bytes.data(), bytes.size()) &&
-               WaitUntil([&] { return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0; });
+               WaitUntilAcknowledged(socket);
     }
     // The same from a socket the system binds; the socket, or -1.
     int ConnectAndSend(const std::string& bytes) const

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -218,15 +217,13 @@ protected:
             }
             // Every request has reached the host's socket (its system
             // acknowledged it) before the thread takes a connection.
-            EXPECT_TRUE(WaitUntil([&] {
-                for (const Client& client : clients)
+            for (const Client& client : clients)
+            {
+                if (client.peer >= 0)
                 {
-                    int unacknowledged = 0;
-                    if (client.peer >= 0 && (ioctl(client.peer, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged != 0))
-                        return false;
+                    EXPECT_TRUE(WaitUntilAcknowledged(client.peer));
                 }
-                return true;
-            }));
+            }
         }
         EXPECT_TRUE(PumpUntil(session, [&] {
             for (const Client& client : clients)

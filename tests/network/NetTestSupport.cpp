@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -475,6 +477,16 @@ bool StillOpen(int socket)
 {
     char byte;
     return recv(socket, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+bool WaitUntilAcknowledged(int socket, int milliseconds)
+{
+    return WaitUntil(
+        [socket] {
+            int unacknowledged = 0;
+            return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        },
+        milliseconds);
 }
 
 long VoluntarySwitches()

@@ -164,6 +164,11 @@ struct PeerReading
 std::vector<PeerReading> ReadEachToEnd(const std::vector<int>& peers, int milliseconds = 20000);
 // Nothing has come on the stream, not even its end.
 bool StillOpen(int socket);
+// Once every byte sent on the stream has reached the peer's system (it
+// acknowledged them), whether or not the peer took the connection yet; false
+// when the time passed first. A host held before its accepts thus has a
+// request in its socket before the accept from which the request's time runs.
+bool WaitUntilAcknowledged(int socket, int milliseconds = EventCeilingMs);
 // The calling thread's voluntary context switches so far: the times it
 // blocked (a wait on a condition or on sockets, a sleep, a lock another
 // thread held). A thread that waits once makes about one, however loaded the

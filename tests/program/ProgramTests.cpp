@@ -12,7 +12,6 @@
 #include <string>
 
 #include "Core_AllocationFailure.h"
-#include "Core_Clock.h"
 #include "Engine_Run.h"
 #include "FakeInputSource.h"
 #include "GUI_HUD.h"
@@ -32,31 +31,12 @@ namespace
 // frame the game locks its rate to, so the limiter ends a frame at once.
 constexpr double FrameMs = 17.0;
 
-TestSupport::SharedMilliseconds g_Now{1000.0};
-
-// The core clock reads g_Now while the object lives.
-class FrameClock
-{
-public:
-    FrameClock() : m_Previous(Core::GetClockSource())
-    {
-        g_Now = 1000.0;
-        Core::SetClockSource([] { return double(g_Now); });
-    }
-    ~FrameClock() { Core::SetClockSource(m_Previous); }
-    FrameClock(const FrameClock&) = delete;
-    FrameClock& operator=(const FrameClock&) = delete;
-
-private:
-    Core::ClockSource m_Previous;
-};
-
 TEST(Program, RunsItsFramesAndQuitsCleanly)
 {
     // 120 frames are 2 s of game time, however long they take: the splash
     // screen, which moves on to the title by itself after 13 s, still shows
     // when the hot key goes down.
-    const FrameClock clock;
+    const TestSupport::ManualClock clock;
     Math::InitializeScratch();
     {
         Core::SmartPointer<Engine::Application> application;
@@ -86,7 +66,7 @@ TEST(Program, RunsItsFramesAndQuitsCleanly)
             application->BeginFrame();
             application->Tick();
             // The frame lasts its time before the limiter looks at it.
-            g_Now += FrameMs;
+            TestSupport::ManualClock::now += FrameMs;
             application->EndFrame();
             ++frames;
             if (frames == 1)

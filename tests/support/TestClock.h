@@ -1,10 +1,12 @@
 #pragma once
 // The time of a clock that a test installs as the core clock and moves by
 // hand (milliseconds). Other threads read the core clock while the test moves
-// it (the sound engine's refill thread sleeps through it), so every reading
-// and every move is atomic. One thread moves it; the others only read.
+// it (a network layer run on a thread of its own), so every reading and every
+// move is atomic. One thread moves it; the others only read.
 
 #include <atomic>
+
+#include "Core_Clock.h"
 
 namespace TestSupport
 {
@@ -33,6 +35,22 @@ public:
 
 private:
     std::atomic<double> m_Value;
+};
+
+// The core clock reads `now` (milliseconds, 1000 when the object is made)
+// while the object lives, and the clock before it again afterwards.
+class ManualClock
+{
+public:
+    ManualClock();
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    static SharedMilliseconds now;
+
+private:
+    Core::ClockSource m_Previous;
 };
 
 } // namespace TestSupport
